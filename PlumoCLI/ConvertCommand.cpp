@@ -1,0 +1,56 @@
+#include "Commands.h"
+
+#include "ConvertArguments.h"
+
+#include "base/FilePaths.h"
+#include "base/Tools.h"
+#include "image/Converter.h"
+#include "media/MediaConverter.h"
+#include "media/MediaKind.h"
+
+#include <QFileInfo>
+
+namespace plumo::cli {
+
+int convertCommand(const QStringList& args) {
+    QString usage;
+    const auto request = parseConvertArguments(args, &usage);
+    if (!request) {
+        err(usage);
+        return 2;
+    }
+    const Tools::Paths tools = Tools::Paths::found();
+    ConversionSettings defaults;
+    defaults.image.outputFormat = tools.cwebp ? OutputFormat::webp : OutputFormat::jpeg;
+    const ConversionSettings settings = request->apply(defaults);
+
+    std::optional<QString> folder;
+    if (request->outputFolder) folder = QFileInfo(*request->outputFolder).absoluteFilePath();
+
+    int status = 0;
+    for (const QString& file : request->files) {
+        const QString source = QFileInfo(file).absoluteFilePath();
+        const QString to = Converter::outputURL(source, settings.fileExtension(source), folder);
+        Outcome outcome;
+        switch (MediaKinds::of(source).value_or(MediaKind::image)) {
+            case MediaKind::video:
+                outcome = MediaConverter::video(source, settings.video, to, false, tools.ffmpeg);
+                break;
+            case MediaKind::audio:
+                outcome = MediaConverter::audio(source, settings.audio, to, false, tools.ffmpeg);
+                break;
+            case MediaKind::image:
+                outcome = Converter::convert(source, settings.image, to, false, tools.cwebp);
+                break;
+        }
+        if (outcome.ok()) {
+            out(to);
+        } else {
+            err(FilePaths::fileName(source) + QStringLiteral(" : ") + outcome.error().description());
+            status = 1;
+        }
+    }
+    return status;
+}
+
+}  // namespace plumo::cli

@@ -1,0 +1,18 @@
+#include "Commands.h"
+
+#include "base/Tools.h"
+
+namespace plumo::cli {
+
+int toolsCommand(const QStringList& args) {
+    if (!args.isEmpty()) {
+        err(QStringLiteral("« tools » ne prend pas d’argument."));
+        return 2;
+    }
+    const Tools::Paths paths = Tools::Paths::found();
+    out(QStringLiteral("cwebp: ") + paths.cwebp.value_or(QStringLiteral("absent")));
+    out(QStringLiteral("ffmpeg: ") + paths.ffmpeg.value_or(QStringLiteral("absent")));
+    return 0;
+}
+
+}  // namespace plumo::cli

@@ -1,0 +1,40 @@
+#include "Commands.h"
+
+#include <QCoreApplication>
+
+#include <vips/vips.h>
+
+namespace {
+
+const char* const kUsage =
+    "Utilisation :\n"
+    "  plumo-cli convert [options] FICHIER...\n"
+    "  plumo-cli info FICHIER [--json]\n"
+    "  plumo-cli presets list|show ID|export ID FICHIER|import FICHIER...\n"
+    "  plumo-cli tools\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Plumo"));
+    if (VIPS_INIT(argv[0]) != 0) {
+        plumo::cli::err(QStringLiteral("libvips ne démarre pas."));
+        return 1;
+    }
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        plumo::cli::out(QString::fromUtf8(kUsage).trimmed());
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString command = args.takeFirst();
+    int status = 2;
+    if (command == QLatin1String("convert")) status = plumo::cli::convertCommand(args);
+    else if (command == QLatin1String("info")) status = plumo::cli::infoCommand(args);
+    else if (command == QLatin1String("tools")) status = plumo::cli::toolsCommand(args);
+    else if (command == QLatin1String("presets")) status = plumo::cli::presetsCommand(args);
+    else plumo::cli::err(QStringLiteral("Commande inconnue : %1\n").arg(command) + QString::fromUtf8(kUsage).trimmed());
+    vips_shutdown();
+    return status;
+}

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The two set-up commands of the README.
+#   dev.sh run   install what is missing, build, convert a sample photo with plumo-cli
+#   dev.sh test  install what is missing, build with warnings as errors, run the whole suite
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "${1:-}" in
+  run)
+    bash scripts/install-deps
+    build build
+    sample_dir=build/sample
+    mkdir -p "$sample_dir/out"
+    if [ ! -f "$sample_dir/photo.jpg" ]; then
+      ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=3000x2000" -frames:v 1 \
+        -q:v 2 "$sample_dir/photo.jpg"
+    fi
+    rm -f "$sample_dir/out/"*
+    echo "Photo d’essai : $sample_dir/photo.jpg"
+    ./build/PlumoCLI/plumo-cli convert --resize fit:1920x1920 --output "$sample_dir/out" "$sample_dir/photo.jpg"
+    ;;
+  test)
+    bash scripts/install-deps
+    build build-ci -DPLUMO_WERROR=ON
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir build-ci -j "$jobs" --output-on-failure --timeout 900
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

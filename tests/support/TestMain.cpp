@@ -1,0 +1,13 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+#include <vips/vips8>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (VIPS_INIT(argv[0]) != 0) return 2;
+    ::testing::InitGoogleTest(&argc, argv);
+    const int rc = RUN_ALL_TESTS();
+    vips_shutdown();
+    return rc;
+}

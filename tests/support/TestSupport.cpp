@@ -1,0 +1,88 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace plumo::test {
+
+Sandbox::Sandbox() {
+    hadTmp_ = qEnvironmentVariableIsSet("TMPDIR");
+    oldTmp_ = qgetenv("TMPDIR");
+    QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(tmp()));
+}
+
+Sandbox::~Sandbox() {
+    if (hadTmp_) qputenv("TMPDIR", oldTmp_);
+    else qunsetenv("TMPDIR");
+    for (const QString& m : mounts_) QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m});
+    // Undo read-only folders a test made, so the sandbox can go.
+    QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+rwx"), dir_.path()});
+}
+
+QString Sandbox::path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+
+QString Sandbox::tmp() const { return dir_.path() + QStringLiteral("/tmp"); }
+
+QStringList Sandbox::leftovers() const {
+    return QDir(tmp()).entryList({QStringLiteral("plumo-*")},
+                                 QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+QString Sandbox::write(const QString& name, const QByteArray& bytes) const {
+    const QString p = path(name);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ADD_FAILURE() << "cannot write " << p.toStdString();
+    return p;
+}
+
+QString makeReadOnlyFolder(const Sandbox& box, const QString& name) {
+    const QString p = box.path(name);
+    QDir().mkpath(p);
+    if (::geteuid() != 0) {
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::ExeOwner);
+        return p;
+    }
+    if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                      QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), p}) != 0) {
+        return {};
+    }
+    box.mounts_.prepend(p);
+    return p;
+}
+
+QString makeTinyDisk(const Sandbox& box, const QString& name, int kilobytes) {
+    const QString p = box.path(name);
+    QDir().mkpath(p);
+    if (::geteuid() != 0) return {};
+    if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                      QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), p}) != 0) {
+        return {};
+    }
+    box.mounts_.prepend(p);
+    return p;
+}
+
+int run(const QString& program, const QStringList& arguments, QByteArray* out, QByteArray* err) {
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(arguments);
+    p.start();
+    if (!p.waitForStarted(-1)) return -1;
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    if (out) *out = p.readAllStandardOutput();
+    if (err) *err = p.readAllStandardError();
+    if (p.exitStatus() != QProcess::NormalExit) return -2;
+    return p.exitCode();
+}
+
+QString which(const QString& program) { return QStandardPaths::findExecutable(program); }
+
+}  // namespace plumo::test

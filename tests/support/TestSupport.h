@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/ConvertError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace plumo::test {
+
+// A temporary folder for one test, with TMPDIR pointed at a private sub-folder so that the
+// "plumo-" work folders a conversion leaves (it must leave none) can be counted.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    // A path inside the sandbox (not created).
+    QString path(const QString& name) const;
+    // The sandbox's own TMPDIR.
+    QString tmp() const;
+    // "plumo-" folders still in TMPDIR.
+    QStringList leftovers() const;
+    // Writes bytes to a file in the sandbox and returns its path.
+    QString write(const QString& name, const QByteArray& bytes) const;
+
+private:
+    friend QString makeReadOnlyFolder(const Sandbox&, const QString&);
+    friend QString makeTinyDisk(const Sandbox&, const QString&, int);
+    QTemporaryDir dir_;
+    mutable QStringList mounts_;
+    QByteArray oldTmp_;
+    bool hadTmp_ = false;
+};
+
+// A folder that refuses writes: chmod for a user, a read-only tmpfs for root (who ignores modes).
+// Empty when the machine allows neither.
+QString makeReadOnlyFolder(const Sandbox& box, const QString& name);
+
+// A tiny tmpfs of `kilobytes` mounted in the sandbox, to fill a disk; empty when mounting is not
+// allowed (not root). Unmounted by the Sandbox's destructor.
+QString makeTinyDisk(const Sandbox& box, const QString& name, int kilobytes);
+
+// Runs a program with arguments (no shell); returns its exit code, stdout in `out` when given.
+int run(const QString& program, const QStringList& arguments, QByteArray* out = nullptr,
+        QByteArray* err = nullptr);
+
+// The path of a program on this machine, or empty.
+QString which(const QString& program);
+
+}  // namespace plumo::test
+
+// Asserts that an Outcome failed with exactly this error.
+#define EXPECT_FAILS_WITH(outcome, expected)                                              \
+    do {                                                                                  \
+        const ::plumo::Outcome plumo_o_ = (outcome);                                      \
+        ASSERT_FALSE(plumo_o_.ok()) << "expected failure: " << (expected).description().toStdString(); \
+        EXPECT_EQ(plumo_o_.error().description().toStdString(),                           \
+                  (expected).description().toStdString());                                \
+    } while (0)
+
+#define EXPECT_SUCCEEDS(outcome)                                                          \
+    do {                                                                                  \
+        const ::plumo::Outcome plumo_o_ = (outcome);                                      \
+        EXPECT_TRUE(plumo_o_.ok()) << plumo_o_.error().description().toStdString();      \
+    } while (0)

@@ -1,0 +1,127 @@
+#include "base/FilePaths.h"
+#include "base/WorkFolder.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace plumo;
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+}  // namespace
+
+TEST(WorkFolder, LivesInTmpdirAndIsRemovedWithItsContents) {
+    test::Sandbox box;
+    QString path;
+    {
+        auto made = WorkFolder::create();
+        ASSERT_TRUE(std::holds_alternative<WorkFolder>(made));
+        const WorkFolder& folder = std::get<WorkFolder>(made);
+        path = folder.path();
+        EXPECT_TRUE(path.startsWith(box.tmp() + u"/plumo-"_s));
+        EXPECT_EQ(FilePaths::fileName(path).size(), 6 + 36);
+        QFile f(folder.file(u"x.bin"_s));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(box.leftovers().size(), 1);
+    }
+    EXPECT_FALSE(QDir(path).exists());
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(WorkFolder, UnwritableTmpdirIsAnError) {
+    test::Sandbox box;
+    const QString ro = test::makeReadOnlyFolder(box, u"ro-tmp"_s);
+    if (ro.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+    qputenv("TMPDIR", QFile::encodeName(ro));
+    auto made = WorkFolder::create();
+    ASSERT_TRUE(std::holds_alternative<ConvertError>(made));
+    EXPECT_EQ(std::get<ConvertError>(made).kind(), ConvertError::Case::system);
+}
+
+TEST(CommitFile, MovesWithoutReplacing) {
+    test::Sandbox box;
+    const QString done = box.write(u"tmp/done.webp"_s, "new");
+    const QString dest = box.write(u"out/photo.webp"_s, "old");
+    EXPECT_FAILS_WITH(commitFile(done, dest, false), ConvertError::exists(dest));
+    EXPECT_EQ(contents(dest), "old");
+    EXPECT_SUCCEEDS(commitFile(done, box.path(u"out/other.webp"_s), false));
+    EXPECT_EQ(contents(box.path(u"out/other.webp"_s)), "new");
+}
+
+TEST(CommitFile, ReplacesWhenAllowed) {
+    test::Sandbox box;
+    const QString done = box.write(u"tmp/done.webp"_s, "new");
+    const QString dest = box.write(u"out/photo.webp"_s, "old");
+    EXPECT_SUCCEEDS(commitFile(done, dest, true));
+    EXPECT_EQ(contents(dest), "new");
+    EXPECT_FALSE(QFile::exists(done));
+}
+
+TEST(CommitFile, CrossesFileSystems) {
+    // /dev/shm is a tmpfs on Linux: a different file system from the sandbox's disk.
+    if (!QDir(u"/dev/shm"_s).exists()) GTEST_SKIP() << "no /dev/shm";
+    test::Sandbox box;
+    QTemporaryDir shm(u"/dev/shm/plumo-test-XXXXXX"_s);
+    ASSERT_TRUE(shm.isValid());
+    const QString done = shm.path() + u"/done.png"_s;
+    {
+        QFile f(done);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(300000, 'p'));
+    }
+    const QString dest = box.write(u"out/photo.png"_s, "old");
+    EXPECT_FAILS_WITH(commitFile(done, dest, false), ConvertError::exists(dest));
+    EXPECT_EQ(contents(dest), "old");
+    EXPECT_SUCCEEDS(commitFile(done, dest, true));
+    EXPECT_EQ(contents(dest).size(), 300000);
+    // No hidden copy left beside the destination.
+    EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"photo.png"_s});
+}
+
+TEST(CommitFile, ReadOnlyDestinationFolderGivesAFrenchError) {
+    test::Sandbox box;
+    const QString done = box.write(u"tmp/done.png"_s, "x");
+    const QString ro = test::makeReadOnlyFolder(box, u"ro"_s);
+    if (ro.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
+    const Outcome o = commitFile(done, ro + u"/photo.png"_s, false);
+    ASSERT_FALSE(o.ok());
+    EXPECT_TRUE(o.error() == ConvertError::fromErrno(EACCES) || o.error() == ConvertError::fromErrno(EROFS))
+        << o.error().description().toStdString();
+    EXPECT_TRUE(QFile::exists(done));
+}
+
+TEST(CommitFile, FullDiskLeavesNothingBehind) {
+    test::Sandbox box;
+    const QString disk = test::makeTinyDisk(box, u"disk"_s, 64);
+    if (disk.isEmpty()) GTEST_SKIP() << "mounting a tiny disk needs root";
+    // The finished file is on another file system, so it must be copied onto the full disk.
+    const QString done = box.write(u"tmp/big.png"_s, QByteArray(512 * 1024, 'x'));
+    const Outcome o = commitFile(done, disk + u"/big.png"_s, false);
+    ASSERT_FALSE(o.ok());
+    EXPECT_EQ(o.error(), ConvertError::fromErrno(ENOSPC));
+    EXPECT_TRUE(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST(FilePaths, NamesAndUrls) {
+    EXPECT_EQ(FilePaths::standardized(u"/a/./b/../c.webp"_s), u"/a/c.webp"_s);
+    EXPECT_EQ(FilePaths::fileName(u"/a/b/photo.webp"_s), u"photo.webp"_s);
+    EXPECT_EQ(FilePaths::folderOf(u"/a/b/photo.webp"_s), u"/a/b"_s);
+    EXPECT_EQ(FilePaths::folderOf(u"/photo.webp"_s), u"/"_s);
+    const QString url = FilePaths::toFileUrl(u"/tmp/été 1/a#b.jpg"_s);
+    EXPECT_EQ(url, u"file:///tmp/%C3%A9t%C3%A9%201/a%23b.jpg"_s);
+    EXPECT_EQ(FilePaths::fromFileUrl(url), u"/tmp/été 1/a#b.jpg"_s);
+    EXPECT_EQ(FilePaths::fromFileUrl(u"https://example.org/a.jpg"_s), QString());
+}
