@@ -144,12 +144,13 @@ QStringList qualityArguments(VideoCodec codec, VideoQuality quality, const Encod
     switch (codec) {
         case VideoCodec::h264:
             crf = !encoders.h264Toolbox;
-            // libx264 ignores -q:v; each step of 6 halves the rate, as each level does here.
-            number = crf ? std::array{18, 23, 29}[level] : std::array{70, 58, 45}[level];
+            // libx264 and libx265 ignore -q:v; these rate factors halve the size from level to level,
+            // as the bit rates of the in-process path do.
+            number = crf ? std::array{18, 24, 29}[level] : std::array{70, 58, 45}[level];
             break;
         case VideoCodec::hevc:
             crf = !encoders.hevcToolbox;
-            number = crf ? std::array{22, 27, 33}[level] : std::array{68, 55, 42}[level];
+            number = crf ? std::array{23, 28, 32}[level] : std::array{68, 55, 42}[level];
             break;
         case VideoCodec::av1:
         case VideoCodec::vp9:
