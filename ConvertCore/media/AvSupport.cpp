@@ -61,13 +61,19 @@ ConvertError error(int code) {
     return ConvertError::media(QString::fromUtf8(text));
 }
 
-int open(const QString& path, Input& input) {
+int open(const QString& path, Input& input, bool analyse) {
     quiet();
     AVFormatContext* raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
     int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
     if (rc < 0) return rc;
     input.reset(raw);
+    if (!analyse && raw->nb_streams > 0 && !(raw->ctx_flags & AVFMTCTX_NOHEADER)) {
+        bool described = true;
+        for (unsigned i = 0; i < raw->nb_streams; ++i)
+            if (raw->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE) described = false;
+        if (described) return 0;
+    }
     rc = avformat_find_stream_info(raw, nullptr);
     return rc < 0 ? rc : 0;
 }

@@ -56,8 +56,9 @@ Packet makePacket();
 // the rest as the media engine's message.
 ConvertError error(int code);
 
-// Opens a file and reads its stream information; the FFmpeg code on failure.
-int open(const QString& path, Input& input);
+// Opens a file and reads its stream information; the FFmpeg code on failure. Without `analyse`,
+// the frames are only decoded to learn the streams when the file's header does not tell them.
+int open(const QString& path, Input& input, bool analyse = true);
 
 // The first real video stream (cover pictures do not count), or -1.
 int videoStream(const AVFormatContext* input);

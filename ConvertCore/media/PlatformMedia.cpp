@@ -18,8 +18,11 @@ double onGrid(double seconds) { return std::round(seconds * 600.0) / 600.0; }
 bool readable(const QString& path, bool video) {
     if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(path))) return false;
     av::Input input;
-    if (av::open(path, input) < 0) return false;
-    if (!video) return true;
+    // The header is enough to answer; the conversion reads the file in full afterwards.
+    if (av::open(path, input, false) < 0) return false;
+    if (!video || av::videoStream(input.get()) >= 0) return true;
+    // A header that left a stream undescribed: look at the frames before saying no.
+    if (avformat_find_stream_info(input.get(), nullptr) < 0) return false;
     return av::videoStream(input.get()) >= 0;
 }
 
