@@ -164,8 +164,9 @@ std::variant<std::unique_ptr<VideoFrames>, ConvertError> VideoFrames::open(const
 }
 
 double start(const AVFormatContext* input) {
-    return input->start_time == AV_NOPTS_VALUE ? 0.0
-                                                : static_cast<double>(input->start_time) / AV_TIME_BASE;
+    // A negative start is encoder priming that the decoders drop; the media begins at 0.
+    if (input->start_time == AV_NOPTS_VALUE || input->start_time < 0) return 0.0;
+    return static_cast<double>(input->start_time) / AV_TIME_BASE;
 }
 
 void VideoFrames::seek(double time) {
