@@ -109,13 +109,14 @@ std::variant<Codec, ConvertError> openDecoder(const AVStream* stream) {
     ctx->pkt_timebase = stream->time_base;
     ctx->thread_count = 0;
     ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    // Concealed errors would turn a damaged file into a "successful" conversion.
-    ctx->err_recognition |= AV_EF_EXPLODE;
     rc = avcodec_open2(ctx.get(), codec, nullptr);
     if (rc < 0) return error(rc);
     return ctx;
 }
 
+// As `ffmpeg -xerror` judges: a decoding error, or a frame the decoder had to patch up, ends the
+// conversion. AV_EF_EXPLODE is left out on purpose: it also fails valid files on harmless
+// reference warnings after a seek.
 bool damaged(const AVFrame* frame) {
     return frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT);
 }
