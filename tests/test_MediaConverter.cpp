@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -286,4 +288,24 @@ TEST_F(MediaConverterTest, CommandLineEndToEnd) {
     EXPECT_EQ(rc, 1);
     EXPECT_TRUE(QString::fromUtf8(stderrText).contains(u"Le fichier ou le dossier n’existe pas."_s))
         << stderrText.toStdString();
+}
+
+TEST_F(MediaConverterTest, ConversionsSideBySide) {
+    const QString clip = test::makeClip(box, u"clip.mp4"_s, u"160x120"_s, 0.5);
+    const QString mkv = test::makeClip(box, u"clip.mkv"_s, u"160x120"_s, 0.5);
+    const QString sound = test::makeSound(box, u"sound.wav"_s);
+    std::vector<Outcome> outcomes(6);
+    std::vector<std::thread> workers;
+    const auto start = [&](int i, std::function<Outcome()> job) {
+        workers.emplace_back([&outcomes, i, job = std::move(job)] { outcomes[static_cast<size_t>(i)] = job(); });
+    };
+    start(0, [&] { return MediaConverter::video(clip, as(VideoFormat::mp4), out(u"a.mp4"_s), false, ffmpeg); });
+    start(1, [&] { return MediaConverter::video(clip, as(VideoFormat::gif), out(u"a.gif"_s), false, ffmpeg); });
+    start(2, [&] { return MediaConverter::video(clip, as(VideoFormat::poster), out(u"a.jpg"_s), false, ffmpeg); });
+    start(3, [&] { return MediaConverter::video(mkv, as(VideoFormat::mov), out(u"b.mov"_s), false, ffmpeg); });
+    start(4, [&] { return MediaConverter::video(mkv, as(VideoFormat::mp4), out(u"b.mp4"_s), false, ffmpeg); });
+    start(5, [&] { return MediaConverter::audio(sound, {AudioFormat::alac, 192}, out(u"a.m4a"_s), false, ffmpeg); });
+    for (std::thread& t : workers) t.join();
+    for (const Outcome& o : outcomes) EXPECT_SUCCEEDS(o);
+    EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files).size(), 6);
 }
