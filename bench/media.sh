@@ -21,10 +21,10 @@ ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30:duration=10 \
   -f lavfi -i sine=frequency=440:sample_rate=48000:duration=10 \
   -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -c:a aac -ac 2 "$clip"
 
-# Seconds of wall time and peak kilobytes of one command.
+# Seconds of wall time, peak kilobytes and seconds of processor time of one command.
 measure() {
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; return 1; }
-  cat "$work/time"
+  /usr/bin/time -f '%e %M %U %S' -o "$work/time" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; return 1; }
+  awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$work/time"
 }
 
 best() { sort -n | head -1; }
@@ -35,31 +35,35 @@ bench_codec() {
   local rate
   rate=$(awk -v f="$factor" 'BEGIN { printf "%d", 1920 * 1080 * 30 * 0.08 * f }')
   [ "$codec" = hevc ] && extra=(-tag:v hvc1 -x265-params log-level=none)
-  local plumo=() peer=()
+  local plumo=() peer=() plumoCpu=() peerCpu=() m
   for _ in $(seq "$runs"); do
     rm -rf "$work/out" && mkdir "$work/out"
-    plumo+=("$(measure "$cli" convert --output "$work/out" --video-format mp4 --codec "$codec" \
-      --video-quality medium "$clip" | cut -d' ' -f1)")
-    peer+=("$(measure ffmpeg -hide_banner -loglevel error -nostdin -y -i "$clip" \
+    m=$(measure "$cli" convert --output "$work/out" --video-format mp4 --codec "$codec" \
+      --video-quality medium "$clip")
+    plumo+=("$(cut -d' ' -f1 <<<"$m")") plumoCpu+=("$(cut -d' ' -f3 <<<"$m")")
+    m=$(measure ffmpeg -hide_banner -loglevel error -nostdin -y -i "$clip" \
       -c:v "$encoder" -b:v "$rate" -pix_fmt yuv420p "${extra[@]}" \
-      -c:a aac -b:a 160k -ac 2 -ar 48000 -movflags +faststart "$work/peer.mp4" | cut -d' ' -f1)")
+      -c:a aac -b:a 160k -ac 2 -ar 48000 -movflags +faststart "$work/peer.mp4")
+    peer+=("$(cut -d' ' -f1 <<<"$m")") peerCpu+=("$(cut -d' ' -f3 <<<"$m")")
   done
-  local p f
+  local p f pc fc
   p=$(printf '%s\n' "${plumo[@]}" | best)
   f=$(printf '%s\n' "${peer[@]}" | best)
+  pc=$(printf '%s\n' "${plumoCpu[@]}" | best)
+  fc=$(printf '%s\n' "${peerCpu[@]}" | best)
   local size_p size_f
   size_p=$(stat -c %s "$work/out/clip1080.mp4")
   size_f=$(stat -c %s "$work/peer.mp4")
-  awk -v c="$codec" -v p="$p" -v f="$f" -v sp="$size_p" -v sf="$size_f" 'BEGIN {
-    printf "%-5s 1080p30 10 s: plumo %.2f s, ffmpeg %.2f s, ratio %.3f; sizes %d / %d bytes\n",
-      c, p, f, p / f, sp, sf }'
+  awk -v c="$codec" -v p="$p" -v f="$f" -v pc="$pc" -v fc="$fc" -v sp="$size_p" -v sf="$size_f" 'BEGIN {
+    printf "%-5s 1080p30 10 s: plumo %.2f s, ffmpeg %.2f s, ratio %.3f (processor time %.1f / %.1f s); sizes %d / %d bytes\n",
+      c, p, f, p / f, pc, fc, sp, sf }'
 }
 
 bench_codec h264 libx264 1
 bench_codec hevc libx265 0.6
 
 rm -rf "$work/out" && mkdir "$work/out"
-read -r secs kb < <(measure "$cli" convert --output "$work/out" --video-format gif "$clip")
+read -r secs kb _ < <(measure "$cli" convert --output "$work/out" --video-format gif "$clip")
 awk -v s="$secs" -v k="$kb" 'BEGIN { printf "gif   1080p30 10 s: %.2f s, peak memory %.0f MB\n", s, k / 1024 }'
-read -r secs kb < <(measure "$cli" convert --output "$work/out" --video-format poster "$clip")
+read -r secs kb _ < <(measure "$cli" convert --output "$work/out" --video-format poster "$clip")
 awk -v s="$secs" -v k="$kb" 'BEGIN { printf "poster 1080p30:     %.2f s, peak memory %.0f MB\n", s, k / 1024 }'
