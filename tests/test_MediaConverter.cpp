@@ -205,6 +205,19 @@ TEST_F(MediaConverterTest, BadSources) {
     EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files).size(), 0);
 }
 
+TEST_F(MediaConverterTest, NeverReplacesItsOwnSource) {
+    const QString clip = test::makeClip(box, u"clip.mp4"_s, u"160x120"_s, 0.3);
+    const QString sound = test::makeSound(box, u"sound.wav"_s);
+    const QByteArray before = contents(clip);
+    QFile::link(clip, box.path(u"alias.mp4"_s));
+    for (const QString& dest : {clip, box.path(u"alias.mp4"_s)})
+        EXPECT_FAILS_WITH(MediaConverter::video(clip, VideoOptions{}, dest, true, ffmpeg),
+                          ConvertError::exists(dest));
+    EXPECT_FAILS_WITH(MediaConverter::audio(sound, {AudioFormat::wav, 192}, sound, true, ffmpeg),
+                      ConvertError::exists(sound));
+    EXPECT_EQ(contents(clip), before);
+}
+
 TEST_F(MediaConverterTest, FailingOrKilledProgramLeavesNothing) {
     const QString mkv = test::makeClip(box, u"clip.mkv"_s, u"160x120"_s, 0.3);
     const QString dest = out(u"clip.mp4"_s);

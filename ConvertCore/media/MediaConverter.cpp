@@ -29,6 +29,12 @@ bool openedWithoutVideo(const QString& source) {
     return av::videoStream(input.get()) < 0;
 }
 
+// Whether the destination is the source itself (by any name): replacing it would lose the original.
+bool sameFile(const QString& source, const QString& destination) {
+    const QString a = QFileInfo(source).canonicalFilePath();
+    return !a.isEmpty() && a == QFileInfo(destination).canonicalFilePath();
+}
+
 }  // namespace
 
 Outcome write(const QString& destination, bool replace,
@@ -45,6 +51,7 @@ Outcome write(const QString& destination, bool replace,
 
 Outcome video(const QString& source, const VideoOptions& options, const QString& to, bool replace,
               const std::optional<QString>& ffmpeg) {
+    if (sameFile(source, to)) return ConvertError::exists(to);
     return write(to, replace, [&](const QString& temporary) -> Outcome {
         if (auto gone = missing(source)) return *gone;
         const std::optional<VideoCodec> codec = options.effectiveCodec();
@@ -68,6 +75,7 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
 
 Outcome audio(const QString& source, const AudioOptions& options, const QString& to, bool replace,
               const std::optional<QString>& ffmpeg) {
+    if (sameFile(source, to)) return ConvertError::exists(to);
     return write(to, replace, [&](const QString& temporary) -> Outcome {
         if (auto gone = missing(source)) return *gone;
         if (!needsFFmpeg(options.format) && openableAudio(source))
