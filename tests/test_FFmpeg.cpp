@@ -34,8 +34,8 @@ VideoOptions video(VideoFormat format, VideoCodec codec = VideoCodec::h264,
 }  // namespace
 
 TEST(FFmpegArguments, BaseOpensEveryLine) {
-    EXPECT_EQ(FFmpeg::base(), (QStringList{u"-hide_banner"_s, u"-loglevel"_s, u"error"_s,
-                                           u"-nostdin"_s, u"-n"_s}));
+    EXPECT_EQ(FFmpeg::base(),
+              (QStringList{u"-hide_banner"_s, u"-loglevel"_s, u"error"_s, u"-nostdin"_s, u"-n"_s}));
 }
 
 TEST(FFmpegArguments, VideoLists) {
@@ -70,44 +70,55 @@ TEST(FFmpegArguments, VideoLists) {
     gifFast.gifFps = 60;
     VideoOptions poster = video(VideoFormat::poster);
     poster.maxHeight = 360;
-    const QStringList aac{u"-c:a"_s, u"aac"_s, u"-b:a"_s, u"160k"_s, u"-movflags"_s, u"+faststart"_s};
-    const QString gifTail = u",scale='min(640,iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse"_s;
+    const QStringList aac{u"-c:a"_s, u"aac"_s,       u"-b:a"_s,
+                          u"160k"_s, u"-movflags"_s, u"+faststart"_s};
+    const QString gifTail =
+        u",scale='min(640,iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse"_s;
 
     const std::vector<Case> cases{
         {"defaults", VideoOptions{},
          QStringList{u"-i"_s, in, u"-c:v"_s, u"h264_videotoolbox"_s, u"-q:v"_s, u"58"_s} + aac},
         {"webm, silent, light, 720", webm,
          QStringList{u"-i"_s, in} + scale(720) +
-             QStringList{u"-c:v"_s, u"libvpx-vp9"_s, u"-b:v"_s, u"0"_s, u"-pix_fmt"_s,
-                         u"yuv420p"_s, u"-crf"_s, u"44"_s, u"-an"_s}},
-        {"webm with sound", webmSound,
+             QStringList{u"-c:v"_s, u"libvpx-vp9"_s, u"-b:v"_s, u"0"_s, u"-pix_fmt"_s, u"yuv420p"_s,
+                         u"-crf"_s, u"44"_s, u"-an"_s}},
+        {"webm with sound",
+         webmSound,
          {u"-i"_s, in, u"-c:v"_s, u"libvpx-vp9"_s, u"-b:v"_s, u"0"_s, u"-pix_fmt"_s, u"yuv420p"_s,
           u"-crf"_s, u"36"_s, u"-c:a"_s, u"libopus"_s, u"-b:a"_s, u"128k"_s}},
-        {"mp4 without sound", silentMp4,
+        {"mp4 without sound",
+         silentMp4,
          {u"-i"_s, in, u"-c:v"_s, u"h264_videotoolbox"_s, u"-q:v"_s, u"58"_s, u"-an"_s,
           u"-movflags"_s, u"+faststart"_s}},
         {"mp4 av1 high", video(VideoFormat::mp4, VideoCodec::av1, VideoQuality::high),
-         QStringList{u"-i"_s, in, u"-c:v"_s, u"libsvtav1"_s, u"-pix_fmt"_s, u"yuv420p"_s,
-                     u"-crf"_s, u"28"_s} + aac},
+         QStringList{u"-i"_s, in, u"-c:v"_s, u"libsvtav1"_s, u"-pix_fmt"_s, u"yuv420p"_s, u"-crf"_s,
+                     u"28"_s} +
+             aac},
         {"mov av1 becomes h264", video(VideoFormat::mov, VideoCodec::av1, VideoQuality::light),
          QStringList{u"-i"_s, in, u"-c:v"_s, u"h264_videotoolbox"_s, u"-q:v"_s, u"45"_s} + aac},
         {"trimmed hevc", trimmed,
          QStringList{u"-ss"_s, u"1.250"_s, u"-i"_s, in, u"-t"_s, u"2.750"_s, u"-c:v"_s,
-                     u"hevc_videotoolbox"_s, u"-tag:v"_s, u"hvc1"_s, u"-q:v"_s, u"68"_s} + aac},
+                     u"hevc_videotoolbox"_s, u"-tag:v"_s, u"hvc1"_s, u"-q:v"_s, u"68"_s} +
+             aac},
         {"end only", endOnly,
-         QStringList{u"-i"_s, in, u"-t"_s, u"3.000"_s, u"-c:v"_s, u"h264_videotoolbox"_s,
-                     u"-q:v"_s, u"58"_s} + aac},
+         QStringList{u"-i"_s, in, u"-t"_s, u"3.000"_s, u"-c:v"_s, u"h264_videotoolbox"_s, u"-q:v"_s,
+                     u"58"_s} +
+             aac},
         {"negative start", negativeStart,
-         QStringList{u"-i"_s, in, u"-t"_s, u"3.000"_s, u"-c:v"_s, u"h264_videotoolbox"_s,
-                     u"-q:v"_s, u"58"_s} + aac},
+         QStringList{u"-i"_s, in, u"-t"_s, u"3.000"_s, u"-c:v"_s, u"h264_videotoolbox"_s, u"-q:v"_s,
+                     u"58"_s} +
+             aac},
         {"zero start", zeroStart,
          QStringList{u"-i"_s, in, u"-c:v"_s, u"h264_videotoolbox"_s, u"-q:v"_s, u"58"_s} + aac},
         {"end before start", backwards,
          QStringList{u"-ss"_s, u"5.000"_s, u"-i"_s, in, u"-t"_s, u"0.000"_s, u"-c:v"_s,
-                     u"h264_videotoolbox"_s, u"-q:v"_s, u"58"_s} + aac},
-        {"gif at 0 fps", gifSlow,
+                     u"h264_videotoolbox"_s, u"-q:v"_s, u"58"_s} +
+             aac},
+        {"gif at 0 fps",
+         gifSlow,
          {u"-i"_s, in, u"-vf"_s, u"fps=1"_s + gifTail, u"-loop"_s, u"0"_s}},
-        {"gif at 60 fps", gifFast,
+        {"gif at 60 fps",
+         gifFast,
          {u"-i"_s, in, u"-vf"_s, u"fps=30"_s + gifTail, u"-loop"_s, u"0"_s}},
         {"poster", poster,
          QStringList{u"-i"_s, in} + scale(360) +
@@ -115,7 +126,8 @@ TEST(FFmpegArguments, VideoLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(FFmpeg::arguments(in, out, c.options, hardware), opening() + c.middle + QStringList{out});
+        EXPECT_EQ(FFmpeg::arguments(in, out, c.options, hardware),
+                  opening() + c.middle + QStringList{out});
     }
 }
 
@@ -130,11 +142,23 @@ TEST(FFmpegArguments, SoftwareEncodersStandInWithRateFactors) {
         {VideoCodec::h264, VideoQuality::high, {u"-c:v"_s, u"libx264"_s}, {u"-crf"_s, u"18"_s}},
         {VideoCodec::h264, VideoQuality::medium, {u"-c:v"_s, u"libx264"_s}, {u"-crf"_s, u"24"_s}},
         {VideoCodec::h264, VideoQuality::light, {u"-c:v"_s, u"libx264"_s}, {u"-crf"_s, u"29"_s}},
-        {VideoCodec::hevc, VideoQuality::high, {u"-c:v"_s, u"libx265"_s, u"-tag:v"_s, u"hvc1"_s}, {u"-crf"_s, u"23"_s}},
-        {VideoCodec::hevc, VideoQuality::medium, {u"-c:v"_s, u"libx265"_s, u"-tag:v"_s, u"hvc1"_s}, {u"-crf"_s, u"28"_s}},
-        {VideoCodec::hevc, VideoQuality::light, {u"-c:v"_s, u"libx265"_s, u"-tag:v"_s, u"hvc1"_s}, {u"-crf"_s, u"32"_s}},
+        {VideoCodec::hevc,
+         VideoQuality::high,
+         {u"-c:v"_s, u"libx265"_s, u"-tag:v"_s, u"hvc1"_s},
+         {u"-crf"_s, u"23"_s}},
+        {VideoCodec::hevc,
+         VideoQuality::medium,
+         {u"-c:v"_s, u"libx265"_s, u"-tag:v"_s, u"hvc1"_s},
+         {u"-crf"_s, u"28"_s}},
+        {VideoCodec::hevc,
+         VideoQuality::light,
+         {u"-c:v"_s, u"libx265"_s, u"-tag:v"_s, u"hvc1"_s},
+         {u"-crf"_s, u"32"_s}},
         // Codecs that never had a hardware encoder are the same either way.
-        {VideoCodec::av1, VideoQuality::medium, {u"-c:v"_s, u"libsvtav1"_s, u"-pix_fmt"_s, u"yuv420p"_s}, {u"-crf"_s, u"36"_s}},
+        {VideoCodec::av1,
+         VideoQuality::medium,
+         {u"-c:v"_s, u"libsvtav1"_s, u"-pix_fmt"_s, u"yuv420p"_s},
+         {u"-crf"_s, u"36"_s}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FFmpeg::videoCodecArguments(c.codec, software), c.codecArgs);
@@ -145,12 +169,13 @@ TEST(FFmpegArguments, SoftwareEncodersStandInWithRateFactors) {
     o.maxHeight = 480;
     const QStringList expected =
         opening() + QStringList{u"-i"_s, in} + scale(480) +
-        QStringList{u"-c:v"_s, u"libx264"_s, u"-crf"_s, u"24"_s, u"-c:a"_s, u"aac"_s,
-                    u"-b:a"_s, u"160k"_s, u"-movflags"_s, u"+faststart"_s, out};
+        QStringList{u"-c:v"_s, u"libx264"_s, u"-crf"_s,      u"24"_s,         u"-c:a"_s, u"aac"_s,
+                    u"-b:a"_s, u"160k"_s,    u"-movflags"_s, u"+faststart"_s, out};
     EXPECT_EQ(FFmpeg::arguments(in, out, o, software), expected);
     // One encoder present, the other not.
     EXPECT_EQ(FFmpeg::videoCodecArguments(VideoCodec::hevc, {true, false})[1], u"libx265"_s);
-    EXPECT_EQ(FFmpeg::videoCodecArguments(VideoCodec::h264, {true, false})[1], u"h264_videotoolbox"_s);
+    EXPECT_EQ(FFmpeg::videoCodecArguments(VideoCodec::h264, {true, false})[1],
+              u"h264_videotoolbox"_s);
 }
 
 TEST(FFmpegArguments, SoundLists) {
@@ -171,7 +196,8 @@ TEST(FFmpegArguments, SoundLists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(rawValue(c.format).toStdString());
-        const QStringList expected = opening() + QStringList{u"-i"_s, in, u"-vn"_s} + c.codec + QStringList{out};
+        const QStringList expected =
+            opening() + QStringList{u"-i"_s, in, u"-vn"_s} + c.codec + QStringList{out};
         EXPECT_EQ(FFmpeg::arguments(in, out, AudioOptions{c.format, c.bitrate}), expected);
     }
 }
@@ -181,14 +207,15 @@ TEST(FFmpegEncoders, AskedOncePerProgram) {
     const QString count = box.path(u"count"_s);
     const QString withToolbox = test::writeScript(
         box, u"toolbox/ffmpeg"_s,
-        "echo x >> '" + count.toUtf8() + "'\n"
-        "echo 'Encoders:'\necho ' ------'\n"
-        "echo ' V....D h264_videotoolbox    VideoToolbox H.264 Encoder (codec h264)'\n"
-        "echo ' V..... libx264              libx264 H.264'\n");
-    const QString without = test::writeScript(
-        box, u"plain/ffmpeg"_s,
-        "echo ' V....D libx264  libx264 H.264 (codec h264)'\n"
-        "echo ' V....D hevc_videotoolbox_not  a lookalike'\n");
+        "echo x >> '" + count.toUtf8() +
+            "'\n"
+            "echo 'Encoders:'\necho ' ------'\n"
+            "echo ' V....D h264_videotoolbox    VideoToolbox H.264 Encoder (codec h264)'\n"
+            "echo ' V..... libx264              libx264 H.264'\n");
+    const QString without =
+        test::writeScript(box, u"plain/ffmpeg"_s,
+                          "echo ' V....D libx264  libx264 H.264 (codec h264)'\n"
+                          "echo ' V....D hevc_videotoolbox_not  a lookalike'\n");
     EXPECT_EQ(FFmpeg::encoders(withToolbox), (FFmpeg::Encoders{true, false}));
     EXPECT_EQ(FFmpeg::encoders(withToolbox), (FFmpeg::Encoders{true, false}));
     QFile f(count);
@@ -213,20 +240,23 @@ TEST(FFmpegRun, ExitStatusAndLastErrorLine) {
         {"success despite noise", "echo 'warning' >&2\nexit 0\n", std::nullopt},
         {"two lines", "echo 'first problem' >&2\necho 'Conversion failed!' >&2\nexit 1\n",
          u"Conversion failed!"_s},
-        {"blank lines after the message", "printf 'real error\\n\\n\\n' >&2\nexit 3\n", u"real error"_s},
+        {"blank lines after the message", "printf 'real error\\n\\n\\n' >&2\nexit 3\n",
+         u"real error"_s},
         {"nothing written", "exit 1\n", u"ffmpeg a échoué"_s},
         {"invalid UTF-8", "printf 'caf\\351 br\\373l\\303\\251\\n' >&2\nexit 1\n",
          u"caf\uFFFD br\uFFFDlé"_s},
         {"killed", "echo 'about to die' >&2\nkill -9 $$\n", u"about to die"_s},
         {"killed in silence", "kill -TERM $$\nsleep 5\n", u"ffmpeg a échoué"_s},
         // Far more than a pipe holds, on both streams: the child must never stall.
-        {"floods", "head -c 3000000 /dev/zero | tr '\\0' 'o'\n"
-                   "head -c 3000000 /dev/zero | tr '\\0' 'e' >&2\necho >&2\necho 'end' >&2\nexit 2\n",
+        {"floods",
+         "head -c 3000000 /dev/zero | tr '\\0' 'o'\n"
+         "head -c 3000000 /dev/zero | tr '\\0' 'e' >&2\necho >&2\necho 'end' >&2\nexit 2\n",
          u"end"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString program = test::writeScript(box, QString::fromLatin1(c.name).replace(u' ', u'_'), c.script);
+        const QString program =
+            test::writeScript(box, QString::fromLatin1(c.name).replace(u' ', u'_'), c.script);
         const Outcome outcome = FFmpeg::run(program, {});
         if (!c.message) {
             EXPECT_SUCCEEDS(outcome);
@@ -240,7 +270,8 @@ TEST(FFmpegRun, ArgumentsReachTheProgramAsTheyAre) {
     test::Sandbox box;
     const QString log = box.path(u"args"_s);
     const QString program = test::writeScript(
-        box, u"echo-args"_s, "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.toUtf8() + "'; done\n");
+        box, u"echo-args"_s,
+        "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log.toUtf8() + "'; done\n");
     const QStringList args{u"-i"_s, u"/a b/c'd\"e$(touch pwned).mp4"_s, u"`id`;*"_s, u"été"_s};
     EXPECT_SUCCEEDS(FFmpeg::run(program, args));
     QFile f(log);
@@ -251,7 +282,8 @@ TEST(FFmpegRun, ArgumentsReachTheProgramAsTheyAre) {
 
 TEST(FFmpegRun, ProgramThatCannotStart) {
     test::Sandbox box;
-    EXPECT_FAILS_WITH(FFmpeg::run(box.path(u"missing/ffmpeg"_s), {}), ConvertError::fromErrno(ENOENT));
+    EXPECT_FAILS_WITH(FFmpeg::run(box.path(u"missing/ffmpeg"_s), {}),
+                      ConvertError::fromErrno(ENOENT));
     const QString notExecutable = box.write(u"ffmpeg"_s, "#!/bin/sh\nexit 0\n");
     const Outcome o = FFmpeg::run(notExecutable, {});
     ASSERT_FALSE(o.ok());

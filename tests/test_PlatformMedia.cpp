@@ -44,14 +44,17 @@ double frameShown(const vips::VImage& image) {
 
 // A clip stored 64 x 48 with its top half white, shown turned a quarter clockwise.
 QString turnedClip(const test::Sandbox& box, const QString& name, bool sound = false) {
-    QStringList args{u"-f"_s, u"lavfi"_s, u"-i"_s,
-                     u"nullsrc=s=64x48:r=25:d=1,format=yuv420p,geq=lum='if(lt(Y,24),235,16)':cb=128:cr=128"_s};
-    if (sound) args << u"-f"_s << u"lavfi"_s << u"-i"_s << u"sine=duration=1"_s << u"-c:a"_s << u"aac"_s;
+    QStringList args{
+        u"-f"_s, u"lavfi"_s, u"-i"_s,
+        u"nullsrc=s=64x48:r=25:d=1,format=yuv420p,geq=lum='if(lt(Y,24),235,16)':cb=128:cr=128"_s};
+    if (sound)
+        args << u"-f"_s << u"lavfi"_s << u"-i"_s << u"sine=duration=1"_s << u"-c:a"_s << u"aac"_s;
     args << u"-c:v"_s << u"libx264"_s << u"-preset"_s << u"ultrafast"_s;
     const QString path = test::makeMedia(box, name, args);
     const QString exiftool = test::which(u"exiftool"_s);
     if (exiftool.isEmpty()) return {};
-    if (test::run(exiftool, {u"-q"_s, u"-overwrite_original"_s, u"-Rotation=90"_s, path}) != 0) return {};
+    if (test::run(exiftool, {u"-q"_s, u"-overwrite_original"_s, u"-Rotation=90"_s, path}) != 0)
+        return {};
     return path;
 }
 
@@ -138,11 +141,27 @@ TEST_F(PlatformMedia, Readable) {
     const QString clip = test::makeClip(box, u"clip.mp4"_s, u"64x48"_s, 0.2);
     const QString sound = test::makeSound(box, u"sound.wav"_s);
     const QString mkv = test::makeClip(box, u"clip.mkv"_s, u"64x48"_s, 0.2);
-    const QString cover = test::makeMedia(
-        box, u"cover.m4a"_s,
-        {u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=0.3"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-         u"color=red:s=32x32:d=1"_s, u"-frames:v"_s, u"1"_s, u"-map"_s, u"0"_s, u"-map"_s, u"1"_s,
-         u"-c:a"_s, u"aac"_s, u"-c:v"_s, u"mjpeg"_s, u"-disposition:v"_s, u"attached_pic"_s});
+    const QString cover = test::makeMedia(box, u"cover.m4a"_s,
+                                          {u"-f"_s,
+                                           u"lavfi"_s,
+                                           u"-i"_s,
+                                           u"sine=duration=0.3"_s,
+                                           u"-f"_s,
+                                           u"lavfi"_s,
+                                           u"-i"_s,
+                                           u"color=red:s=32x32:d=1"_s,
+                                           u"-frames:v"_s,
+                                           u"1"_s,
+                                           u"-map"_s,
+                                           u"0"_s,
+                                           u"-map"_s,
+                                           u"1"_s,
+                                           u"-c:a"_s,
+                                           u"aac"_s,
+                                           u"-c:v"_s,
+                                           u"mjpeg"_s,
+                                           u"-disposition:v"_s,
+                                           u"attached_pic"_s});
     EXPECT_TRUE(readable(clip, true));
     EXPECT_TRUE(readable(sound, false));
     EXPECT_FALSE(readable(sound, true));
@@ -197,7 +216,8 @@ TEST_F(PlatformMedia, PosterSizeAndRotation) {
         std::optional<qint64> maxHeight;
         int width, height;
     };
-    for (const Case& c : std::vector<Case>{{std::nullopt, 320, 240}, {120, 160, 120}, {1000, 320, 240}}) {
+    for (const Case& c :
+         std::vector<Case>{{std::nullopt, 320, 240}, {120, 160, 120}, {1000, 320, 240}}) {
         VideoOptions o = format(VideoFormat::poster);
         o.maxHeight = c.maxHeight;
         const QString out = box.path(u"p%1.jpg"_s.arg(c.maxHeight.value_or(0)));
@@ -264,8 +284,10 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
     EXPECT_SUCCEEDS(gif(film, o, out));
     const vips::VImage image = load(out, true);
     const int page = image.get_int("page-height");
-    EXPECT_NEAR(frameShown(image.extract_area(0, page * 12, image.width(), page).extract_band(0)), 10, 0.5);
-    EXPECT_NEAR(frameShown(image.extract_area(0, page * 13, image.width(), page).extract_band(0)), 11, 0.5);
+    EXPECT_NEAR(frameShown(image.extract_area(0, page * 12, image.width(), page).extract_band(0)),
+                10, 0.5);
+    EXPECT_NEAR(frameShown(image.extract_area(0, page * 13, image.width(), page).extract_band(0)),
+                11, 0.5);
 }
 
 TEST_F(PlatformMedia, GifIsTurnedUpright) {
@@ -294,7 +316,8 @@ TEST_F(PlatformMedia, TranscodeSizeCodecRateAndIndex) {
         QString name, tag;
     };
     const std::vector<Case> cases{
-        {VideoCodec::h264, VideoQuality::high, std::nullopt, u"mp4"_s, 640, 360, u"h264"_s, u"avc1"_s},
+        {VideoCodec::h264, VideoQuality::high, std::nullopt, u"mp4"_s, 640, 360, u"h264"_s,
+         u"avc1"_s},
         {VideoCodec::hevc, VideoQuality::high, 240, u"mov"_s, 426, 240, u"hevc"_s, u"hvc1"_s},
         {VideoCodec::h264, VideoQuality::medium, 2000, u"mov"_s, 640, 360, u"h264"_s, u"avc1"_s},
     };
@@ -302,7 +325,8 @@ TEST_F(PlatformMedia, TranscodeSizeCodecRateAndIndex) {
         SCOPED_TRACE(c.tag.toStdString() + " " + c.extension.toStdString());
         VideoOptions o(c.extension == u"mp4"_s ? VideoFormat::mp4 : VideoFormat::mov, c.codec,
                        c.quality, c.maxHeight);
-        const QString out = box.path(u"out-%1-%2.%3"_s.arg(rawValue(c.codec)).arg(c.width).arg(c.extension));
+        const QString out =
+            box.path(u"out-%1-%2.%3"_s.arg(rawValue(c.codec)).arg(c.width).arg(c.extension));
         EXPECT_SUCCEEDS(transcode(clip, o, out));
         const QJsonObject probed = test::probe(out);
         const QJsonObject v = test::stream(probed, u"video"_s);
@@ -351,9 +375,10 @@ TEST_F(PlatformMedia, TranscodeSoundRule) {
         const QString src = test::makeMedia(
             box, QString::fromLatin1(c.name).replace(u' ', u'_') + u".mov"_s,
             {u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=64x48:rate=25:duration=1"_s, u"-f"_s,
-             u"lavfi"_s, u"-i"_s, u"anoisesrc=sample_rate=%1:duration=1:amplitude=0.3"_s.arg(c.rate),
-             u"-ac"_s, QString::number(c.channels), u"-c:v"_s, u"libx264"_s, u"-preset"_s,
-             u"ultrafast"_s, u"-c:a"_s, u"pcm_s16le"_s});
+             u"lavfi"_s, u"-i"_s,
+             u"anoisesrc=sample_rate=%1:duration=1:amplitude=0.3"_s.arg(c.rate), u"-ac"_s,
+             QString::number(c.channels), u"-c:v"_s, u"libx264"_s, u"-preset"_s, u"ultrafast"_s,
+             u"-c:a"_s, u"pcm_s16le"_s});
         const QString out = box.path(QString::fromLatin1(c.name).replace(u' ', u'_') + u".mp4"_s);
         EXPECT_SUCCEEDS(transcode(src, VideoOptions{}, out));
         const QJsonObject a = test::stream(test::probe(out), u"audio"_s);
@@ -448,7 +473,8 @@ TEST_F(PlatformMedia, SoundFormats) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(QFileInfo(c.source).fileName().toStdString() + " to " + rawValue(c.format).toStdString());
+        SCOPED_TRACE(QFileInfo(c.source).fileName().toStdString() + " to " +
+                     rawValue(c.format).toStdString());
         const QString out = box.path(u"out%1.%2"_s.arg(++n).arg(fileExtension(c.format)));
         EXPECT_SUCCEEDS(transcodeAudio(c.source, AudioOptions{c.format, c.bitrate}, out));
         const QJsonObject a = test::stream(test::probe(out), u"audio"_s);
@@ -457,8 +483,9 @@ TEST_F(PlatformMedia, SoundFormats) {
         EXPECT_EQ(a.value(u"channels"_s).toInt(), c.channels);
         if (c.bits) {
             // PCM states its depth per sample, the lossless codecs as raw sample bits.
-            EXPECT_EQ(std::max(number(a, u"bits_per_raw_sample"_s), number(a, u"bits_per_sample"_s)),
-                      c.bits);
+            EXPECT_EQ(
+                std::max(number(a, u"bits_per_raw_sample"_s), number(a, u"bits_per_sample"_s)),
+                c.bits);
         }
         if (c.bitRate) {
             EXPECT_NEAR(number(a, u"bit_rate"_s) / c.bitRate, 1.0, 0.1);
@@ -466,16 +493,33 @@ TEST_F(PlatformMedia, SoundFormats) {
         EXPECT_NEAR(number(a, u"duration"_s), 0.5, 0.06);
     }
     for (AudioFormat f : {AudioFormat::opus, AudioFormat::mp3})
-        EXPECT_FAILS_WITH(transcodeAudio(plain, AudioOptions{f, 192}, box.path(u"x."_s + fileExtension(f))),
-                          ConvertError::noFFmpeg());
+        EXPECT_FAILS_WITH(
+            transcodeAudio(plain, AudioOptions{f, 192}, box.path(u"x."_s + fileExtension(f))),
+            ConvertError::noFFmpeg());
 }
 
 TEST_F(PlatformMedia, SoundWithCoverAndDamagedSound) {
-    const QString cover = test::makeMedia(
-        box, u"cover.m4a"_s,
-        {u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=0.5"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-         u"color=red:s=32x32:d=1"_s, u"-frames:v"_s, u"1"_s, u"-map"_s, u"0"_s, u"-map"_s, u"1"_s,
-         u"-c:a"_s, u"aac"_s, u"-c:v"_s, u"mjpeg"_s, u"-disposition:v"_s, u"attached_pic"_s});
+    const QString cover = test::makeMedia(box, u"cover.m4a"_s,
+                                          {u"-f"_s,
+                                           u"lavfi"_s,
+                                           u"-i"_s,
+                                           u"sine=duration=0.5"_s,
+                                           u"-f"_s,
+                                           u"lavfi"_s,
+                                           u"-i"_s,
+                                           u"color=red:s=32x32:d=1"_s,
+                                           u"-frames:v"_s,
+                                           u"1"_s,
+                                           u"-map"_s,
+                                           u"0"_s,
+                                           u"-map"_s,
+                                           u"1"_s,
+                                           u"-c:a"_s,
+                                           u"aac"_s,
+                                           u"-c:v"_s,
+                                           u"mjpeg"_s,
+                                           u"-disposition:v"_s,
+                                           u"attached_pic"_s});
     const QString out = box.path(u"cover.flac"_s);
     EXPECT_SUCCEEDS(transcodeAudio(cover, AudioOptions{AudioFormat::flac, 192}, out));
     const QJsonObject probed = test::probe(out);
@@ -483,5 +527,6 @@ TEST_F(PlatformMedia, SoundWithCoverAndDamagedSound) {
 
     const QString flac = test::makeSound(box, u"long.flac"_s, 44100, 2, u"flac"_s, 3.0);
     test::damageMiddle(flac, 30000);
-    EXPECT_FALSE(transcodeAudio(flac, AudioOptions{AudioFormat::wav, 192}, box.path(u"long.wav"_s)).ok());
+    EXPECT_FALSE(
+        transcodeAudio(flac, AudioOptions{AudioFormat::wav, 192}, box.path(u"long.wav"_s)).ok());
 }

@@ -18,9 +18,9 @@ std::variant<std::unique_ptr<AudioPipe>, ConvertError> AudioPipe::create(
     pipe->encoder_ = encoder;
     AVChannelLayout in = layoutOf(decoder);
     SwrContext* swr = nullptr;
-    int rc = swr_alloc_set_opts2(&swr, &encoder->ch_layout, encoder->sample_fmt,
-                                 encoder->sample_rate, &in, decoder->sample_fmt,
-                                 decoder->sample_rate, 0, nullptr);
+    int rc =
+        swr_alloc_set_opts2(&swr, &encoder->ch_layout, encoder->sample_fmt, encoder->sample_rate,
+                            &in, decoder->sample_fmt, decoder->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     if (rc < 0) return error(rc);
     pipe->swr_.reset(swr);
@@ -109,7 +109,8 @@ Outcome AudioPipe::finish(const Sink& sink) {
         Frame out = makeFrame();
         out->format = encoder_->sample_fmt;
         out->nb_samples = 4096;
-        if (av_channel_layout_copy(&out->ch_layout, &encoder_->ch_layout) < 0) throw std::bad_alloc();
+        if (av_channel_layout_copy(&out->ch_layout, &encoder_->ch_layout) < 0)
+            throw std::bad_alloc();
         int rc = av_frame_get_buffer(out.get(), 0);
         if (rc < 0) return error(rc);
         const int n = swr_convert(swr_.get(), out->extended_data, out->nb_samples, nullptr, 0);

@@ -21,8 +21,8 @@ public:
     using Sink = std::function<Outcome(AVPacket*)>;
 
     // `decoder` describes the samples pushed; `encoder` is open.
-    static std::variant<std::unique_ptr<AudioPipe>, ConvertError> create(AVCodecContext* encoder,
-                                                                         const AVCodecContext* decoder);
+    static std::variant<std::unique_ptr<AudioPipe>, ConvertError> create(
+        AVCodecContext* encoder, const AVCodecContext* decoder);
 
     // Output samples to drop before the first one kept, and the most to keep (negative: all).
     void trim(int64_t skip, int64_t limit) {

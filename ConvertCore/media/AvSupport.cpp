@@ -54,7 +54,8 @@ ConvertError error(int code) {
         case AVERROR_ENCODER_NOT_FOUND:
         case AVERROR_MUXER_NOT_FOUND:
             return ConvertError::media(QStringLiteral("l’encodeur nécessaire est absent"));
-        default: break;
+        default:
+            break;
     }
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -173,8 +174,9 @@ double start(const AVFormatContext* input) {
 void VideoFrames::seek(double time) {
     if (time <= 0) return;
     const AVStream* s = stream();
-    const int64_t ts = av_rescale_q(static_cast<int64_t>((time + start(input_.get())) * AV_TIME_BASE),
-                                    AV_TIME_BASE_Q, s->time_base);
+    const int64_t ts =
+        av_rescale_q(static_cast<int64_t>((time + start(input_.get())) * AV_TIME_BASE),
+                     AV_TIME_BASE_Q, s->time_base);
     if (av_seek_frame(input_.get(), index_, ts, AVSEEK_FLAG_BACKWARD) >= 0) {
         avcodec_flush_buffers(decoder_.get());
         drained_ = false;
@@ -230,10 +232,9 @@ DisplaySize displaySize(const AVStream* stream, int rotation) {
 }
 
 bool RgbScaler::convert(const AVFrame* frame, int width, int height, uint8_t* dst, int stride) {
-    raw_ = sws_getCachedContext(raw_, frame->width, frame->height,
-                                static_cast<AVPixelFormat>(frame->format), width, height,
-                                AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr,
-                                nullptr, nullptr);
+    raw_ = sws_getCachedContext(
+        raw_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width, height,
+        AV_PIX_FMT_RGB24, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
     if (!raw_) {
         (void)sws_.release();  // freed by sws_getCachedContext before it failed
         return false;
@@ -245,14 +246,15 @@ bool RgbScaler::convert(const AVFrame* frame, int width, int height, uint8_t* ds
     int space = frame->colorspace;
     if (space == AVCOL_SPC_UNSPECIFIED || space == AVCOL_SPC_RGB)
         space = frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG;
-    const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ||
-                          frame->format == AV_PIX_FMT_YUVJ420P ||
-                          frame->format == AV_PIX_FMT_YUVJ422P || frame->format == AV_PIX_FMT_YUVJ444P;
+    const int fullRange =
+        frame->color_range == AVCOL_RANGE_JPEG || frame->format == AV_PIX_FMT_YUVJ420P ||
+        frame->format == AV_PIX_FMT_YUVJ422P || frame->format == AV_PIX_FMT_YUVJ444P;
     sws_setColorspaceDetails(raw_, sws_getCoefficients(space), fullRange,
                              sws_getCoefficients(AVCOL_SPC_BT709), 1, 0, 1 << 16, 1 << 16);
     uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
-    return sws_scale(raw_, frame->data, frame->linesize, 0, frame->height, planes, strides) == height;
+    return sws_scale(raw_, frame->data, frame->linesize, 0, frame->height, planes, strides) ==
+           height;
 }
 
 void rotateRgb(const uint8_t* src, int width, int height, int degrees, uint8_t* dst) {
@@ -262,10 +264,20 @@ void rotateRgb(const uint8_t* src, int width, int height, int degrees, uint8_t* 
         for (int x = 0; x < width; ++x) {
             int ox = x, oy = y;
             switch (degrees) {
-                case 90: ox = height - 1 - y; oy = x; break;
-                case 180: ox = width - 1 - x; oy = height - 1 - y; break;
-                case 270: ox = y; oy = width - 1 - x; break;
-                default: break;
+                case 90:
+                    ox = height - 1 - y;
+                    oy = x;
+                    break;
+                case 180:
+                    ox = width - 1 - x;
+                    oy = height - 1 - y;
+                    break;
+                case 270:
+                    ox = y;
+                    oy = width - 1 - x;
+                    break;
+                default:
+                    break;
             }
             uint8_t* d = dst + (static_cast<size_t>(oy) * outW + ox) * 3;
             const uint8_t* s = pixel(x, y);

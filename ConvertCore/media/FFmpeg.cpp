@@ -3,15 +3,15 @@
 #include <QFile>
 #include <QHash>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -64,7 +64,8 @@ Child spawn(const QString& path, const QStringList& arguments, int captureFd) {
     // Nothing else of this process reaches the child.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    const int rc =
+        ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (rc != 0) {
@@ -76,8 +77,10 @@ Child spawn(const QString& path, const QStringList& arguments, int captureFd) {
     char buffer[16384];
     for (;;) {
         const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (n > 0) child.captured.append(buffer, n);
-        else if (n == 0 || errno != EINTR) break;
+        if (n > 0)
+            child.captured.append(buffer, n);
+        else if (n == 0 || errno != EINTR)
+            break;
     }
     ::close(pipeFds[0]);
     while (::waitpid(pid, &child.status, 0) < 0 && errno == EINTR) {
@@ -101,10 +104,11 @@ Encoders encoders(const QString& path) {
         const std::lock_guard guard(lock);
         if (auto it = known.constFind(path); it != known.constEnd()) return *it;
     }
-    const Child child = spawn(path, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")}, 1);
+    const Child child =
+        spawn(path, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")}, 1);
     Encoders found{false, false};
-    const bool answered = child.startError == 0 && WIFEXITED(child.status) &&
-                          WEXITSTATUS(child.status) == 0;
+    const bool answered =
+        child.startError == 0 && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0;
     if (answered) {
         for (const QByteArray& line : child.captured.split('\n')) {
             const QList<QByteArray> words = line.simplified().split(' ');
@@ -121,18 +125,21 @@ Encoders encoders(const QString& path) {
 QStringList videoCodecArguments(VideoCodec codec, const Encoders& encoders) {
     switch (codec) {
         case VideoCodec::h264:
-            return {QStringLiteral("-c:v"), encoders.h264Toolbox ? QStringLiteral("h264_videotoolbox")
-                                                                 : QStringLiteral("libx264")};
+            return {QStringLiteral("-c:v"), encoders.h264Toolbox
+                                                ? QStringLiteral("h264_videotoolbox")
+                                                : QStringLiteral("libx264")};
         case VideoCodec::hevc:
             return {QStringLiteral("-c:v"),
-                    encoders.hevcToolbox ? QStringLiteral("hevc_videotoolbox") : QStringLiteral("libx265"),
+                    encoders.hevcToolbox ? QStringLiteral("hevc_videotoolbox")
+                                         : QStringLiteral("libx265"),
                     QStringLiteral("-tag:v"), QStringLiteral("hvc1")};
         case VideoCodec::av1:
             return {QStringLiteral("-c:v"), QStringLiteral("libsvtav1"), QStringLiteral("-pix_fmt"),
                     QStringLiteral("yuv420p")};
         case VideoCodec::vp9:
-            return {QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-b:v"),
-                    QStringLiteral("0"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+            return {QStringLiteral("-c:v"),     QStringLiteral("libvpx-vp9"),
+                    QStringLiteral("-b:v"),     QStringLiteral("0"),
+                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
     }
     return {};
 }
@@ -144,8 +151,8 @@ QStringList qualityArguments(VideoCodec codec, VideoQuality quality, const Encod
     switch (codec) {
         case VideoCodec::h264:
             crf = !encoders.h264Toolbox;
-            // libx264 and libx265 ignore -q:v; these rate factors halve the size from level to level,
-            // as the bit rates of the in-process path do.
+            // libx264 and libx265 ignore -q:v; these rate factors halve the size from level to
+            // level, as the bit rates of the in-process path do.
             number = crf ? std::array{18, 24, 29}[level] : std::array{70, 58, 45}[level];
             break;
         case VideoCodec::hevc:
@@ -170,7 +177,8 @@ QStringList arguments(const QString& input, const QString& output, const VideoOp
     const double start = trimmed ? *options.trimStart : 0.0;
     if (trimmed) list << QStringLiteral("-ss") << seconds(start);
     list << QStringLiteral("-i") << input;
-    if (options.trimEnd) list << QStringLiteral("-t") << seconds(std::max(*options.trimEnd - start, 0.0));
+    if (options.trimEnd)
+        list << QStringLiteral("-t") << seconds(std::max(*options.trimEnd - start, 0.0));
     switch (options.format) {
         case VideoFormat::gif:
             list << QStringLiteral("-vf") << gifFilter(options) << QStringLiteral("-loop")
@@ -193,8 +201,8 @@ QStringList arguments(const QString& input, const QString& output, const VideoOp
                 list << QStringLiteral("-an");
                 if (!webm) list << QStringLiteral("-movflags") << QStringLiteral("+faststart");
             } else if (webm) {
-                list << QStringLiteral("-c:a") << QStringLiteral("libopus") << QStringLiteral("-b:a")
-                     << QStringLiteral("128k");
+                list << QStringLiteral("-c:a") << QStringLiteral("libopus")
+                     << QStringLiteral("-b:a") << QStringLiteral("128k");
             } else {
                 list << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
                      << QStringLiteral("160k") << QStringLiteral("-movflags")
@@ -210,18 +218,34 @@ QStringList arguments(const QString& input, const QString& output, const VideoOp
 QStringList arguments(const QString& input, const QString& output, const AudioOptions& options) {
     QStringList list = base();
     list << QStringLiteral("-xerror") << QStringLiteral("-i") << input << QStringLiteral("-vn");
-    const QString rate = QString::number(std::clamp<qint64>(options.bitrate, 32, 320)) + QLatin1Char('k');
+    const QString rate =
+        QString::number(std::clamp<qint64>(options.bitrate, 32, 320)) + QLatin1Char('k');
     const auto lossy = [&](const char* codec) {
-        list << QStringLiteral("-c:a") << QString::fromLatin1(codec) << QStringLiteral("-b:a") << rate;
+        list << QStringLiteral("-c:a") << QString::fromLatin1(codec) << QStringLiteral("-b:a")
+             << rate;
     };
     switch (options.format) {
-        case AudioFormat::aac: lossy("aac"); break;
-        case AudioFormat::alac: list << QStringLiteral("-c:a") << QStringLiteral("alac"); break;
-        case AudioFormat::wav: list << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le"); break;
-        case AudioFormat::aiff: list << QStringLiteral("-c:a") << QStringLiteral("pcm_s16be"); break;
-        case AudioFormat::flac: list << QStringLiteral("-c:a") << QStringLiteral("flac"); break;
-        case AudioFormat::opus: lossy("libopus"); break;
-        case AudioFormat::mp3: lossy("libmp3lame"); break;
+        case AudioFormat::aac:
+            lossy("aac");
+            break;
+        case AudioFormat::alac:
+            list << QStringLiteral("-c:a") << QStringLiteral("alac");
+            break;
+        case AudioFormat::wav:
+            list << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
+            break;
+        case AudioFormat::aiff:
+            list << QStringLiteral("-c:a") << QStringLiteral("pcm_s16be");
+            break;
+        case AudioFormat::flac:
+            list << QStringLiteral("-c:a") << QStringLiteral("flac");
+            break;
+        case AudioFormat::opus:
+            lossy("libopus");
+            break;
+        case AudioFormat::mp3:
+            lossy("libmp3lame");
+            break;
     }
     list << output;
     return list;

@@ -10,7 +10,8 @@ namespace plumo::MediaConverter {
 
 void startVips();
 
-// Writes the frame upright (turned by `rotation`), scaled to width x height, as packed RGB at `dst`.
+// Writes the frame upright (turned by `rotation`), scaled to width x height, as packed RGB at
+// `dst`.
 bool uprightRgb(av::RgbScaler& scaler, const AVFrame* frame, int rotation, int width, int height,
                 uint8_t* dst, std::vector<uint8_t>& scratch);
 

@@ -23,7 +23,8 @@ Outcome gif(const QString& source, const VideoOptions& options, const QString& t
     const int rotation = av::rotation(frames.stream());
     const av::DisplaySize shown = av::displaySize(frames.stream(), rotation);
     const double scale = std::min(
-        static_cast<double>(std::max<qint64>(options.gifWidth, 1)) / std::max(shown.width, 1.0), 1.0);
+        static_cast<double>(std::max<qint64>(options.gifWidth, 1)) / std::max(shown.width, 1.0),
+        1.0);
     const int width = std::max(1, static_cast<int>(std::lround(shown.width * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(shown.height * scale)));
     const size_t frameBytes = static_cast<size_t>(width) * height * 3;
@@ -39,7 +40,8 @@ Outcome gif(const QString& source, const VideoOptions& options, const QString& t
     bool ended = false;
     AVFrame* current = nullptr;
     for (int i = 0; i < count; ++i) {
-        const double wanted = std::round((kept.start + i / static_cast<double>(fps)) * 600.0) / 600.0;
+        const double wanted =
+            std::round((kept.start + i / static_cast<double>(fps)) * 600.0) / 600.0;
         bool fresh = false;
         while (!ended && (!current || frames.time(current) < wanted - early)) {
             auto next = frames.next();

@@ -59,17 +59,20 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
             options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
         if (platformFormat && readable(source, true)) {
             switch (options.format) {
-                case VideoFormat::gif: return gif(source, options, temporary);
-                case VideoFormat::poster: return poster(source, options, temporary);
+                case VideoFormat::gif:
+                    return gif(source, options, temporary);
+                case VideoFormat::poster:
+                    return poster(source, options, temporary);
                 case VideoFormat::mp4:
                 case VideoFormat::mov:
-                case VideoFormat::webm: return transcode(source, options, temporary);
+                case VideoFormat::webm:
+                    return transcode(source, options, temporary);
             }
         }
         if (openedWithoutVideo(source)) return ConvertError::unreadableMedia();
         if (!ffmpeg) return ConvertError::noFFmpeg();
-        return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options,
-                                                      FFmpeg::encoders(*ffmpeg)));
+        return FFmpeg::run(
+            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)));
     });
 }
 

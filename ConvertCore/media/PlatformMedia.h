@@ -20,7 +20,8 @@ struct TimeRange {
 // Never for the extensions only the `ffmpeg` program takes.
 bool readable(const QString& path, bool video);
 
-// The kept range: a start of at least 0, both ends within the duration, the end not before the start.
+// The kept range: a start of at least 0, both ends within the duration, the end not before the
+// start.
 TimeRange range(const VideoOptions& options, double duration);
 
 // A JPEG of one frame, displayed upright, at most maxHeight high.

@@ -65,8 +65,8 @@ Outcome poster(const QString& source, const VideoOptions& options, const QString
             return ConvertError::encode();
         startVips();
         try {
-            vips::VImage image = vips::VImage::new_from_memory(
-                pixels.data(), pixels.size(), width, height, 3, VIPS_FORMAT_UCHAR);
+            vips::VImage image = vips::VImage::new_from_memory(pixels.data(), pixels.size(), width,
+                                                               height, 3, VIPS_FORMAT_UCHAR);
             image.jpegsave(to.toUtf8().constData(),
                            vips::VImage::option()->set("Q", 85)->set("strip", true));
         } catch (const vips::VError&) {

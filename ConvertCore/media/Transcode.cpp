@@ -56,18 +56,19 @@ Outcome encodeVideo(Job& job, AVFrame* frame, int64_t pts) {
     job.lastVideoPts = pts;
     AVFrame* sent = frame;
     av::Frame scaled;
-    if (frame->format != enc->pix_fmt || frame->width != enc->width || frame->height != enc->height) {
-        SwsContext* raw = sws_getCachedContext(job.sws.release(), frame->width, frame->height,
-                                               static_cast<AVPixelFormat>(frame->format), enc->width,
-                                               enc->height, enc->pix_fmt, SWS_BICUBIC, nullptr,
-                                               nullptr, nullptr);
+    if (frame->format != enc->pix_fmt || frame->width != enc->width ||
+        frame->height != enc->height) {
+        SwsContext* raw =
+            sws_getCachedContext(job.sws.release(), frame->width, frame->height,
+                                 static_cast<AVPixelFormat>(frame->format), enc->width, enc->height,
+                                 enc->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
         job.sws.reset(raw);
         if (!raw) return ConvertError::encode();
         const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED
                               ? (frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG)
                               : frame->colorspace;
-        const int fullRange = frame->color_range == AVCOL_RANGE_JPEG ||
-                              frame->format == AV_PIX_FMT_YUVJ420P;
+        const int fullRange =
+            frame->color_range == AVCOL_RANGE_JPEG || frame->format == AV_PIX_FMT_YUVJ420P;
         sws_setColorspaceDetails(raw, sws_getCoefficients(space), fullRange,
                                  sws_getCoefficients(space), 0, 0, 1 << 16, 1 << 16);
         scaled = av::makeFrame();
@@ -76,7 +77,8 @@ Outcome encodeVideo(Job& job, AVFrame* frame, int64_t pts) {
         scaled->height = enc->height;
         int rc = av_frame_get_buffer(scaled.get(), 0);
         if (rc < 0) return av::error(rc);
-        sws_scale(raw, frame->data, frame->linesize, 0, frame->height, scaled->data, scaled->linesize);
+        sws_scale(raw, frame->data, frame->linesize, 0, frame->height, scaled->data,
+                  scaled->linesize);
         sent = scaled.get();
     }
     // The decoded picture goes to the encoder as it is when no scaling is needed.
@@ -211,7 +213,8 @@ Outcome transcode(const QString& source, const VideoOptions& options, const QStr
     size_t matrixSize = 0;
     if (const uint8_t* matrix =
             av_stream_get_side_data(job.videoIn, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {
-        uint8_t* copy = av_stream_new_side_data(job.videoOut, AV_PKT_DATA_DISPLAYMATRIX, matrixSize);
+        uint8_t* copy =
+            av_stream_new_side_data(job.videoOut, AV_PKT_DATA_DISPLAYMATRIX, matrixSize);
         if (!copy) throw std::bad_alloc();
         std::memcpy(copy, matrix, matrixSize);
     }
@@ -300,8 +303,10 @@ Outcome transcode(const QString& source, const VideoOptions& options, const QStr
         if (packet->flags & AV_PKT_FLAG_CORRUPT) return av::error(AVERROR_INVALIDDATA);
         AVCodecContext* decoder = nullptr;
         bool isVideo = packet->stream_index == videoIndex;
-        if (isVideo && !videoDone) decoder = job.videoDecoder.get();
-        else if (packet->stream_index == audioIndex && !audioDone) decoder = job.audioDecoder.get();
+        if (isVideo && !videoDone)
+            decoder = job.videoDecoder.get();
+        else if (packet->stream_index == audioIndex && !audioDone)
+            decoder = job.audioDecoder.get();
         if (!decoder) {
             av_packet_unref(packet.get());
             continue;
@@ -329,9 +334,8 @@ Outcome transcode(const QString& source, const VideoOptions& options, const QStr
     if (rc < 0) return av::error(rc);
     if (Outcome o = drainVideo(job); !o.ok()) return o;
     if (job.audio && audioStarted) {
-        Outcome o = job.audio->finish([&](AVPacket* p) {
-            return write(job, p, job.audioEncoder.get(), job.audioOut);
-        });
+        Outcome o = job.audio->finish(
+            [&](AVPacket* p) { return write(job, p, job.audioEncoder.get(), job.audioOut); });
         if (!o.ok()) return o;
     }
     rc = av_write_trailer(out);

@@ -15,12 +15,14 @@ QString ffprobeProgram() { return which(QStringLiteral("ffprobe")); }
 QString makeMedia(const Sandbox& box, const QString& name, const QStringList& arguments) {
     const QString path = box.path(name);
     QByteArray err;
-    const int rc = run(ffmpegProgram(),
-                       QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
-                           arguments + QStringList{path},
-                       nullptr, &err);
+    const int rc =
+        run(ffmpegProgram(),
+            QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
+                arguments + QStringList{path},
+            nullptr, &err);
     if (rc != 0) {
-        ADD_FAILURE() << "ffmpeg could not make " << name.toStdString() << ": " << err.toStdString();
+        ADD_FAILURE() << "ffmpeg could not make " << name.toStdString() << ": "
+                      << err.toStdString();
         return {};
     }
     return path;
@@ -36,18 +38,19 @@ QString makeClip(const Sandbox& box, const QString& name, const QString& size, d
              << QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(length);
     args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
          << QStringLiteral("ultrafast") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
-    if (sound) args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-ac") << QStringLiteral("2");
+    if (sound)
+        args << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-ac")
+             << QStringLiteral("2");
     return makeMedia(box, name, args);
 }
 
 QString makeSound(const Sandbox& box, const QString& name, int rate, int channels,
                   const QString& codec, double seconds) {
-    return makeMedia(box, name,
-                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2")
-                          .arg(rate)
-                          .arg(seconds),
-                      QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-c:a"), codec});
+    return makeMedia(
+        box, name,
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate).arg(seconds),
+         QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-c:a"), codec});
 }
 
 QJsonObject probe(const QString& path) {
@@ -62,7 +65,11 @@ QJsonObject probe(const QString& path) {
 QJsonObject stream(const QJsonObject& probed, const QString& type) {
     for (const QJsonValue& s : probed.value(QStringLiteral("streams")).toArray())
         if (s.toObject().value(QStringLiteral("codec_type")).toString() == type &&
-            s.toObject().value(QStringLiteral("disposition")).toObject().value(QStringLiteral("attached_pic")).toInt() == 0)
+            s.toObject()
+                    .value(QStringLiteral("disposition"))
+                    .toObject()
+                    .value(QStringLiteral("attached_pic"))
+                    .toInt() == 0)
             return s.toObject();
     return {};
 }

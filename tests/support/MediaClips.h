@@ -18,9 +18,11 @@ QString ffprobeProgram();
 // empty (with a test failure) when it did not work.
 QString makeMedia(const Sandbox& box, const QString& name, const QStringList& arguments);
 
-// A testsrc2 clip of the size and length, 25 frames per second, H.264, with a sine sound when asked.
-QString makeClip(const Sandbox& box, const QString& name, const QString& size = QStringLiteral("320x240"),
-                 double seconds = 1.0, bool sound = true);
+// A testsrc2 clip of the size and length, 25 frames per second, H.264, with a sine sound when
+// asked.
+QString makeClip(const Sandbox& box, const QString& name,
+                 const QString& size = QStringLiteral("320x240"), double seconds = 1.0,
+                 bool sound = true);
 
 // A sine sound of the rate, channels and sample codec (pcm_s16le, pcm_s24le...).
 QString makeSound(const Sandbox& box, const QString& name, int rate = 44100, int channels = 2,
