@@ -56,17 +56,19 @@ Outcome encodeVideo(Job& job, AVFrame* frame, int64_t pts) {
     job.lastVideoPts = pts;
     AVFrame* sent = frame;
     av::Frame scaled;
+    // Full-range pictures are brought to video range, which is what the stream says it holds.
     if (frame->format != enc->pix_fmt || frame->width != enc->width ||
-        frame->height != enc->height) {
+        frame->height != enc->height || frame->color_range == AVCOL_RANGE_JPEG) {
         SwsContext* raw =
             sws_getCachedContext(job.sws.release(), frame->width, frame->height,
                                  static_cast<AVPixelFormat>(frame->format), enc->width, enc->height,
                                  enc->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
         job.sws.reset(raw);
         if (!raw) return ConvertError::encode();
-        const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED
-                              ? (frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG)
-                              : frame->colorspace;
+        const int space =
+            (frame->colorspace == AVCOL_SPC_UNSPECIFIED || frame->colorspace == AVCOL_SPC_RGB)
+                ? (frame->height >= 720 ? AVCOL_SPC_BT709 : AVCOL_SPC_BT470BG)
+                : frame->colorspace;
         const int fullRange =
             frame->color_range == AVCOL_RANGE_JPEG || frame->format == AV_PIX_FMT_YUVJ420P;
         sws_setColorspaceDetails(raw, sws_getCoefficients(space), fullRange,
@@ -115,7 +117,9 @@ std::variant<av::Codec, ConvertError> videoEncoder(const Job& job, const VideoOp
     enc->bit_rate = options.bitrate(QSizeF(width, height), fps);
     enc->sample_aspect_ratio = par->sample_aspect_ratio;
     enc->color_range = AVCOL_RANGE_MPEG;
-    enc->colorspace = par->color_space;
+    // RGB sources are turned into YUV; their matrix tag would no longer be true.
+    enc->colorspace =
+        par->color_space == AVCOL_SPC_RGB ? AVCOL_SPC_UNSPECIFIED : par->color_space;
     enc->color_primaries = par->color_primaries;
     enc->color_trc = par->color_trc;
     enc->thread_count = 0;
