@@ -64,6 +64,11 @@ bench_codec hevc libx265 0.6
 
 rm -rf "$work/out" && mkdir "$work/out"
 read -r secs kb _ < <(measure "$cli" convert --output "$work/out" --video-format gif "$clip")
-awk -v s="$secs" -v k="$kb" 'BEGIN { printf "gif   1080p30 10 s: %.2f s, peak memory %.0f MB\n", s, k / 1024 }'
+read -r psecs pkb _ < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y -i "$clip" \
+  -vf "fps=12,scale='min(480,iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse" \
+  -loop 0 "$work/peer.gif")
+awk -v s="$secs" -v k="$kb" -v ps="$psecs" -v pk="$pkb" 'BEGIN {
+  printf "gif   1080p30 10 s: plumo %.2f s, peak memory %.0f MB; ffmpeg %.2f s, %.0f MB\n",
+    s, k / 1024, ps, pk / 1024 }'
 read -r secs kb _ < <(measure "$cli" convert --output "$work/out" --video-format poster "$clip")
 awk -v s="$secs" -v k="$kb" 'BEGIN { printf "poster 1080p30:     %.2f s, peak memory %.0f MB\n", s, k / 1024 }'
