@@ -100,10 +100,10 @@ VImage convertColours(VImage image, CMYKHandling handling) {
         }
     }
     if (image.interpretation() != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR) {
-        if (keepOwnSpace) {
+        if (keepOwnSpace && image.format() == VIPS_FORMAT_USHORT) {
             // Same space, only fewer bits: the profile stays as it is.
-            image = image.colourspace(VIPS_INTERPRETATION_sRGB,
-                                      VImage::option()->set("source_space", VIPS_INTERPRETATION_RGB16));
+            image = image.cast(VIPS_FORMAT_UCHAR, VImage::option()->set("shift", true))
+                        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         } else {
             image = image.colourspace(VIPS_INTERPRETATION_sRGB);
         }
