@@ -3,6 +3,7 @@
 #include "image/ImageLibraries.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QtEndian>
 
 namespace plumo::PhotoFacts {
@@ -80,23 +81,33 @@ std::optional<QString> profileName(const VImage& image) {
     return iccDescription(*icc);
 }
 
-std::optional<QString> containerType(const VImage& image) {
-    if (image.get_typeof(VIPS_META_LOADER) != G_TYPE_STRING) return std::nullopt;
-    const QString loader = QString::fromUtf8(image.get_string(VIPS_META_LOADER));
+std::optional<QString> containerType(const QString& path, const VImage&) {
+    QString loader;
+    try {
+        const vips::VSource source = vips::VSource::new_from_file(QFile::encodeName(path).constData());
+        if (const char* name = vips_foreign_find_load_source(source.get_source())) loader = QString::fromUtf8(name);
+    } catch (const vips::VError&) {
+    }
+    ImageLibraries::takeVipsError();
+    // An operation name such as "VipsForeignLoadJpegSource" or a nickname such as "jpegload_source".
+    loader = loader.toLower().remove(QLatin1String("vipsforeignload"));
+    if (loader.isEmpty()) return std::nullopt;
     static const std::pair<const char*, const char*> types[] = {
-        {"jpegload", "image/jpeg"}, {"pngload", "image/png"},   {"webpload", "image/webp"},
-        {"tiffload", "image/tiff"}, {"gifload", "image/gif"},   {"svgload", "image/svg+xml"},
-        {"jp2kload", "image/jp2"},  {"jxlload", "image/jxl"},   {"ppmload", "image/x-portable-anymap"},
-        {"radload", "image/vnd.radiance"}, {"fitsload", "image/fits"}, {"openexrload", "image/x-exr"},
+        {"jpeg", "image/jpeg"}, {"png", "image/png"},   {"webp", "image/webp"},
+        {"tiff", "image/tiff"}, {"gif", "image/gif"},   {"svg", "image/svg+xml"},
+        {"jp2k", "image/jp2"},  {"jxl", "image/jxl"},   {"ppm", "image/x-portable-anymap"},
+        {"rad", "image/vnd.radiance"}, {"fits", "image/fits"}, {"openexr", "image/x-exr"},
     };
-    if (loader.startsWith(QLatin1String("heifload"))) {
-        if (image.get_typeof("heif-compression") == G_TYPE_STRING &&
-            QByteArray(image.get_string("heif-compression")) == "av1")
+    if (loader.startsWith(QLatin1String("heif"))) {
+        // The ftyp box names the brand: AVIF files say "avif" (still) or "avis" (sequence).
+        QFile file(path);
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
+        if (head.mid(4, 4) == "ftyp" && (head.mid(8, 4) == "avif" || head.mid(8, 4) == "avis"))
             return QStringLiteral("image/avif");
         return QStringLiteral("image/heic");
     }
     for (const auto& [prefix, mime] : types) {
-        if (loader.startsWith(QLatin1String(prefix))) return QString::fromLatin1(mime);
+        if (loader.contains(QLatin1String(prefix))) return QString::fromLatin1(mime);
     }
     return std::nullopt;
 }
