@@ -5,6 +5,9 @@
 #include "image/ImageLibraries.h"
 
 #include <QFile>
+#include <QtEndian>
+
+#include <array>
 
 #include <algorithm>
 #include <cerrno>
@@ -217,12 +220,57 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
                                                  ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1));
             break;
         case OutputFormat::webp:
-            // Only a hand-over to cwebp: cheap to write and to read, lossless.
+            // Only a hand-over to cwebp: cheapest to write and to read, lossless.
             image.pngsave(file.constData(), VImage::option()
-                                                ->set("compression", 1)
+                                                ->set("compression", 0)
                                                 ->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE));
             break;
     }
+}
+
+// "\n<name>\n<length>\n<hex, 36 bytes a line>\n", as ImageMagick and exiv2 write it.
+QByteArray rawProfile(const char* name, const QByteArray& data) {
+    QByteArray text = QByteArray("\n") + name + "\n" + QByteArray::number(data.size()).rightJustified(8, ' ') + "\n";
+    const QByteArray hex = data.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += 72) text += hex.mid(at, 72) + "\n";
+    return text;
+}
+
+quint32 crc32(const QByteArray& data) {
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data) crc = table[(crc ^ static_cast<quint8>(ch)) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& body) {
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(body.size()), out.data());
+    const QByteArray typed = type + body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(typed), crc.data());
+    return out + typed + crc;
+}
+
+// Adds a tEXt chunk just before IEND (text may follow the pixels), without rewriting the file.
+Outcome appendPngText(const QString& path, const QByteArray& keyword, const QByteArray& text) {
+    static const QByteArray iend = QByteArray::fromHex("0000000049454e44ae426082");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return ConvertError::encode();
+    const qint64 end = file.size() - iend.size();
+    if (end < 8 || !file.seek(end) || file.read(iend.size()) != iend || !file.seek(end))
+        return ConvertError::encode();
+    const QByteArray tail = pngChunk("tEXt", keyword + '\0' + text) + iend;
+    if (file.write(tail) != tail.size() || !file.flush()) return ConvertError::encode();
+    return Outcome::success();
 }
 
 // Whether the source decodes in full; asked only after a failure, to tell a damaged source from
@@ -329,6 +377,7 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
 
     VImage image;
     ImageLibraries::Metadata meta;
+    QByteArray webpExif;
     const bool keep = options.metadataHandling.keeps();
     try {
         VImage header = ImageLibraries::open(source, false);
@@ -363,7 +412,8 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
             image.remove(VIPS_META_EXIF_NAME);
         }
         if (options.outputFormat == OutputFormat::webp) {
-            // cwebp reads EXIF only from a "Raw profile type exif" text chunk, which exiv2 writes.
+            // cwebp ignores a PNG's eXIf chunk: EXIF goes in a text chunk after the pixels.
+            if (auto exif = ImageLibraries::blob(image, VIPS_META_EXIF_NAME)) webpExif = *exif;
             image.remove(VIPS_META_EXIF_NAME);
             image.remove(VIPS_META_IPTC_NAME);
         }
@@ -389,15 +439,11 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
     }
     image = VImage();
 
-    if (keep) {
-        if (options.outputFormat == OutputFormat::tiff && !writeMetadataInto(encoded, meta, true))
-            return ConvertError::encode();
-        if (options.outputFormat == OutputFormat::webp) {
-            ImageLibraries::Metadata exifOnly;
-            exifOnly.exif = meta.exif;
-            exifOnly.byteOrder = meta.byteOrder;
-            if (!writeMetadataInto(encoded, exifOnly, false)) return ConvertError::encode();
-        }
+    if (keep && options.outputFormat == OutputFormat::tiff && !writeMetadataInto(encoded, meta, true))
+        return ConvertError::encode();
+    if (!webpExif.isEmpty()) {
+        const Outcome appended = appendPngText(encoded, "Raw profile type exif", rawProfile("exif", webpExif));
+        if (!appended.ok()) return appended;
     }
     if (options.outputFormat == OutputFormat::webp) {
         const Outcome encodedWebP = runCwebp(*cwebp, encoded, finished, options);
