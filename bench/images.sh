@@ -28,35 +28,50 @@ done
 rm -f "$work"/*.v
 exiftool -q -overwrite_original -Make=Bench -GPSLatitude=45 -GPSLatitudeRef=N -XMP-dc:Title=bench "$work"/src/*.jpg
 
-now() { date +%s.%N; }
-
-# vips_cmd FORMAT IN OUT: the same encode through libvips' own command line.
-vips_cmd() {
-  case $1 in
-    jpeg) vips jpegsave "$2" "$3" --Q 80 ;;
-    png)  vips pngsave "$2" "$3" ;;
-    webp) vips webpsave "$2" "$3" --Q 80 ;;
-    heic) vips heifsave "$2" "$3" --Q 80 --compression hevc ;;
-    avif) vips heifsave "$2" "$3" --Q 80 --compression av1 ;;
-  esac
+# timed OUT CMD...: wall-clock and CPU seconds (user + system) of CMD into OUT.
+timed() {
+  local out=$1; shift
+  /usr/bin/time -o "$out" -f '%e %U %S' "$@" >/dev/null
 }
 
-printf '%-5s %10s %10s %7s %12s\n' format "plumo (s)" "vips (s)" ratio "pic (Mo)"
+# vips_all FORMAT DIR: the same encodes through libvips' own command line, one process per file.
+vips_all() {
+  local format=$1 dir=$2 f base
+  for f in "$work"/src/*.jpg; do
+    base="$dir/$(basename "${f%.jpg}")"
+    case $format in
+      jpeg) vips jpegsave "$f" "$base.jpg" --Q 80 ;;
+      png)  vips pngsave "$f" "$base.png" ;;
+      webp) vips webpsave "$f" "$base.webp" --Q 80 ;;
+      heic) vips heifsave "$f" "$base.heic" --Q 80 --compression hevc ;;
+      avif) vips heifsave "$f" "$base.avif" --Q 80 --compression av1 ;;
+    esac
+  done
+}
+export -f vips_all
+export work
+
+printf '%-5s %9s %9s %7s   %9s %9s %7s   %9s %9s\n' format "plumo s" "vips s" ratio \
+  "plumo cpu" "vips cpu" ratio "pic plumo" "pic vips"
 for format in jpeg png webp heic avif; do
+  rm -rf "$work/p" "$work/v" "$work/m"; mkdir -p "$work/p" "$work/v" "$work/m"
+  timed "$work/tv" bash -c "vips_all $format '$work/v'"
+  timed "$work/tp" "$cli" convert --format "$format" --quality 80 --output "$work/p" "$work"/src/*.jpg
+  read -r vw vu vs < "$work/tv"
+  read -r pw pu ps < "$work/tp"
+
+  # Peak memory of one 12-megapixel conversion, each way.
+  /usr/bin/time -o "$work/mp" -f '%M' "$cli" convert --format "$format" --output "$work/m" "$work/src/photo1.jpg" >/dev/null
   ext=$format; [ "$format" = jpeg ] && ext=jpg
-  rm -rf "$work/p" "$work/v"; mkdir -p "$work/p" "$work/v"
-
-  t0=$(now)
-  for f in "$work"/src/*.jpg; do vips_cmd "$format" "$f" "$work/v/$(basename "${f%.jpg}").$ext"; done
-  t1=$(now)
-  "$cli" convert --format "$format" --quality 80 --output "$work/p" "$work"/src/*.jpg >/dev/null
-  t2=$(now)
-
-  rm -rf "$work/m"; mkdir -p "$work/m"
-  peak=$( { /usr/bin/time -v "$cli" convert --format "$format" --output "$work/m" "$work/src/photo1.jpg" >/dev/null; } 2>&1 |
-          awk '/Maximum resident/ {print $6}')
-  plumo=$(echo "$t2 - $t1" | bc -l)
-  lib=$(echo "$t1 - $t0" | bc -l)
-  printf '%-5s %10.2f %10.2f %7.2f %12.0f\n' "$format" "$plumo" "$lib" "$(echo "$plumo / $lib" | bc -l)" \
-    "$(echo "$peak / 1024" | bc -l)"
+  case $format in
+    jpeg) /usr/bin/time -o "$work/mv" -f '%M' vips jpegsave "$work/src/photo1.jpg" "$work/m/v.jpg" --Q 80 ;;
+    png)  /usr/bin/time -o "$work/mv" -f '%M' vips pngsave "$work/src/photo1.jpg" "$work/m/v.png" ;;
+    webp) /usr/bin/time -o "$work/mv" -f '%M' vips webpsave "$work/src/photo1.jpg" "$work/m/v.webp" --Q 80 ;;
+    heic) /usr/bin/time -o "$work/mv" -f '%M' vips heifsave "$work/src/photo1.jpg" "$work/m/v.heic" --Q 80 --compression hevc ;;
+    avif) /usr/bin/time -o "$work/mv" -f '%M' vips heifsave "$work/src/photo1.jpg" "$work/m/v.avif" --Q 80 --compression av1 ;;
+  esac
+  printf '%-5s %9.2f %9.2f %7.2f   %9.2f %9.2f %7.2f   %6.0f Mo %6.0f Mo\n' "$format" "$pw" "$vw" \
+    "$(echo "$pw / $vw" | bc -l)" "$(echo "$pu + $ps" | bc -l)" "$(echo "$vu + $vs" | bc -l)" \
+    "$(echo "($pu + $ps) / ($vu + $vs)" | bc -l)" "$(echo "$(cat "$work/mp") / 1024" | bc -l)" \
+    "$(echo "$(cat "$work/mv") / 1024" | bc -l)"
 done
