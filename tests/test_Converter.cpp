@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include <cerrno>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -551,4 +552,41 @@ TEST(ConverterFiles, ASourceRewrittenInPlaceIsReadAgain) {
     save(gradient(48, 40), src);
     EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(u"two.png"_s), false, kCwebp));
     EXPECT_EQ(load(box.path(u"two.png"_s)).width(), 48);
+}
+
+TEST(ConverterMetadata, HEICSourceXMPTravels) {
+    Sandbox box;
+    const QString heic = box.path(u"cam.heic"_s);
+    EXPECT_SUCCEEDS(Converter::convert(cameraPhoto(box.path(u"cam-src.jpg"_s)), optionsFor(OutputFormat::heic), heic,
+                                       false, kCwebp));
+    for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::tiff}) {
+        const QString to = box.path(u"from-heic."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(heic, optionsFor(format), to, false, kCwebp));
+        const QJsonObject t = tags(to);
+        EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s) << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"IFD0:Make"_s).toString(), u"Canon"_s) << fileExtension(format).toStdString();
+    }
+}
+
+TEST(ConverterFiles, SeveralConversionsAtOnce) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"many-src.jpg"_s), 120, 90, 6);
+    const std::vector<OutputFormat> formats = {OutputFormat::webp, OutputFormat::tiff, OutputFormat::jpeg,
+                                               OutputFormat::png, OutputFormat::webp, OutputFormat::tiff};
+    std::vector<Outcome> outcomes(formats.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < formats.size(); ++i) {
+        threads.emplace_back([&, i] {
+            outcomes[i] = Converter::convert(src, optionsFor(formats[i]),
+                                             box.path(u"many%1."_s.arg(i) + fileExtension(formats[i])), false, kCwebp);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < formats.size(); ++i) {
+        EXPECT_SUCCEEDS(outcomes[i]);
+        const QString to = box.path(u"many%1."_s.arg(i) + fileExtension(formats[i]));
+        EXPECT_EQ(load(to).width(), 90);
+        EXPECT_EQ(tags(to).value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s);
+    }
+    EXPECT_TRUE(box.leftovers().isEmpty());
 }

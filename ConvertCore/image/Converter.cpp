@@ -116,8 +116,13 @@ VImage convertColours(VImage image, CMYKHandling handling) {
     return image;
 }
 
-bool isMetadataField(const std::string& name) {
-    static const char* const prefixes[] = {"exif-", "heif-mime-", "png-comment-"};
+// The fields to drop before the metadata the output carries is set again.
+bool isMetadataField(const std::string& name, bool keep) {
+    if (name.rfind("png-comment-", 0) == 0) {
+        // libvips keeps only the first word of "Raw profile type exif": a stale copy, never kept.
+        return !keep || name.size() < 4 || name.compare(name.size() - 4, 4, "-Raw") == 0;
+    }
+    static const char* const prefixes[] = {"exif-", "heif-mime-"};
     if (name == VIPS_META_EXIF_NAME || name == VIPS_META_XMP_NAME || name == VIPS_META_IPTC_NAME ||
         name == VIPS_META_PHOTOSHOP_NAME || name == VIPS_META_ORIENTATION)
         return true;
@@ -142,7 +147,11 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
     image = image.copy();  // fields are set on a value of our own
     if (keep) {
         meta = ImageLibraries::readMetadata(image);
-        updateExif(meta, image.width(), image.height());
+        try {
+            updateExif(meta, image.width(), image.height());
+        } catch (const Exiv2::AnyError&) {
+            meta.exif.clear();  // an EXIF block exiv2 cannot edit is left out rather than left wrong
+        }
         if (!meta.xmpPacket.empty()) {
             ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, meta.xmpPacket.data(), meta.xmpPacket.size());
         }
@@ -150,13 +159,18 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
     std::optional<QByteArray> xmp = keep ? ImageLibraries::blob(image, VIPS_META_XMP_NAME) : std::nullopt;
     std::optional<QByteArray> iptc = keep ? ImageLibraries::blob(image, VIPS_META_IPTC_NAME) : std::nullopt;
     for (const std::string& name : ImageLibraries::fieldNames(image)) {
-        if (isMetadataField(name)) image.remove(name.c_str());
+        if (isMetadataField(name, keep)) image.remove(name.c_str());
     }
     if (!keep) return meta;
     if (!meta.exif.empty()) {
-        const QByteArray exif = ImageLibraries::encodeExif(meta.exif, meta.byteOrder);
-        ImageLibraries::setBlob(image, VIPS_META_EXIF_NAME, exif.constData(), static_cast<size_t>(exif.size()));
+        try {
+            const QByteArray exif = ImageLibraries::encodeExif(meta.exif, meta.byteOrder);
+            ImageLibraries::setBlob(image, VIPS_META_EXIF_NAME, exif.constData(), static_cast<size_t>(exif.size()));
+        } catch (const Exiv2::AnyError&) {
+            meta.exif.clear();
+        }
     }
+
     if (xmp) ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, xmp->constData(), static_cast<size_t>(xmp->size()));
     if (iptc) ImageLibraries::setBlob(image, VIPS_META_IPTC_NAME, iptc->constData(), static_cast<size_t>(iptc->size()));
     image.set(VIPS_META_ORIENTATION, 1);
@@ -420,6 +434,8 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
     } catch (const VError&) {
         ImageLibraries::takeVipsError();
         return ConvertError::unreadable();
+    } catch (const std::exception&) {
+        return ConvertError::unreadable();
     }
 
     auto created = WorkFolder::create();
@@ -435,6 +451,8 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
         ImageLibraries::takeVipsError();
         image = VImage();
         if (!sourceDecodes(source)) return ConvertError::unreadable();
+        return ConvertError::encode();
+    } catch (const std::exception&) {
         return ConvertError::encode();
     }
     image = VImage();
