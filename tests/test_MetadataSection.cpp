@@ -91,7 +91,8 @@ TEST(MetadataSection, XMPOfTheFamiliesShownAboveAddsNoSection) {
 
     // A list in XMP is its items joined.
     ASSERT_TRUE(exiftool({u"-XMP-dc:Subject=un"_s, u"-XMP-dc:Subject=deux"_s, photo}));
-    const MetadataSection* xmp = find(MetadataSection::read(photo), u"XMP"_s);
+    const auto withList = MetadataSection::read(photo);
+    const MetadataSection* xmp = find(withList, u"XMP"_s);
     ASSERT_TRUE(xmp);
     EXPECT_EQ(xmp->rows, (QList<MetadataSection::Row>{{u"dc:subject"_s, u"un, deux"_s}}));
 }
