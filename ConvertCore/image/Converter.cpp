@@ -7,9 +7,8 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <array>
-
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -403,9 +402,7 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
             image = ImageLibraries::open(source, true);
         } else {
             // Turning needs the whole picture; decode it once, here, so a damaged file fails now.
-            image = header.copy_memory();
-            image.set(VIPS_META_ORIENTATION, orientation);
-            image = image.autorot();
+            image = header.copy_memory().autorot();
         }
 
         if (options.resize) {
