@@ -590,3 +590,17 @@ TEST(ConverterFiles, SeveralConversionsAtOnce) {
     }
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
+
+TEST(ConverterMetadata, XMPOrientationFollowsTheUprightPixels) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"xmp-src.jpg"_s), 80, 60, 6);
+    ASSERT_TRUE(exiftool({u"-XMP-tiff:Orientation#=6"_s, u"-XMP-exif:ExifImageWidth=80"_s, src}));
+    for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::tiff}) {
+        const QString to = box.path(u"xmp."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), to, false, kCwebp));
+        const QJsonObject t = tags(to);
+        EXPECT_EQ(t.value(u"XMP-tiff:Orientation"_s).toInt(), 1) << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"XMP-exif:ExifImageWidth"_s).toInt(), 60) << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s);
+    }
+}

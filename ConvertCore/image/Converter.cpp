@@ -129,6 +129,24 @@ bool isMetadataField(const std::string& name, bool keep) {
                        [&](const char* p) { return name.rfind(p, 0) == 0; });
 }
 
+// XMP may repeat the orientation and size (tiff:Orientation, exif:PixelXDimension): viewers that
+// read it there would turn the upright pixels once more.
+void updateXmp(ImageLibraries::Metadata& meta, int width, int height) {
+    const std::pair<const char*, std::string> fixes[] = {{"Xmp.tiff.Orientation", "1"},
+                                                         {"Xmp.exif.PixelXDimension", std::to_string(width)},
+                                                         {"Xmp.exif.PixelYDimension", std::to_string(height)}};
+    bool changed = false;
+    for (const auto& [key, value] : fixes) {
+        auto it = meta.xmp.findKey(Exiv2::XmpKey(key));
+        if (it == meta.xmp.end() || it->toString() == value) continue;
+        it->setValue(value);
+        changed = true;
+    }
+    std::string packet;
+    if (changed && Exiv2::XmpParser::encode(packet, meta.xmp, Exiv2::XmpParser::useCompactFormat) == 0)
+        meta.xmpPacket = packet;
+}
+
 // The EXIF the output carries: upright, with its own pixel size.
 void updateExif(ImageLibraries::Metadata& meta, int width, int height) {
     if (meta.exif.empty()) return;
@@ -150,6 +168,11 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
             updateExif(meta, image.width(), image.height());
         } catch (const Exiv2::AnyError&) {
             meta.exif.clear();  // an EXIF block exiv2 cannot edit is left out rather than left wrong
+        }
+        try {
+            updateXmp(meta, image.width(), image.height());
+        } catch (const Exiv2::AnyError&) {
+            // The packet stays as the source had it.
         }
         if (!meta.xmpPacket.empty()) {
             ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, meta.xmpPacket.data(), meta.xmpPacket.size());
