@@ -340,6 +340,16 @@ TEST(ConverterMetadata, StripRemovesEverythingButTheProfile) {
         EXPECT_FALSE(has(t, "XMP-dc:Title")) << name;
         EXPECT_FALSE(has(t, "IPTC:Keywords")) << name;
         EXPECT_EQ(t.value(u"ICC_Profile:ProfileDescription"_s).toString(), u"sP3C"_s) << name;
+        // No EXIF block at all, except the technical one libheif files get from libvips
+        // (orientation, resolution, pixel size: nothing of the source's).
+        if (format != OutputFormat::heic && format != OutputFormat::avif) {
+            for (const QString& key : t.keys()) {
+                // A TIFF's IFD0 is its own structure; its EXIF would live under ExifIFD.
+                const bool exif = key.startsWith(u"ExifIFD:"_s) ||
+                                  (format != OutputFormat::tiff && key.startsWith(u"IFD0:"_s));
+                EXPECT_FALSE(exif) << name << " " << key.toStdString();
+            }
+        }
     }
 }
 

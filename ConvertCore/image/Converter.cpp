@@ -233,6 +233,21 @@ bool writeMetadataInto(const QString& path, const ImageLibraries::Metadata& meta
     }
 }
 
+// libvips' JPEG writer always adds a small EXIF block of its own (orientation, resolution, size).
+bool clearExif(const QString& path) {
+    try {
+        auto file = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        if (!file.get()) return false;
+        file->readMetadata();
+        if (file->exifData().empty()) return true;
+        file->clearExifData();
+        file->writeMetadata();
+        return true;
+    } catch (const Exiv2::AnyError&) {
+        return false;
+    }
+}
+
 void save(const VImage& image, const QString& path, const ImageOptions& options) {
     const QByteArray file = QFile::encodeName(path);
     switch (options.outputFormat) {
@@ -479,6 +494,7 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
 
     if (keep && options.outputFormat == OutputFormat::tiff && !writeMetadataInto(encoded, meta, true))
         return ConvertError::encode();
+    if (!keep && options.outputFormat == OutputFormat::jpeg && !clearExif(encoded)) return ConvertError::encode();
     if (!webpExif.isEmpty()) {
         const Outcome appended = appendPngText(encoded, "Raw profile type exif", rawProfile("exif", webpExif));
         if (!appended.ok()) return appended;
