@@ -17,11 +17,15 @@ int infoCommand(const QStringList& args) {
     bool json = false;
     QStringList files;
     for (const QString& arg : args) {
-        if (arg == QLatin1String("--json")) json = true;
+        if (arg == QLatin1String("--json"))
+            json = true;
         else if (arg.startsWith(QLatin1String("--")) && arg.size() > 2) {
-            err(QStringLiteral("Option inconnue : %1\nUtilisation : plumo-cli info FICHIER [--json]").arg(arg));
+            err(QStringLiteral(
+                    "Option inconnue : %1\nUtilisation : plumo-cli info FICHIER [--json]")
+                    .arg(arg));
             return 2;
-        } else files << arg;
+        } else
+            files << arg;
     }
     if (files.size() != 1) {
         err(QStringLiteral("Utilisation : plumo-cli info FICHIER [--json]"));
@@ -42,8 +46,10 @@ int infoCommand(const QStringList& args) {
         for (const MetadataSection& section : sections) {
             QJsonArray rows;
             for (const MetadataSection::Row& row : section.rows)
-                rows.append(QJsonObject{{QStringLiteral("key"), row.key}, {QStringLiteral("value"), row.value}});
-            array.append(QJsonObject{{QStringLiteral("name"), section.name}, {QStringLiteral("rows"), rows}});
+                rows.append(QJsonObject{{QStringLiteral("key"), row.key},
+                                        {QStringLiteral("value"), row.value}});
+            array.append(QJsonObject{{QStringLiteral("name"), section.name},
+                                     {QStringLiteral("rows"), rows}});
         }
         out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)).trimmed());
         return 0;
@@ -53,7 +59,8 @@ int infoCommand(const QStringList& args) {
         if (!first) out(QString());
         first = false;
         out(section.name);
-        for (const MetadataSection::Row& row : section.rows) out(QStringLiteral("  ") + row.key + QStringLiteral(" : ") + row.value);
+        for (const MetadataSection::Row& row : section.rows)
+            out(QStringLiteral("  ") + row.key + QStringLiteral(" : ") + row.value);
     }
     return 0;
 }

@@ -23,15 +23,20 @@ TEST(CliImages, ConvertWritesBesideTheSourceOrIntoOutput) {
     Sandbox box;
     const QString src = cameraPhoto(box.path(u"my photo.jpg"_s));
     QByteArray out, err;
-    ASSERT_EQ(run(cli(), {u"convert"_s, u"--format"_s, u"png"_s, u"--resize"_s, u"fit:100x"_s, src}, &out, &err), 0)
+    ASSERT_EQ(run(cli(), {u"convert"_s, u"--format"_s, u"png"_s, u"--resize"_s, u"fit:100x"_s, src},
+                  &out, &err),
+              0)
         << err.toStdString();
     const QString beside = box.path(u"my photo.png"_s);
     EXPECT_EQ(QString::fromUtf8(out).trimmed(), beside);
     EXPECT_EQ(load(beside).width(), 100);
 
     QDir().mkpath(box.path(u"out"_s));
-    ASSERT_EQ(run(cli(), {u"convert"_s, u"--format"_s, u"webp"_s, u"--metadata"_s, u"strip"_s, u"--output"_s,
-                          box.path(u"out"_s), src}, &out, &err), 0)
+    ASSERT_EQ(run(cli(),
+                  {u"convert"_s, u"--format"_s, u"webp"_s, u"--metadata"_s, u"strip"_s,
+                   u"--output"_s, box.path(u"out"_s), src},
+                  &out, &err),
+              0)
         << err.toStdString();
     const QString webp = box.path(u"out/my photo.webp"_s);
     EXPECT_EQ(load(webp).width(), 200);
@@ -45,14 +50,17 @@ TEST(CliImages, ConvertFailuresSayWhyInFrench) {
     const QString existing = box.write(u"a.jpg"_s, "keep me");
     QByteArray out, err;
     EXPECT_EQ(run(cli(), {u"convert"_s, u"--format"_s, u"jpeg"_s, src}, &out, &err), 1);
-    EXPECT_TRUE(QString::fromUtf8(err).contains(u"« a.jpg » existe déjà : rien n’a été remplacé."_s)) << err.toStdString();
+    EXPECT_TRUE(
+        QString::fromUtf8(err).contains(u"« a.jpg » existe déjà : rien n’a été remplacé."_s))
+        << err.toStdString();
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "keep me");
 
     const QString broken = box.write(u"broken.png"_s, "not a picture at all");
     EXPECT_EQ(run(cli(), {u"convert"_s, u"--format"_s, u"tiff"_s, broken}, &out, &err), 1);
-    EXPECT_TRUE(QString::fromUtf8(err).contains(u"Ce fichier ne s’ouvre pas comme une image."_s)) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(err).contains(u"Ce fichier ne s’ouvre pas comme une image."_s))
+        << err.toStdString();
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
@@ -62,7 +70,8 @@ TEST(CliImages, InfoPrintsSectionsAsTextOrJSON) {
     QByteArray out, err;
     ASSERT_EQ(run(cli(), {u"info"_s, src}, &out, &err), 0) << err.toStdString();
     const QString text = QString::fromUtf8(out);
-    EXPECT_TRUE(text.startsWith(u"Image\n  Largeur : 200\n  Hauteur : 150\n"_s)) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(u"Image\n  Largeur : 200\n  Hauteur : 150\n"_s))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(u"\nGPS\n"_s));
     EXPECT_TRUE(text.contains(u"  Make : Canon\n"_s));
 
@@ -80,7 +89,8 @@ TEST(CliImages, InfoOnWhatIsNotAnImageFails) {
     Sandbox box;
     QByteArray out, err;
     EXPECT_EQ(run(cli(), {u"info"_s, box.write(u"x.jpg"_s, "words")}, &out, &err), 1);
-    EXPECT_TRUE(QString::fromUtf8(err).contains(u"Ce fichier ne s’ouvre pas comme une image."_s)) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(err).contains(u"Ce fichier ne s’ouvre pas comme une image."_s))
+        << err.toStdString();
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(run(cli(), {u"info"_s}, &out, &err), 2);
 }

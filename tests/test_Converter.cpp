@@ -20,7 +20,8 @@ namespace {
 
 const std::optional<QString> kCwebp = u"/usr/bin/cwebp"_s;
 
-ImageOptions optionsFor(OutputFormat format, MetadataHandling metadata = MetadataHandling::preserve()) {
+ImageOptions optionsFor(OutputFormat format,
+                        MetadataHandling metadata = MetadataHandling::preserve()) {
     ImageOptions o;
     o.outputFormat = format;
     o.metadataHandling = metadata;
@@ -60,23 +61,67 @@ struct SizeCase {
 
 TEST(ConverterTargetSize, FollowsTheRulesOfEachMode) {
     const std::vector<SizeCase> cases = {
-        {"fit shrinks by the smaller factor", 3000, 4000, {ResizeMode::fit, 1920, 1920}, QSize(1440, 1920)},
+        {"fit shrinks by the smaller factor",
+         3000,
+         4000,
+         {ResizeMode::fit, 1920, 1920},
+         QSize(1440, 1920)},
         {"fit never enlarges", 800, 600, {ResizeMode::fit, 1920, 1920}, std::nullopt},
         {"fit with one side", 4000, 3000, {ResizeMode::fit, 1000, std::nullopt}, QSize(1000, 750)},
         {"exact stretches", 800, 600, {ResizeMode::exact, 1920, 1920}, QSize(1920, 1920)},
         {"cover takes both sides", 3000, 2000, {ResizeMode::cover, 1000, 1000}, QSize(1000, 1000)},
-        {"fill with only a width", 3000, 2000, {ResizeMode::fill, 1500, std::nullopt}, QSize(1500, 1000)},
-        {"cover with only a height may enlarge", 300, 200, {ResizeMode::cover, std::nullopt, 400}, QSize(600, 400)},
+        {"fill with only a width",
+         3000,
+         2000,
+         {ResizeMode::fill, 1500, std::nullopt},
+         QSize(1500, 1000)},
+        {"cover with only a height may enlarge",
+         300,
+         200,
+         {ResizeMode::cover, std::nullopt, 400},
+         QSize(600, 400)},
         {"width 0 counts as absent", 800, 600, {ResizeMode::fit, 0, std::nullopt}, std::nullopt},
-        {"negative height counts as absent", 800, 600, {ResizeMode::exact, std::nullopt, -5}, std::nullopt},
-        {"scale rounds halves away from zero", 1001, 601, {ResizeMode::fit, std::nullopt, std::nullopt, 50.0}, QSize(501, 301)},
-        {"scale 100 still resamples", 640, 480, {ResizeMode::fit, std::nullopt, std::nullopt, 100.0}, QSize(640, 480)},
-        {"scale overrides width and mode", 1000, 500, {ResizeMode::cover, 10, 10, 10.0}, QSize(100, 50)},
-        {"scale keeps at least one pixel", 10, 10, {ResizeMode::fit, std::nullopt, std::nullopt, 0.1}, QSize(1, 1)},
-        {"scale 0 is ignored for the size", 800, 600, {ResizeMode::fit, 400, std::nullopt, 0.0}, QSize(400, 300)},
-        {"negative scale is ignored", 800, 600, {ResizeMode::fit, std::nullopt, std::nullopt, -20.0}, std::nullopt},
+        {"negative height counts as absent",
+         800,
+         600,
+         {ResizeMode::exact, std::nullopt, -5},
+         std::nullopt},
+        {"scale rounds halves away from zero",
+         1001,
+         601,
+         {ResizeMode::fit, std::nullopt, std::nullopt, 50.0},
+         QSize(501, 301)},
+        {"scale 100 still resamples",
+         640,
+         480,
+         {ResizeMode::fit, std::nullopt, std::nullopt, 100.0},
+         QSize(640, 480)},
+        {"scale overrides width and mode",
+         1000,
+         500,
+         {ResizeMode::cover, 10, 10, 10.0},
+         QSize(100, 50)},
+        {"scale keeps at least one pixel",
+         10,
+         10,
+         {ResizeMode::fit, std::nullopt, std::nullopt, 0.1},
+         QSize(1, 1)},
+        {"scale 0 is ignored for the size",
+         800,
+         600,
+         {ResizeMode::fit, 400, std::nullopt, 0.0},
+         QSize(400, 300)},
+        {"negative scale is ignored",
+         800,
+         600,
+         {ResizeMode::fit, std::nullopt, std::nullopt, -20.0},
+         std::nullopt},
         {"same size gives no scaling", 800, 600, {ResizeMode::exact, 800, 600}, std::nullopt},
-        {"a thin strip keeps one pixel", 10000, 10, {ResizeMode::fit, 100, std::nullopt}, QSize(100, 1)},
+        {"a thin strip keeps one pixel",
+         10000,
+         10,
+         {ResizeMode::fit, 100, std::nullopt},
+         QSize(100, 1)},
     };
     for (const SizeCase& c : cases) {
         EXPECT_EQ(Converter::targetSize(c.w, c.h, c.resize), c.expected) << c.name;
@@ -87,7 +132,8 @@ TEST(ConverterScaling, FitTurnsTheCameraPhotoUprightFirst) {
     Sandbox box;
     // 400 x 300 stored, orientation 6: upright it is 300 x 400; fit 192 gives 144 x 192.
     const QString src = cameraPhoto(box.path(u"turned-src.jpg"_s), 400, 300, 6);
-    for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::tiff, OutputFormat::heic}) {
+    for (OutputFormat format :
+         {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::tiff, OutputFormat::heic}) {
         ImageOptions o = resized({ResizeMode::fit, 192, 192}, format);
         const QString to = box.path(u"turned."_s + fileExtension(format));
         EXPECT_SUCCEEDS(Converter::convert(src, o, to, false, kCwebp));
@@ -96,8 +142,10 @@ TEST(ConverterScaling, FitTurnsTheCameraPhotoUprightFirst) {
         EXPECT_EQ(out.height(), 192);
         const QJsonObject t = tags(to);
         EXPECT_EQ(t.value(u"IFD0:Orientation"_s).toInt(), 1) << fileExtension(format).toStdString();
-        EXPECT_EQ(t.value(u"ExifIFD:ExifImageWidth"_s).toInt(), 144) << fileExtension(format).toStdString();
-        EXPECT_EQ(t.value(u"ExifIFD:ExifImageHeight"_s).toInt(), 192) << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"ExifIFD:ExifImageWidth"_s).toInt(), 144)
+            << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"ExifIFD:ExifImageHeight"_s).toInt(), 192)
+            << fileExtension(format).toStdString();
     }
 }
 
@@ -135,7 +183,8 @@ TEST(ConverterScaling, CoverCutsTheOverflowEquallyOnBothSides) {
     // 300 x 200 covered by 100 x 100: scaled by 0.5 to 150 x 100, window 25 from the left.
     const QString src = save(gradient(300, 200), box.path(u"wide.png"_s));
     const QString to = box.path(u"wide-out.png"_s);
-    EXPECT_SUCCEEDS(Converter::convert(src, resized({ResizeMode::cover, 100, 100}), to, false, kCwebp));
+    EXPECT_SUCCEEDS(
+        Converter::convert(src, resized({ResizeMode::cover, 100, 100}), to, false, kCwebp));
     const VImage out = load(to);
     ASSERT_EQ(out.width(), 100);
     ASSERT_EQ(out.height(), 100);
@@ -151,13 +200,15 @@ TEST(ConverterScaling, ExactStretchesAndScaleZeroMeansExact) {
     Sandbox box;
     const QString src = save(gradient(80, 60), box.path(u"s.png"_s));
     const QString stretched = box.path(u"stretched.png"_s);
-    EXPECT_SUCCEEDS(Converter::convert(src, resized({ResizeMode::exact, 200, 50}), stretched, false, kCwebp));
+    EXPECT_SUCCEEDS(
+        Converter::convert(src, resized({ResizeMode::exact, 200, 50}), stretched, false, kCwebp));
     EXPECT_EQ(load(stretched).width(), 200);
     EXPECT_EQ(load(stretched).height(), 50);
     // A present scale of 0 leaves the size to width and height, but the scaling is exact:
     // cover would have cut the picture; exact keeps both corners.
     const QString zero = box.path(u"zero.png"_s);
-    EXPECT_SUCCEEDS(Converter::convert(src, resized({ResizeMode::cover, 40, 40, 0.0}), zero, false, kCwebp));
+    EXPECT_SUCCEEDS(
+        Converter::convert(src, resized({ResizeMode::cover, 40, 40, 0.0}), zero, false, kCwebp));
     const VImage out = load(zero);
     ASSERT_EQ(out.width(), 40);
     ASSERT_EQ(out.height(), 40);
@@ -171,7 +222,8 @@ TEST(ConverterColour, DisplayP3StaysUnlessForcedToSRGB) {
     Sandbox box;
     const QString src = cameraPhoto(box.path(u"p3.jpg"_s));
     const VImage source = load(src);
-    for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::png, OutputFormat::webp, OutputFormat::avif}) {
+    for (OutputFormat format :
+         {OutputFormat::jpeg, OutputFormat::png, OutputFormat::webp, OutputFormat::avif}) {
         const QString kept = box.path(u"kept."_s + fileExtension(format));
         EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), kept, false, kCwebp));
         EXPECT_EQ(tags(kept).value(u"ICC_Profile:ProfileDescription"_s).toString(), u"sP3C"_s)
@@ -196,11 +248,13 @@ TEST(ConverterColour, DisplayP3StaysUnlessForcedToSRGB) {
 TEST(ConverterColour, CMYKAndGreyBecomeSRGB) {
     Sandbox box;
     const VImage rgb = gradient(64, 48);
-    const QString cmyk = save(rgb.icc_transform("cmyk", VImage::option()->set("input_profile", "srgb")),
-                              box.path(u"cmyk.jpg"_s));
+    const QString cmyk =
+        save(rgb.icc_transform("cmyk", VImage::option()->set("input_profile", "srgb")),
+             box.path(u"cmyk.jpg"_s));
     ASSERT_EQ(load(cmyk).interpretation(), VIPS_INTERPRETATION_CMYK);
-    const QString grey = save(rgb[1].copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W)),
-                              box.path(u"grey.png"_s));
+    const QString grey =
+        save(rgb[1].copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W)),
+             box.path(u"grey.png"_s));
     for (const QString& src : {cmyk, grey}) {
         const QString to = src + u".jpg"_s;
         EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::jpeg), to, false, kCwebp));
@@ -211,19 +265,23 @@ TEST(ConverterColour, CMYKAndGreyBecomeSRGB) {
     // The CMYK picture comes back near its original colours.
     const VImage back = load(cmyk + u".jpg"_s);
     EXPECT_NEAR(pixel(back, 60, 24)[0], pixel(rgb, 60, 24)[0], 30);
-    EXPECT_EQ(tags(cmyk + u".jpg"_s).value(u"ICC_Profile:ProfileDescription"_s).toString(), u"sRGB"_s);
+    EXPECT_EQ(tags(cmyk + u".jpg"_s).value(u"ICC_Profile:ProfileDescription"_s).toString(),
+              u"sRGB"_s);
 }
 
 TEST(ConverterColour, OutputIsEightBitsPerChannel) {
     Sandbox box;
-    const VImage deep = (gradient(64, 48).cast(VIPS_FORMAT_USHORT) * 257)
-                            .cast(VIPS_FORMAT_USHORT)
-                            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+    const VImage deep =
+        (gradient(64, 48).cast(VIPS_FORMAT_USHORT) * 257)
+            .cast(VIPS_FORMAT_USHORT)
+            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
     const QString src16 = save(deep, box.path(u"deep.png"_s));
     ASSERT_EQ(load(src16).format(), VIPS_FORMAT_USHORT);
-    const VImage greyAlpha = gradient(64, 48)[1].bandjoin(VImage::black(64, 48) + 200)
-                                 .cast(VIPS_FORMAT_UCHAR)
-                                 .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
+    const VImage greyAlpha =
+        gradient(64, 48)[1]
+            .bandjoin(VImage::black(64, 48) + 200)
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
     const QString srcGA = save(greyAlpha, box.path(u"ga.png"_s));
     ASSERT_EQ(load(srcGA).bands(), 2);
 
@@ -256,8 +314,8 @@ TEST(ConverterColour, JPEGIsFlattenedOnWhiteOthersKeepTransparency) {
     for (double v : pixel(flat, 5, 24)) EXPECT_NEAR(v, 255, 4);
     EXPECT_NEAR(pixel(flat, 60, 24)[2], 128, 6);  // the opaque half is untouched
 
-    for (OutputFormat format :
-         {OutputFormat::png, OutputFormat::webp, OutputFormat::heic, OutputFormat::avif, OutputFormat::tiff}) {
+    for (OutputFormat format : {OutputFormat::png, OutputFormat::webp, OutputFormat::heic,
+                                OutputFormat::avif, OutputFormat::tiff}) {
         const QString to = box.path(u"alpha-out."_s + fileExtension(format));
         EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), to, false, kCwebp));
         const VImage out = load(to);
@@ -270,10 +328,12 @@ TEST(ConverterColour, JPEGIsFlattenedOnWhiteOthersKeepTransparency) {
 TEST(ConverterColour, AnimatedGIFGivesItsFirstFrame) {
     Sandbox box;
     // Two 32 x 32 frames stacked: the first red, the second blue.
-    const VImage red = (VImage::black(32, 32, VImage::option()->set("bands", 3)) + std::vector<double>{255, 0, 0})
-                           .cast(VIPS_FORMAT_UCHAR);
-    const VImage blue = (VImage::black(32, 32, VImage::option()->set("bands", 3)) + std::vector<double>{0, 0, 255})
-                            .cast(VIPS_FORMAT_UCHAR);
+    const VImage red =
+        (VImage::black(32, 32, VImage::option()->set("bands", 3)) + std::vector<double>{255, 0, 0})
+            .cast(VIPS_FORMAT_UCHAR);
+    const VImage blue =
+        (VImage::black(32, 32, VImage::option()->set("bands", 3)) + std::vector<double>{0, 0, 255})
+            .cast(VIPS_FORMAT_UCHAR);
     VImage frames = red.join(blue, VIPS_DIRECTION_VERTICAL)
                         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     frames.set("page-height", 32);
@@ -293,14 +353,15 @@ TEST(ConverterColour, AnimatedGIFGivesItsFirstFrame) {
 TEST(ConverterMetadata, PreserveKeepsEveryBlockEachFormatCanHold) {
     Sandbox box;
     const QString src = cameraPhoto(box.path(u"cam-src.jpg"_s));
-    for (OutputFormat format : {OutputFormat::webp, OutputFormat::jpeg, OutputFormat::png, OutputFormat::tiff,
-                                OutputFormat::heic, OutputFormat::avif}) {
+    for (OutputFormat format : {OutputFormat::webp, OutputFormat::jpeg, OutputFormat::png,
+                                OutputFormat::tiff, OutputFormat::heic, OutputFormat::avif}) {
         const std::string name = fileExtension(format).toStdString();
         const QString to = box.path(u"cam."_s + fileExtension(format));
         EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), to, false, kCwebp));
         const QJsonObject t = tags(to);
         EXPECT_EQ(t.value(u"IFD0:Make"_s).toString(), u"Canon"_s) << name;
-        EXPECT_EQ(t.value(u"ExifIFD:DateTimeOriginal"_s).toString(), u"2024:05:01 10:00:00"_s) << name;
+        EXPECT_EQ(t.value(u"ExifIFD:DateTimeOriginal"_s).toString(), u"2024:05:01 10:00:00"_s)
+            << name;
         EXPECT_NEAR(t.value(u"GPS:GPSLatitude"_s).toDouble(), 48.8584, 1e-3) << name;
         EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s) << name;
         EXPECT_EQ(t.value(u"ICC_Profile:ProfileDescription"_s).toString(), u"sP3C"_s) << name;
@@ -318,8 +379,9 @@ TEST(ConverterMetadata, SelectiveKeepsEverythingLikePreserve) {
     Sandbox box;
     const QString src = cameraPhoto(box.path(u"sel.jpg"_s));
     const QString to = box.path(u"sel.webp"_s);
-    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp, MetadataHandling::selective({u"Make"_s})),
-                                       to, false, kCwebp));
+    EXPECT_SUCCEEDS(Converter::convert(
+        src, optionsFor(OutputFormat::webp, MetadataHandling::selective({u"Make"_s})), to, false,
+        kCwebp));
     const QJsonObject t = tags(to);
     EXPECT_TRUE(has(t, "GPS:GPSLatitude"));
     EXPECT_TRUE(has(t, "XMP-dc:Title"));
@@ -328,11 +390,12 @@ TEST(ConverterMetadata, SelectiveKeepsEverythingLikePreserve) {
 TEST(ConverterMetadata, StripRemovesEverythingButTheProfile) {
     Sandbox box;
     const QString src = cameraPhoto(box.path(u"strip-src.jpg"_s));
-    for (OutputFormat format : {OutputFormat::webp, OutputFormat::jpeg, OutputFormat::png, OutputFormat::tiff,
-                                OutputFormat::heic, OutputFormat::avif}) {
+    for (OutputFormat format : {OutputFormat::webp, OutputFormat::jpeg, OutputFormat::png,
+                                OutputFormat::tiff, OutputFormat::heic, OutputFormat::avif}) {
         const std::string name = fileExtension(format).toStdString();
         const QString to = box.path(u"strip."_s + fileExtension(format));
-        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format, MetadataHandling::strip()), to, false, kCwebp));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format, MetadataHandling::strip()), to,
+                                           false, kCwebp));
         const QJsonObject t = tags(to);
         EXPECT_FALSE(has(t, "IFD0:Make")) << name;
         EXPECT_FALSE(has(t, "ExifIFD:DateTimeOriginal")) << name;
@@ -382,10 +445,22 @@ TEST(ConverterCwebp, ArgumentListIsExact) {
         QStringList expected;
     };
     const std::vector<Case> cases = {
-        {80, true, MetadataHandling::preserve(), {u"-quiet"_s, u"-lossless"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
-        {75, false, MetadataHandling::strip(), {u"-quiet"_s, u"-q"_s, u"75"_s, u"-metadata"_s, u"icc"_s, in, u"-o"_s, out}},
-        {0, false, MetadataHandling::selective({}), {u"-quiet"_s, u"-q"_s, u"1"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
-        {250, false, MetadataHandling::preserve(), {u"-quiet"_s, u"-q"_s, u"100"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
+        {80,
+         true,
+         MetadataHandling::preserve(),
+         {u"-quiet"_s, u"-lossless"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
+        {75,
+         false,
+         MetadataHandling::strip(),
+         {u"-quiet"_s, u"-q"_s, u"75"_s, u"-metadata"_s, u"icc"_s, in, u"-o"_s, out}},
+        {0,
+         false,
+         MetadataHandling::selective({}),
+         {u"-quiet"_s, u"-q"_s, u"1"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
+        {250,
+         false,
+         MetadataHandling::preserve(),
+         {u"-quiet"_s, u"-q"_s, u"100"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
     };
     for (const Case& c : cases) {
         ImageOptions o;
@@ -400,11 +475,13 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
     Sandbox box;
     const QString args = box.path(u"args.txt"_s);
     // Records each argument on its own line, then writes the output like cwebp would.
-    const QString tool = fakeTool(box, u"record-cwebp"_s,
-                                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + QFile::encodeName(args) +
-                                      "'; done\nwhile [ $# -gt 1 ]; do shift; done\necho data > \"$1\"");
+    const QString tool =
+        fakeTool(box, u"record-cwebp"_s,
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + QFile::encodeName(args) +
+                     "'; done\nwhile [ $# -gt 1 ]; do shift; done\necho data > \"$1\"");
     QDir().mkpath(box.path(u"dir with 'quotes' and \"more\""_s));
-    const QString src = save(gradient(16, 16), box.path(u"dir with 'quotes' and \"more\"/a b.png"_s));
+    const QString src =
+        save(gradient(16, 16), box.path(u"dir with 'quotes' and \"more\"/a b.png"_s));
     const QString to = box.path(u"dir with 'quotes' and \"more\"/a b.webp"_s);
     EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool));
     const QList<QByteArray> lines = readAll(args).split('\n');
@@ -437,9 +514,10 @@ TEST(ConverterCwebp, ExitStatusAndOutputFileDecide) {
         EXPECT_FALSE(FilePaths::exists(to)) << c.name;
     }
     // A tool that is not there: the system's own reason.
-    EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::webp), box.path(u"none.webp"_s), false,
-                                         box.path(u"no-such-cwebp"_s)),
-                      ConvertError::fromErrno(ENOENT));
+    EXPECT_FAILS_WITH(
+        Converter::convert(src, optionsFor(OutputFormat::webp), box.path(u"none.webp"_s), false,
+                           box.path(u"no-such-cwebp"_s)),
+        ConvertError::fromErrno(ENOENT));
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
@@ -459,8 +537,10 @@ TEST(ConverterCwebp, RealToolGivesAWebPOfTheRightSize) {
 
 TEST(ConverterInput, BadFilesAreRefusedAsUnreadable) {
     Sandbox box;
-    const QByteArray jpeg = readAll(save(VImage::gaussnoise(400, 300).cast(VIPS_FORMAT_UCHAR), box.path(u"n.jpg"_s)));
-    const QByteArray png = readAll(save(VImage::gaussnoise(400, 300).cast(VIPS_FORMAT_UCHAR), box.path(u"n.png"_s)));
+    const QByteArray jpeg =
+        readAll(save(VImage::gaussnoise(400, 300).cast(VIPS_FORMAT_UCHAR), box.path(u"n.jpg"_s)));
+    const QByteArray png =
+        readAll(save(VImage::gaussnoise(400, 300).cast(VIPS_FORMAT_UCHAR), box.path(u"n.png"_s)));
     struct Case {
         const char* name;
         QString file;
@@ -503,7 +583,8 @@ TEST(ConverterFiles, ExistingDestinationAndReplace) {
     const QString src = save(gradient(32, 24), box.path(u"f.png"_s));
     const QString to = box.write(u"f.jpg"_s, "old");
     // Refused before the source is even read: a missing source still says "exists".
-    EXPECT_FAILS_WITH(Converter::convert(box.path(u"nothing.png"_s), optionsFor(OutputFormat::jpeg), to, false, kCwebp),
+    EXPECT_FAILS_WITH(Converter::convert(box.path(u"nothing.png"_s), optionsFor(OutputFormat::jpeg),
+                                         to, false, kCwebp),
                       ConvertError::exists(to));
     EXPECT_EQ(readAll(to), "old");
     EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::jpeg), to, true, kCwebp));
@@ -533,24 +614,30 @@ TEST(ConverterFiles, OddPathsWork) {
 
 TEST(ConverterFiles, ReadOnlyOrFullDestinationLeavesNothing) {
     Sandbox box;
-    const QString src = save(VImage::gaussnoise(300, 300).cast(VIPS_FORMAT_UCHAR), box.path(u"big.png"_s));
+    const QString src =
+        save(VImage::gaussnoise(300, 300).cast(VIPS_FORMAT_UCHAR), box.path(u"big.png"_s));
     const QString readOnly = makeReadOnlyFolder(box, u"ro"_s);
     if (!readOnly.isEmpty()) {
         const QString to = readOnly + u"/big.jpg"_s;
-        const Outcome outcome = Converter::convert(src, optionsFor(OutputFormat::jpeg), to, false, kCwebp);
+        const Outcome outcome =
+            Converter::convert(src, optionsFor(OutputFormat::jpeg), to, false, kCwebp);
         ASSERT_FALSE(outcome.ok());
-        EXPECT_TRUE(outcome.error() == ConvertError::fromErrno(EROFS) || outcome.error() == ConvertError::fromErrno(EACCES))
+        EXPECT_TRUE(outcome.error() == ConvertError::fromErrno(EROFS) ||
+                    outcome.error() == ConvertError::fromErrno(EACCES))
             << outcome.error().description().toStdString();
         EXPECT_FALSE(FilePaths::exists(to));
     }
     const QString tiny = makeTinyDisk(box, u"tiny"_s, 64);
     if (!tiny.isEmpty()) {
         const QString to = tiny + u"/big.tiff"_s;
-        EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::tiff), to, false, kCwebp),
-                          ConvertError::fromErrno(ENOSPC));
-        EXPECT_TRUE(QDir(tiny).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        EXPECT_FAILS_WITH(
+            Converter::convert(src, optionsFor(OutputFormat::tiff), to, false, kCwebp),
+            ConvertError::fromErrno(ENOSPC));
+        EXPECT_TRUE(
+            QDir(tiny).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }
-    if (readOnly.isEmpty() && tiny.isEmpty()) GTEST_SKIP() << "no read-only folder or tiny disk on this machine";
+    if (readOnly.isEmpty() && tiny.isEmpty())
+        GTEST_SKIP() << "no read-only folder or tiny disk on this machine";
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
@@ -558,37 +645,43 @@ TEST(ConverterFiles, ASourceRewrittenInPlaceIsReadAgain) {
     Sandbox box;
     const QString src = box.path(u"same.png"_s);
     save(gradient(32, 24), src);
-    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(u"one.png"_s), false, kCwebp));
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(u"one.png"_s),
+                                       false, kCwebp));
     save(gradient(48, 40), src);
-    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(u"two.png"_s), false, kCwebp));
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(u"two.png"_s),
+                                       false, kCwebp));
     EXPECT_EQ(load(box.path(u"two.png"_s)).width(), 48);
 }
 
 TEST(ConverterMetadata, HEICSourceXMPTravels) {
     Sandbox box;
     const QString heic = box.path(u"cam.heic"_s);
-    EXPECT_SUCCEEDS(Converter::convert(cameraPhoto(box.path(u"cam-src.jpg"_s)), optionsFor(OutputFormat::heic), heic,
-                                       false, kCwebp));
+    EXPECT_SUCCEEDS(Converter::convert(cameraPhoto(box.path(u"cam-src.jpg"_s)),
+                                       optionsFor(OutputFormat::heic), heic, false, kCwebp));
     for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::tiff}) {
         const QString to = box.path(u"from-heic."_s + fileExtension(format));
         EXPECT_SUCCEEDS(Converter::convert(heic, optionsFor(format), to, false, kCwebp));
         const QJsonObject t = tags(to);
-        EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s) << fileExtension(format).toStdString();
-        EXPECT_EQ(t.value(u"IFD0:Make"_s).toString(), u"Canon"_s) << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s)
+            << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"IFD0:Make"_s).toString(), u"Canon"_s)
+            << fileExtension(format).toStdString();
     }
 }
 
 TEST(ConverterFiles, SeveralConversionsAtOnce) {
     Sandbox box;
     const QString src = cameraPhoto(box.path(u"many-src.jpg"_s), 120, 90, 6);
-    const std::vector<OutputFormat> formats = {OutputFormat::webp, OutputFormat::tiff, OutputFormat::jpeg,
-                                               OutputFormat::png, OutputFormat::webp, OutputFormat::tiff};
+    const std::vector<OutputFormat> formats = {OutputFormat::webp, OutputFormat::tiff,
+                                               OutputFormat::jpeg, OutputFormat::png,
+                                               OutputFormat::webp, OutputFormat::tiff};
     std::vector<Outcome> outcomes(formats.size());
     std::vector<std::thread> threads;
     for (size_t i = 0; i < formats.size(); ++i) {
         threads.emplace_back([&, i] {
-            outcomes[i] = Converter::convert(src, optionsFor(formats[i]),
-                                             box.path(u"many%1."_s.arg(i) + fileExtension(formats[i])), false, kCwebp);
+            outcomes[i] = Converter::convert(
+                src, optionsFor(formats[i]),
+                box.path(u"many%1."_s.arg(i) + fileExtension(formats[i])), false, kCwebp);
         });
     }
     for (std::thread& t : threads) t.join();
@@ -609,8 +702,10 @@ TEST(ConverterMetadata, XMPOrientationFollowsTheUprightPixels) {
         const QString to = box.path(u"xmp."_s + fileExtension(format));
         EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), to, false, kCwebp));
         const QJsonObject t = tags(to);
-        EXPECT_EQ(t.value(u"XMP-tiff:Orientation"_s).toInt(), 1) << fileExtension(format).toStdString();
-        EXPECT_EQ(t.value(u"XMP-exif:ExifImageWidth"_s).toInt(), 60) << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"XMP-tiff:Orientation"_s).toInt(), 1)
+            << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"XMP-exif:ExifImageWidth"_s).toInt(), 60)
+            << fileExtension(format).toStdString();
         EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s);
     }
 }

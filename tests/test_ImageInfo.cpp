@@ -19,9 +19,11 @@ TEST(ImageInfo, ReadsSizeModelAlphaAndContainer) {
     const std::vector<Case> cases = {
         {u"a.jpg"_s, rgb, {40, 30, u"RGB"_s, false, u"image/jpeg"_s}},
         {u"b.png"_s, withAlphaHalves(rgb), {40, 30, u"RGB"_s, true, u"image/png"_s}},
-        {u"c.tiff"_s, rgb.icc_transform("cmyk", VImage::option()->set("input_profile", "srgb")),
+        {u"c.tiff"_s,
+         rgb.icc_transform("cmyk", VImage::option()->set("input_profile", "srgb")),
          {40, 30, u"CMYK"_s, false, u"image/tiff"_s}},
-        {u"d.png"_s, rgb[0].copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W)),
+        {u"d.png"_s,
+         rgb[0].copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W)),
          {40, 30, u"Gray"_s, false, u"image/png"_s}},
         {u"e.heic"_s, rgb, {40, 30, u"RGB"_s, false, u"image/heic"_s}},
         {u"f.avif"_s, rgb, {40, 30, u"RGB"_s, false, u"image/avif"_s}},

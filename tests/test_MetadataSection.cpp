@@ -34,14 +34,17 @@ TEST(MetadataSection, PlainPNGHasOnlyTheImageSection) {
     const QString plain = save(gradient(40, 30), box.path(u"plain.png"_s));
     const auto sections = MetadataSection::read(plain);
     ASSERT_EQ(names(sections), QStringList{u"Image"_s});
-    const QList<MetadataSection::Row> expected = {{u"Largeur"_s, u"40"_s}, {u"Hauteur"_s, u"30"_s},
-                                                  {u"Couleurs"_s, u"RGB"_s}, {u"Transparence"_s, u"non"_s}};
+    const QList<MetadataSection::Row> expected = {{u"Largeur"_s, u"40"_s},
+                                                  {u"Hauteur"_s, u"30"_s},
+                                                  {u"Couleurs"_s, u"RGB"_s},
+                                                  {u"Transparence"_s, u"non"_s}};
     EXPECT_EQ(sections.first().rows, expected);
 
     // With a profile and an alpha band: "Profil" before "Transparence", which says "oui".
-    const QString tagged = save(withAlphaHalves(gradient(40, 30)).icc_transform(
-                                    "p3", vips::VImage::option()->set("input_profile", "srgb")),
-                                box.path(u"tagged.png"_s));
+    const QString tagged =
+        save(withAlphaHalves(gradient(40, 30))
+                 .icc_transform("p3", vips::VImage::option()->set("input_profile", "srgb")),
+             box.path(u"tagged.png"_s));
     const auto image = MetadataSection::read(tagged).first();
     ASSERT_EQ(image.rows.size(), 5);
     EXPECT_EQ(image.rows[3], (MetadataSection::Row{u"Profil"_s, u"sP3C"_s}));
@@ -52,12 +55,14 @@ TEST(MetadataSection, CameraPhotoShowsEachFamilyInOrder) {
     Sandbox box;
     const QString photo = cameraPhoto(box.path(u"cam.jpg"_s));
     const auto sections = MetadataSection::read(photo);
-    EXPECT_EQ(names(sections), (QStringList{u"Image"_s, u"EXIF"_s, u"TIFF"_s, u"GPS"_s, u"IPTC"_s, u"XMP"_s}));
+    EXPECT_EQ(names(sections),
+              (QStringList{u"Image"_s, u"EXIF"_s, u"TIFF"_s, u"GPS"_s, u"IPTC"_s, u"XMP"_s}));
 
     const MetadataSection* exif = find(sections, u"EXIF"_s);
     ASSERT_TRUE(exif);
     EXPECT_EQ(value(*exif, u"DateTimeOriginal"_s), u"2024:05:01 10:00:00"_s);
-    for (qsizetype i = 1; i < exif->rows.size(); ++i) EXPECT_LT(exif->rows[i - 1].key, exif->rows[i].key);
+    for (qsizetype i = 1; i < exif->rows.size(); ++i)
+        EXPECT_LT(exif->rows[i - 1].key, exif->rows[i].key);
 
     const MetadataSection* tiff = find(sections, u"TIFF"_s);
     ASSERT_TRUE(tiff);
@@ -84,8 +89,8 @@ TEST(MetadataSection, CameraPhotoShowsEachFamilyInOrder) {
 TEST(MetadataSection, XMPOfTheFamiliesShownAboveAddsNoSection) {
     Sandbox box;
     const QString photo = save(gradient(20, 20), box.path(u"x.jpg"_s));
-    ASSERT_TRUE(exiftool({u"-XMP-exif:ExifVersion=0232"_s, u"-XMP-tiff:Make=Canon"_s, u"-XMP-aux:Lens=50mm"_s,
-                          u"-XMP-exifEX:LensModel=RF50"_s, photo}));
+    ASSERT_TRUE(exiftool({u"-XMP-exif:ExifVersion=0232"_s, u"-XMP-tiff:Make=Canon"_s,
+                          u"-XMP-aux:Lens=50mm"_s, u"-XMP-exifEX:LensModel=RF50"_s, photo}));
     const auto sections = MetadataSection::read(photo);
     EXPECT_EQ(find(sections, u"XMP"_s), nullptr) << names(sections).join(u", "_s).toStdString();
 

@@ -7,23 +7,23 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <variant>
 
 extern char** environ;
 
 namespace plumo::Converter {
 
-using vips::VImage;
 using vips::VError;
+using vips::VImage;
 
 namespace {
 
@@ -31,7 +31,8 @@ qint64 clampedQuality(const ImageOptions& options) {
     return std::clamp<qint64>(options.quality, 1, 100);
 }
 
-// Libvips' quality setting for the lossy savers: the fraction 1.0 when lossless, else quality / 100.
+// Libvips' quality setting for the lossy savers: the fraction 1.0 when lossless, else quality /
+// 100.
 int saverQuality(const ImageOptions& options) {
     return options.lossless ? 100 : static_cast<int>(clampedQuality(options));
 }
@@ -60,14 +61,14 @@ VImage scaleImage(VImage image, QSize target, ResizeMode mode) {
     const double sy = target.height() / h;
     double horizontal = sx;
     double vertical = sy;
-    if (mode == ResizeMode::fill || mode == ResizeMode::cover) horizontal = vertical = std::max(sx, sy);
+    if (mode == ResizeMode::fill || mode == ResizeMode::cover)
+        horizontal = vertical = std::max(sx, sy);
 
     const bool alpha = image.has_alpha();
     const VipsBandFormat format = image.format();
     if (alpha) image = image.premultiply();
-    image = image.resize(horizontal, VImage::option()
-                                         ->set("vscale", vertical)
-                                         ->set("kernel", VIPS_KERNEL_LANCZOS3));
+    image = image.resize(
+        horizontal, VImage::option()->set("vscale", vertical)->set("kernel", VIPS_KERNEL_LANCZOS3));
     if (alpha) image = image.unpremultiply().cast(format);
 
     // Rounding can leave a side one pixel short of its target: repeat the edge.
@@ -78,12 +79,15 @@ VImage scaleImage(VImage image, QSize target, ResizeMode mode) {
     }
     // Centre window; the odd pixel of the overflow goes to the right and to the top.
     constexpr double slack = 1e-9;
-    const int left = std::clamp(static_cast<int>(std::floor((w * horizontal - target.width()) / 2 + slack)),
-                                0, image.width() - target.width());
-    const int bottom = std::clamp(static_cast<int>(std::floor((h * vertical - target.height()) / 2 + slack)),
-                                  0, image.height() - target.height());
+    const int left =
+        std::clamp(static_cast<int>(std::floor((w * horizontal - target.width()) / 2 + slack)), 0,
+                   image.width() - target.width());
+    const int bottom =
+        std::clamp(static_cast<int>(std::floor((h * vertical - target.height()) / 2 + slack)), 0,
+                   image.height() - target.height());
     const int top = image.height() - target.height() - bottom;
-    if (left == 0 && top == 0 && image.width() == target.width() && image.height() == target.height())
+    if (left == 0 && top == 0 && image.width() == target.width() &&
+        image.height() == target.height())
         return image;
     return image.crop(left, top, target.width(), target.height());
 }
@@ -94,7 +98,8 @@ VImage convertColours(VImage image, CMYKHandling handling) {
     const bool keepOwnSpace = handling == CMYKHandling::automatic && isRGB(image);
     if (!keepOwnSpace) {
         if (profile || image.interpretation() == VIPS_INTERPRETATION_CMYK) {
-            const char* fallback = image.interpretation() == VIPS_INTERPRETATION_CMYK ? "cmyk" : "srgb";
+            const char* fallback =
+                image.interpretation() == VIPS_INTERPRETATION_CMYK ? "cmyk" : "srgb";
             image = image.icc_transform("srgb", VImage::option()
                                                     ->set("embedded", true)
                                                     ->set("input_profile", fallback)
@@ -132,9 +137,10 @@ bool isMetadataField(const std::string& name, bool keep) {
 // XMP may repeat the orientation and size (tiff:Orientation, exif:PixelXDimension): viewers that
 // read it there would turn the upright pixels once more.
 void updateXmp(ImageLibraries::Metadata& meta, int width, int height) {
-    const std::pair<const char*, std::string> fixes[] = {{"Xmp.tiff.Orientation", "1"},
-                                                         {"Xmp.exif.PixelXDimension", std::to_string(width)},
-                                                         {"Xmp.exif.PixelYDimension", std::to_string(height)}};
+    const std::pair<const char*, std::string> fixes[] = {
+        {"Xmp.tiff.Orientation", "1"},
+        {"Xmp.exif.PixelXDimension", std::to_string(width)},
+        {"Xmp.exif.PixelYDimension", std::to_string(height)}};
     bool changed = false;
     for (const auto& [key, value] : fixes) {
         auto it = meta.xmp.findKey(Exiv2::XmpKey(key));
@@ -143,7 +149,8 @@ void updateXmp(ImageLibraries::Metadata& meta, int width, int height) {
         changed = true;
     }
     std::string packet;
-    if (changed && Exiv2::XmpParser::encode(packet, meta.xmp, Exiv2::XmpParser::useCompactFormat) == 0)
+    if (changed &&
+        Exiv2::XmpParser::encode(packet, meta.xmp, Exiv2::XmpParser::useCompactFormat) == 0)
         meta.xmpPacket = packet;
 }
 
@@ -167,7 +174,8 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
         try {
             updateExif(meta, image.width(), image.height());
         } catch (const Exiv2::AnyError&) {
-            meta.exif.clear();  // an EXIF block exiv2 cannot edit is left out rather than left wrong
+            meta.exif
+                .clear();  // an EXIF block exiv2 cannot edit is left out rather than left wrong
         }
         try {
             updateXmp(meta, image.width(), image.height());
@@ -175,11 +183,14 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
             // The packet stays as the source had it.
         }
         if (!meta.xmpPacket.empty()) {
-            ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, meta.xmpPacket.data(), meta.xmpPacket.size());
+            ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, meta.xmpPacket.data(),
+                                    meta.xmpPacket.size());
         }
     }
-    std::optional<QByteArray> xmp = keep ? ImageLibraries::blob(image, VIPS_META_XMP_NAME) : std::nullopt;
-    std::optional<QByteArray> iptc = keep ? ImageLibraries::blob(image, VIPS_META_IPTC_NAME) : std::nullopt;
+    std::optional<QByteArray> xmp =
+        keep ? ImageLibraries::blob(image, VIPS_META_XMP_NAME) : std::nullopt;
+    std::optional<QByteArray> iptc =
+        keep ? ImageLibraries::blob(image, VIPS_META_IPTC_NAME) : std::nullopt;
     for (const std::string& name : ImageLibraries::fieldNames(image)) {
         if (isMetadataField(name, keep)) image.remove(name.c_str());
     }
@@ -187,38 +198,55 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
     if (!meta.exif.empty()) {
         try {
             const QByteArray exif = ImageLibraries::encodeExif(meta.exif, meta.byteOrder);
-            ImageLibraries::setBlob(image, VIPS_META_EXIF_NAME, exif.constData(), static_cast<size_t>(exif.size()));
+            ImageLibraries::setBlob(image, VIPS_META_EXIF_NAME, exif.constData(),
+                                    static_cast<size_t>(exif.size()));
         } catch (const Exiv2::AnyError&) {
             meta.exif.clear();
         }
     }
 
-    if (xmp) ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, xmp->constData(), static_cast<size_t>(xmp->size()));
-    if (iptc) ImageLibraries::setBlob(image, VIPS_META_IPTC_NAME, iptc->constData(), static_cast<size_t>(iptc->size()));
+    if (xmp)
+        ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, xmp->constData(),
+                                static_cast<size_t>(xmp->size()));
+    if (iptc)
+        ImageLibraries::setBlob(image, VIPS_META_IPTC_NAME, iptc->constData(),
+                                static_cast<size_t>(iptc->size()));
     image.set(VIPS_META_ORIENTATION, 1);
     return meta;
 }
 
 // Writes EXIF, IPTC and XMP into a finished file, keeping what else it holds.
 bool writeMetadataInto(const QString& path, const ImageLibraries::Metadata& meta, bool withIptc) {
-    if (meta.exif.empty() && meta.xmpPacket.empty() && (!withIptc || meta.iptc.empty())) return true;
+    if (meta.exif.empty() && meta.xmpPacket.empty() && (!withIptc || meta.iptc.empty()))
+        return true;
     try {
         auto file = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
         if (!file.get()) return false;
         file->readMetadata();
         if (!meta.exif.empty()) {
             Exiv2::ExifData exif = meta.exif;
-            // The file's own structure (size, strips, compression) is the new file's, not the source's.
-            for (const char* key : {"Exif.Image.ImageWidth", "Exif.Image.ImageLength",
-                                    "Exif.Image.BitsPerSample", "Exif.Image.Compression",
-                                    "Exif.Image.PhotometricInterpretation", "Exif.Image.StripOffsets",
-                                    "Exif.Image.SamplesPerPixel", "Exif.Image.RowsPerStrip",
-                                    "Exif.Image.StripByteCounts", "Exif.Image.PlanarConfiguration",
-                                    "Exif.Image.ExtraSamples", "Exif.Image.SampleFormat",
-                                    "Exif.Image.TileWidth", "Exif.Image.TileLength",
-                                    "Exif.Image.TileOffsets", "Exif.Image.TileByteCounts",
-                                    "Exif.Image.InterColorProfile", "Exif.Image.XMLPacket",
-                                    "Exif.Image.IPTCNAA", "Exif.Image.Predictor"}) {
+            // The file's own structure (size, strips, compression) is the new file's, not the
+            // source's.
+            for (const char* key : {"Exif.Image.ImageWidth",
+                                    "Exif.Image.ImageLength",
+                                    "Exif.Image.BitsPerSample",
+                                    "Exif.Image.Compression",
+                                    "Exif.Image.PhotometricInterpretation",
+                                    "Exif.Image.StripOffsets",
+                                    "Exif.Image.SamplesPerPixel",
+                                    "Exif.Image.RowsPerStrip",
+                                    "Exif.Image.StripByteCounts",
+                                    "Exif.Image.PlanarConfiguration",
+                                    "Exif.Image.ExtraSamples",
+                                    "Exif.Image.SampleFormat",
+                                    "Exif.Image.TileWidth",
+                                    "Exif.Image.TileLength",
+                                    "Exif.Image.TileOffsets",
+                                    "Exif.Image.TileByteCounts",
+                                    "Exif.Image.InterColorProfile",
+                                    "Exif.Image.XMLPacket",
+                                    "Exif.Image.IPTCNAA",
+                                    "Exif.Image.Predictor"}) {
                 auto it = exif.findKey(Exiv2::ExifKey(key));
                 if (it != exif.end()) exif.erase(it);
             }
@@ -261,14 +289,16 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
             image.tiffsave(file.constData());
             break;
         case OutputFormat::heic:
-            image.heifsave(file.constData(), VImage::option()
-                                                 ->set("Q", saverQuality(options))
-                                                 ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
+            image.heifsave(file.constData(),
+                           VImage::option()
+                               ->set("Q", saverQuality(options))
+                               ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
             break;
         case OutputFormat::avif:
-            image.heifsave(file.constData(), VImage::option()
-                                                 ->set("Q", saverQuality(options))
-                                                 ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1));
+            image.heifsave(file.constData(),
+                           VImage::option()
+                               ->set("Q", saverQuality(options))
+                               ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1));
             break;
         case OutputFormat::webp:
             // Only a hand-over to cwebp: cheapest to write and to read, lossless.
@@ -281,7 +311,8 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
 
 // "\n<name>\n<length>\n<hex, 36 bytes a line>\n", as ImageMagick and exiv2 write it.
 QByteArray rawProfile(const char* name, const QByteArray& data) {
-    QByteArray text = QByteArray("\n") + name + "\n" + QByteArray::number(data.size()).rightJustified(8, ' ') + "\n";
+    QByteArray text = QByteArray("\n") + name + "\n" +
+                      QByteArray::number(data.size()).rightJustified(8, ' ') + "\n";
     const QByteArray hex = data.toHex();
     for (qsizetype at = 0; at < hex.size(); at += 72) text += hex.mid(at, 72) + "\n";
     return text;
@@ -341,7 +372,8 @@ Outcome runCwebp(const QString& tool, const QString& input, const QString& outpu
                  const ImageOptions& options) {
     const QByteArray program = QFile::encodeName(tool);
     std::vector<QByteArray> args{program};
-    for (const QString& arg : cwebpArguments(input, output, options)) args.push_back(QFile::encodeName(arg));
+    for (const QString& arg : cwebpArguments(input, output, options))
+        args.push_back(QFile::encodeName(arg));
     std::vector<char*> argv;
     for (QByteArray& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -353,7 +385,8 @@ Outcome runCwebp(const QString& tool, const QString& input, const QString& outpu
     posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return ConvertError::fromErrno(spawned);
 
@@ -376,8 +409,10 @@ std::optional<QSize> targetSize(double width, double height, const ResizeOptions
         const double p = *resize.scalePercent;
         return QSize(std::max(round(width * p / 100), 1), std::max(round(height * p / 100), 1));
     }
-    const std::optional<qint64> W = resize.width && *resize.width >= 1 ? resize.width : std::nullopt;
-    const std::optional<qint64> H = resize.height && *resize.height >= 1 ? resize.height : std::nullopt;
+    const std::optional<qint64> W =
+        resize.width && *resize.width >= 1 ? resize.width : std::nullopt;
+    const std::optional<qint64> H =
+        resize.height && *resize.height >= 1 ? resize.height : std::nullopt;
     if (!W && !H) return std::nullopt;
 
     double w = width;
@@ -407,7 +442,8 @@ std::optional<QSize> targetSize(double width, double height, const ResizeOptions
     return QSize(static_cast<int>(outW), static_cast<int>(outH));
 }
 
-QStringList cwebpArguments(const QString& input, const QString& output, const ImageOptions& options) {
+QStringList cwebpArguments(const QString& input, const QString& output,
+                           const ImageOptions& options) {
     QStringList args{QStringLiteral("-quiet")};
     if (options.lossless) {
         args << QStringLiteral("-lossless");
@@ -445,13 +481,15 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
 
         if (options.resize) {
             if (auto target = targetSize(image.width(), image.height(), *options.resize)) {
-                const ResizeMode mode = options.resize->scalePercent ? ResizeMode::exact : options.resize->mode;
+                const ResizeMode mode =
+                    options.resize->scalePercent ? ResizeMode::exact : options.resize->mode;
                 image = scaleImage(image, *target, mode);
             }
         }
         image = convertColours(image, options.cmykHandling);
         if (!keepsAlpha(options.outputFormat) && image.has_alpha()) {
-            image = image.flatten(VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+            image = image.flatten(
+                VImage::option()->set("background", std::vector<double>{255, 255, 255}));
             image = image.cast(VIPS_FORMAT_UCHAR);
         }
         meta = prepareMetadata(image, keep);
@@ -492,11 +530,14 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
     }
     image = VImage();
 
-    if (keep && options.outputFormat == OutputFormat::tiff && !writeMetadataInto(encoded, meta, true))
+    if (keep && options.outputFormat == OutputFormat::tiff &&
+        !writeMetadataInto(encoded, meta, true))
         return ConvertError::encode();
-    if (!keep && options.outputFormat == OutputFormat::jpeg && !clearExif(encoded)) return ConvertError::encode();
+    if (!keep && options.outputFormat == OutputFormat::jpeg && !clearExif(encoded))
+        return ConvertError::encode();
     if (!webpExif.isEmpty()) {
-        const Outcome appended = appendPngText(encoded, "Raw profile type exif", rawProfile("exif", webpExif));
+        const Outcome appended =
+            appendPngText(encoded, "Raw profile type exif", rawProfile("exif", webpExif));
         if (!appended.ok()) return appended;
     }
     if (options.outputFormat == OutputFormat::webp) {

@@ -14,8 +14,10 @@ namespace {
 std::mutex xmpMutex;
 
 void lockXmp(void*, bool lock) {
-    if (lock) xmpMutex.lock();
-    else xmpMutex.unlock();
+    if (lock)
+        xmpMutex.lock();
+    else
+        xmpMutex.unlock();
 }
 
 // Failures reach the user through ConvertError; libvips' own chatter has nowhere useful to go.
@@ -112,8 +114,8 @@ Metadata readMetadata(const vips::VImage& image) {
                 const Exiv2::byte* record = nullptr;
                 uint32_t sizeHdr = 0;
                 uint32_t sizeData = 0;
-                if (Exiv2::Photoshop::locateIptcIrb(data + 14, static_cast<long>(size - 14), &record,
-                                                    &sizeHdr, &sizeData) == 0 &&
+                if (Exiv2::Photoshop::locateIptcIrb(data + 14, static_cast<long>(size - 14),
+                                                    &record, &sizeHdr, &sizeData) == 0 &&
                     record) {
                     Exiv2::IptcParser::decode(m.iptc, record + sizeHdr, sizeData);
                 }

@@ -12,7 +12,9 @@ namespace plumo {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed(); }
+QString text(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).trimmed();
+}
 
 QString number(double value) { return QString::number(value, 'g', 10); }
 
@@ -35,7 +37,8 @@ QString valueText(const Exiv2::Metadatum& datum) {
             auto def = alt.value_.find("x-default");
             if (def != alt.value_.end()) return text(def->second);
             QStringList parts;
-            for (const auto& [lang, value] : alt.value_) parts << text(lang) + QStringLiteral(": ") + text(value);
+            for (const auto& [lang, value] : alt.value_)
+                parts << text(lang) + QStringLiteral(": ") + text(value);
             return parts.join(QStringLiteral(", "));
         }
         default:
@@ -46,7 +49,7 @@ QString valueText(const Exiv2::Metadatum& datum) {
     for (long i = 0; i < count; ++i) {
         if (type == Exiv2::unsignedRational || type == Exiv2::signedRational) {
             const Exiv2::Rational r = datum.toRational(i);
-            parts << (r.second == 1 ? QString::number(r.first)
+            parts << (r.second == 1   ? QString::number(r.first)
                       : r.second == 0 ? QString::number(r.first) + QStringLiteral("/0")
                                       : number(static_cast<double>(r.first) / r.second));
         } else if (type == Exiv2::tiffFloat || type == Exiv2::tiffDouble) {
@@ -58,7 +61,8 @@ QString valueText(const Exiv2::Metadatum& datum) {
     return parts.join(QStringLiteral(", "));
 }
 
-void addSection(QList<MetadataSection>& sections, const QString& name, const QMap<QString, QStringList>& rows) {
+void addSection(QList<MetadataSection>& sections, const QString& name,
+                const QMap<QString, QStringList>& rows) {
     if (rows.isEmpty()) return;
     MetadataSection section{name, {}};
     for (auto it = rows.begin(); it != rows.end(); ++it)
@@ -72,7 +76,8 @@ MetadataSection imageSection(const vips::VImage& image) {
     section.rows.append({QStringLiteral("Hauteur"), QString::number(image.height())});
     const QString model = PhotoFacts::colorModel(image);
     if (model != QLatin1String("?")) section.rows.append({QStringLiteral("Couleurs"), model});
-    if (auto profile = PhotoFacts::profileName(image)) section.rows.append({QStringLiteral("Profil"), *profile});
+    if (auto profile = PhotoFacts::profileName(image))
+        section.rows.append({QStringLiteral("Profil"), *profile});
     section.rows.append({QStringLiteral("Transparence"),
                          image.has_alpha() ? QStringLiteral("oui") : QStringLiteral("non")});
     return section;
@@ -82,7 +87,8 @@ bool shownAbove(const std::string& prefix) {
     return prefix == "exif" || prefix == "tiff" || prefix == "exifEX" || prefix == "aux";
 }
 
-// XMP as exiv2 flattens it ("History[1]/stEvt:action"), gathered back under each top-level property.
+// XMP as exiv2 flattens it ("History[1]/stEvt:action"), gathered back under each top-level
+// property.
 void addXmp(QList<MetadataSection>& sections, const Exiv2::XmpData& xmp) {
     MetadataSection section{QStringLiteral("XMP"), {}};
     QMap<QString, qsizetype> rowOf;
@@ -109,7 +115,8 @@ void addXmp(QList<MetadataSection>& sections, const Exiv2::XmpData& xmp) {
         }
         if (auto it = rowOf.find(top); it != rowOf.end()) {
             QString& existing = section.rows[*it].value;
-            if (!value.isEmpty()) existing += (existing.isEmpty() ? QString() : QStringLiteral(", ")) + value;
+            if (!value.isEmpty())
+                existing += (existing.isEmpty() ? QString() : QStringLiteral(", ")) + value;
         } else {
             rowOf.insert(top, section.rows.size());
             section.rows.append({top, value});
@@ -136,12 +143,14 @@ QList<MetadataSection> MetadataSection::read(const QString& path) {
                                                : group == "GPSInfo" ? &gps
                                                                     : nullptr;
             // Pointers to other directories are the file's plumbing, not facts.
-            if (group == "Image" && (datum.tag() == 0x8769 || datum.tag() == 0x8825 || datum.tag() == 0xa005))
+            if (group == "Image" &&
+                (datum.tag() == 0x8769 || datum.tag() == 0x8825 || datum.tag() == 0xa005))
                 continue;
             if (into) (*into)[text(datum.tagName())] << valueText(datum);
         }
         QMap<QString, QStringList> iptc;
-        for (const Exiv2::Iptcdatum& datum : meta.iptc) iptc[text(datum.tagName())] << valueText(datum);
+        for (const Exiv2::Iptcdatum& datum : meta.iptc)
+            iptc[text(datum.tagName())] << valueText(datum);
         addSection(sections, QStringLiteral("EXIF"), exif);
         addSection(sections, QStringLiteral("TIFF"), tiff);
         addSection(sections, QStringLiteral("GPS"), gps);

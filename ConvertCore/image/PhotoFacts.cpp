@@ -38,7 +38,8 @@ quint32 be32(const QByteArray& data, qsizetype at) {
     return qFromBigEndian<quint32>(data.constData() + at);
 }
 
-// The 'desc' tag of an ICC profile: textDescriptionType (version 2) or multiLocalizedUnicodeType (version 4).
+// The 'desc' tag of an ICC profile: textDescriptionType (version 2) or multiLocalizedUnicodeType
+// (version 4).
 std::optional<QString> iccDescription(const QByteArray& icc) {
     const quint32 count = be32(icc, 128);
     if (count > 1000) return std::nullopt;
@@ -84,18 +85,21 @@ std::optional<QString> profileName(const VImage& image) {
 std::optional<QString> containerType(const QString& path, const VImage&) {
     QString loader;
     try {
-        const vips::VSource source = vips::VSource::new_from_file(QFile::encodeName(path).constData());
-        if (const char* name = vips_foreign_find_load_source(source.get_source())) loader = QString::fromUtf8(name);
+        const vips::VSource source =
+            vips::VSource::new_from_file(QFile::encodeName(path).constData());
+        if (const char* name = vips_foreign_find_load_source(source.get_source()))
+            loader = QString::fromUtf8(name);
     } catch (const vips::VError&) {
     }
     ImageLibraries::takeVipsError();
-    // An operation name such as "VipsForeignLoadJpegSource" or a nickname such as "jpegload_source".
+    // An operation name such as "VipsForeignLoadJpegSource" or a nickname such as
+    // "jpegload_source".
     loader = loader.toLower().remove(QLatin1String("vipsforeignload"));
     if (loader.isEmpty()) return std::nullopt;
     static const std::pair<const char*, const char*> types[] = {
-        {"jpeg", "image/jpeg"}, {"png", "image/png"},   {"webp", "image/webp"},
-        {"tiff", "image/tiff"}, {"gif", "image/gif"},   {"svg", "image/svg+xml"},
-        {"jp2k", "image/jp2"},  {"jxl", "image/jxl"},   {"ppm", "image/x-portable-anymap"},
+        {"jpeg", "image/jpeg"},        {"png", "image/png"},   {"webp", "image/webp"},
+        {"tiff", "image/tiff"},        {"gif", "image/gif"},   {"svg", "image/svg+xml"},
+        {"jp2k", "image/jp2"},         {"jxl", "image/jxl"},   {"ppm", "image/x-portable-anymap"},
         {"rad", "image/vnd.radiance"}, {"fits", "image/fits"}, {"openexr", "image/x-exr"},
     };
     if (loader.startsWith(QLatin1String("heif"))) {

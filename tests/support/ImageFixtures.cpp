@@ -18,15 +18,15 @@ VImage gradient(int width, int height) {
     VImage red = (xy[0] * (255.0 / std::max(width - 1, 1))).cast(VIPS_FORMAT_UCHAR);
     VImage green = (xy[1] * (255.0 / std::max(height - 1, 1))).cast(VIPS_FORMAT_UCHAR);
     VImage blue = (red * 0 + 128).cast(VIPS_FORMAT_UCHAR);
-    return red.bandjoin(green)
-        .bandjoin(blue)
-        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    return red.bandjoin(green).bandjoin(blue).copy(
+        VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 VImage withAlphaHalves(const VImage& image) {
     VImage x = VImage::xyz(image.width(), image.height())[0];
     VImage alpha = (x >= image.width() / 2).ifthenelse(255, 0).cast(VIPS_FORMAT_UCHAR);
-    return image.bandjoin(alpha).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    return image.bandjoin(alpha).copy(
+        VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 QString save(const VImage& image, const QString& path) {
@@ -35,26 +35,32 @@ QString save(const VImage& image, const QString& path) {
 }
 
 bool exiftool(const QStringList& arguments) {
-    return run(QStringLiteral("exiftool"), QStringList{QStringLiteral("-q"), QStringLiteral("-overwrite_original")} + arguments) == 0;
+    return run(QStringLiteral("exiftool"),
+               QStringList{QStringLiteral("-q"), QStringLiteral("-overwrite_original")} +
+                   arguments) == 0;
 }
 
 QString cameraPhoto(const QString& path, int width, int height, int orientation) {
-    VImage p3 = gradient(width, height).icc_transform(
-        "p3", VImage::option()->set("input_profile", "srgb")->set("embedded", false));
+    VImage p3 =
+        gradient(width, height)
+            .icc_transform("p3",
+                           VImage::option()->set("input_profile", "srgb")->set("embedded", false));
     save(p3, path);
-    EXPECT_TRUE(exiftool({QStringLiteral("-Make=Canon"), QStringLiteral("-Model=EOS R5"),
-                          QStringLiteral("-DateTimeOriginal=2024:05:01 10:00:00"),
-                          QStringLiteral("-GPSLatitude=48.8584"), QStringLiteral("-GPSLatitudeRef=N"),
-                          QStringLiteral("-GPSLongitude=2.2945"), QStringLiteral("-GPSLongitudeRef=E"),
-                          QStringLiteral("-XMP-dc:Title=Tour Eiffel"), QStringLiteral("-IPTC:Keywords=paris"),
-                          QStringLiteral("-IPTC:Keywords=tour"),
-                          QStringLiteral("-Orientation#=%1").arg(orientation), path}));
+    EXPECT_TRUE(
+        exiftool({QStringLiteral("-Make=Canon"), QStringLiteral("-Model=EOS R5"),
+                  QStringLiteral("-DateTimeOriginal=2024:05:01 10:00:00"),
+                  QStringLiteral("-GPSLatitude=48.8584"), QStringLiteral("-GPSLatitudeRef=N"),
+                  QStringLiteral("-GPSLongitude=2.2945"), QStringLiteral("-GPSLongitudeRef=E"),
+                  QStringLiteral("-XMP-dc:Title=Tour Eiffel"),
+                  QStringLiteral("-IPTC:Keywords=paris"), QStringLiteral("-IPTC:Keywords=tour"),
+                  QStringLiteral("-Orientation#=%1").arg(orientation), path}));
     return path;
 }
 
 QJsonObject tags(const QString& path) {
     QByteArray out;
-    run(QStringLiteral("exiftool"), {QStringLiteral("-j"), QStringLiteral("-G1"), QStringLiteral("-n"), path}, &out);
+    run(QStringLiteral("exiftool"),
+        {QStringLiteral("-j"), QStringLiteral("-G1"), QStringLiteral("-n"), path}, &out);
     const QJsonArray array = QJsonDocument::fromJson(out).array();
     return array.isEmpty() ? QJsonObject() : array.first().toObject();
 }
