@@ -1,10 +1,80 @@
 #include "Commands.h"
 
+#include "presets/PresetLibrary.h"
+#include "presets/Summary.h"
+
+#include <QFileInfo>
+
 namespace plumo::cli {
 
-int presetsCommand(const QStringList&) {
-    err(QStringLiteral("« presets » n’est pas encore là."));
-    return 1;
+namespace {
+
+const QString kUsage = QStringLiteral(
+    "Utilisation : plumo-cli presets list | show ID | export ID FICHIER | import FICHIER...");
+
+int usage() {
+    err(kUsage);
+    return 2;
+}
+
+std::optional<Preset> findOrSay(const PresetLibrary& library, const QString& key) {
+    auto preset = library.find(key);
+    if (!preset) err(QStringLiteral("Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » les montre tous.").arg(key));
+    return preset;
+}
+
+void warnIfUnreadable(const PresetLibrary& library) {
+    if (library.storeWasUnreadable()) {
+        err(QStringLiteral("« %1 » ne se lit pas : ses préréglages ne sont pas montrés.").arg(library.store().file));
+    }
+}
+
+}  // namespace
+
+int presetsCommand(const QStringList& args) {
+    if (args.isEmpty()) return usage();
+    const QString action = args.first();
+    PresetLibrary library(PresetStore::standard());
+
+    if (action == QLatin1String("list") && args.size() == 1) {
+        warnIfUnreadable(library);
+        for (const Preset& p : library.all()) out(p.id + QLatin1Char('\t') + p.name + QLatin1Char('\t') + summary(p.options));
+        return 0;
+    }
+    if (action == QLatin1String("show") && args.size() == 2) {
+        const auto preset = findOrSay(library, args[1]);
+        if (!preset) return 2;
+        out(QString::fromUtf8(preset->encode()).trimmed());
+        return 0;
+    }
+    if (action == QLatin1String("export") && args.size() == 3) {
+        const auto preset = findOrSay(library, args[1]);
+        if (!preset) return 2;
+        QString error;
+        if (!preset->exportFile(QFileInfo(args[2]).absoluteFilePath(), &error)) {
+            err(QStringLiteral("Le préréglage n’a pas pu être enregistré. ") + error);
+            return 1;
+        }
+        return 0;
+    }
+    if (action == QLatin1String("import") && args.size() >= 2) {
+        QStringList files;
+        for (const QString& f : args.mid(1)) files << QFileInfo(f).absoluteFilePath();
+        const bool wasUnreadable = library.storeWasUnreadable();
+        const PresetLibrary::ImportReport report = library.importFiles(files);
+        for (const QString& refusal : report.refusals) err(refusal);
+        if (!report.saved) {
+            err(QStringLiteral("Les préréglages n’ont pas pu être enregistrés. ") + report.saveError);
+            return 1;
+        }
+        if (wasUnreadable) {
+            err(QStringLiteral("L’ancien « %1 », illisible, a été mis de côté à côté du nouveau.")
+                    .arg(library.store().file));
+        }
+        for (const Preset& p : report.added) out(p.id + QLatin1Char('\t') + p.name);
+        return report.refusals.isEmpty() ? 0 : 1;
+    }
+    return usage();
 }
 
 }  // namespace plumo::cli

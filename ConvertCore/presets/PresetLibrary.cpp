@@ -8,7 +8,11 @@
 
 namespace plumo {
 
-PresetLibrary::PresetLibrary(PresetStore store) : store_(std::move(store)), userPresets_(store_.load().presets) {}
+PresetLibrary::PresetLibrary(PresetStore store) : store_(std::move(store)) {
+    PresetStore::Loaded loaded = store_.load();
+    userPresets_ = std::move(loaded.presets);
+    storeWasUnreadable_ = loaded.unreadable;
+}
 
 std::vector<Preset> PresetLibrary::all() const {
     std::vector<Preset> list = Preset::builtIn();
@@ -56,7 +60,7 @@ PresetLibrary::ImportReport PresetLibrary::importFiles(const QStringList& paths)
         userPresets_.push_back(preset);
         report.added.push_back(std::move(preset));
     }
-    report.saved = persist();
+    report.saved = persist(&report.saveError);
     return report;
 }
 
@@ -72,8 +76,11 @@ void PresetLibrary::remove(const QString& id) {
     persist();
 }
 
-bool PresetLibrary::persist() {
-    if (store_.save(userPresets_)) return true;
+bool PresetLibrary::persist(QString* error) {
+    if (store_.save(userPresets_, error)) {
+        storeWasUnreadable_ = false;
+        return true;
+    }
     message_ = QStringLiteral("Les préréglages n’ont pas pu être enregistrés.");
     return false;
 }

@@ -23,6 +23,8 @@ public:
 
     const PresetStore& store() const { return store_; }
     const std::vector<Preset>& userPresets() const { return userPresets_; }
+    // The store was there at loading but did not read; it is kept aside at the next write.
+    bool storeWasUnreadable() const { return storeWasUnreadable_; }
     // Built-in presets first, then the user's.
     std::vector<Preset> all() const;
 
@@ -39,6 +41,8 @@ public:
         // One French sentence per refused file, in the order given.
         QStringList refusals;
         bool saved = true;
+        // Why the store could not be written, in the system's words.
+        QString saveError;
     };
     // Reads each file as one preset and appends it (a taken id gets a fresh one), then writes
     // the store once, even when every file was refused.
@@ -50,7 +54,7 @@ public:
     void remove(const QString& id);
 
     // Writes userPresets to the store; false (and the message) on failure, the list kept.
-    bool persist();
+    bool persist(QString* error = nullptr);
 
     // A fresh id for a user preset: a random UUID in lower case.
     static QString newID();
@@ -69,6 +73,7 @@ private:
 
     PresetStore store_;
     std::vector<Preset> userPresets_;
+    bool storeWasUnreadable_ = false;
     std::optional<QString> message_;
 };
 
