@@ -27,6 +27,12 @@ public:
     const VideoOptions* video() const { return std::get_if<VideoOptions>(&value_); }
     const AudioOptions* audio() const { return std::get_if<AudioOptions>(&value_); }
 
+    // The payload of a kind known to be this one (throws std::bad_variant_access otherwise).
+    template <class T>
+    const T& get() const {
+        return std::get<T>(value_);
+    }
+
     // Calls f with the payload, whichever its kind.
     template <class F>
     decltype(auto) visit(F&& f) const {
