@@ -12,6 +12,16 @@ namespace {
 const QString kUsage = QStringLiteral(
     "Utilisation : plumo-cli presets list | show ID | export ID FICHIER | import FICHIER...");
 
+// A name from a hand-made file may hold tabs, line breaks or terminal escapes: on one line of
+// tab-separated output they become spaces. The stored name is not changed.
+QString oneLine(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029) c = QLatin1Char(' ');
+    }
+    return text;
+}
+
 int usage() {
     err(kUsage);
     return 2;
@@ -38,7 +48,7 @@ int presetsCommand(const QStringList& args) {
 
     if (action == QLatin1String("list") && args.size() == 1) {
         warnIfUnreadable(library);
-        for (const Preset& p : library.all()) out(p.id + QLatin1Char('\t') + p.name + QLatin1Char('\t') + summary(p.options));
+        for (const Preset& p : library.all()) out(oneLine(p.id) + QLatin1Char('\t') + oneLine(p.name) + QLatin1Char('\t') + summary(p.options));
         return 0;
     }
     if (action == QLatin1String("show") && args.size() == 2) {
@@ -71,7 +81,7 @@ int presetsCommand(const QStringList& args) {
             err(QStringLiteral("L’ancien « %1 », illisible, a été mis de côté à côté du nouveau.")
                     .arg(library.store().file));
         }
-        for (const Preset& p : report.added) out(p.id + QLatin1Char('\t') + p.name);
+        for (const Preset& p : report.added) out(oneLine(p.id) + QLatin1Char('\t') + oneLine(p.name));
         return report.refusals.isEmpty() ? 0 : 1;
     }
     return usage();

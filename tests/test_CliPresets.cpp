@@ -131,16 +131,19 @@ TEST(CliPresets, ConvertRefusesAnUnknownPresetAndOpensNoStoreWithoutOne) {
 
 TEST(CliPresets, ListAndShow) {
     CliBox box;
-    ASSERT_TRUE(PresetStore{box.store()}.save({Preset(u"u1"_s, u"À moi"_s, AudioOptions(), QDateTime::currentDateTimeUtc())}));
+    ASSERT_TRUE(PresetStore{box.store()}.save({Preset(u"u1"_s, u"À moi"_s, AudioOptions(), QDateTime::currentDateTimeUtc()),
+                                               Preset(u"u2"_s, u"a\tb\nc\u001b[31m"_s, AudioOptions(),
+                                                      QDateTime::currentDateTimeUtc())}));
     auto r = box.cli({u"presets"_s, u"list"_s});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = r.out.trimmed().split(u'\n');
-    ASSERT_EQ(lines.size(), 10);
+    ASSERT_EQ(lines.size(), 11);
     for (qsizetype i = 0; i < 9; ++i) {
         const Preset& p = Preset::builtIn()[static_cast<size_t>(i)];
         EXPECT_EQ(lines[i], p.id + u'\t' + p.name + u'\t' + summary(p.options));
     }
     EXPECT_EQ(lines[9], u"u1\tÀ moi\tAAC · 192 kbit/s"_s);
+    EXPECT_EQ(lines[10], u"u2\ta b c [31m\tAAC · 192 kbit/s"_s);  // one line, three fields, no escape
 
     r = box.cli({u"presets"_s, u"show"_s, u"gif"_s});
     EXPECT_EQ(r.status, 0);

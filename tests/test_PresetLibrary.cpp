@@ -85,6 +85,11 @@ TEST(PresetLibrary, ImportGivesTakenIdsAFreshOne) {
     EXPECT_EQ(report.added, list);
     EXPECT_EQ(library.message(), std::nullopt);
 
+    // An empty id cannot name anything: it is replaced too.
+    library.importFiles({exported(box, u"empty.veypreset"_s, audio(QString(), u"Sans id"_s))});
+    EXPECT_TRUE(kLowerUUID.match(library.userPresets().back().id).hasMatch());
+    library.remove(library.userPresets().back().id);
+
     // Written once, and read back as it is in memory.
     EXPECT_EQ(PresetStore{box.path(u"support/presets.json"_s)}.load().presets, list);
     // Taken among what was already stored too.

@@ -36,7 +36,8 @@ std::optional<Preset> PresetLibrary::find(const QString& idOrName) const {
 }
 
 bool PresetLibrary::idTaken(const QString& id) const {
-    return Preset::isBuiltInID(id) ||
+    // An empty id could not be told apart nor named: it counts as taken.
+    return id.isEmpty() || Preset::isBuiltInID(id) ||
            std::any_of(userPresets_.begin(), userPresets_.end(), [&id](const Preset& p) { return p.id == id; });
 }
 
