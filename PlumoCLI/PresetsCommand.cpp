@@ -61,8 +61,8 @@ int presetsCommand(const QStringList& args) {
         const auto preset = findOrSay(library, args[1]);
         if (!preset) return 2;
         QString error;
-        if (!preset->exportFile(QFileInfo(args[2]).absoluteFilePath(), &error)) {
-            err(QStringLiteral("Le préréglage n’a pas pu être enregistré. ") + error);
+        if (!library.exportPreset(*preset, QFileInfo(args[2]).absoluteFilePath(), &error)) {
+            err(*library.message() + QLatin1Char(' ') + error);
             return 1;
         }
         return 0;

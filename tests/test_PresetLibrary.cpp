@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -159,6 +160,20 @@ TEST(PresetLibrary, AddAndRemoveWriteTheStore) {
     library.remove(u"web-webp"_s);  // built-ins are not the library's to remove
     EXPECT_EQ(store.load().presets, std::vector<Preset>{b});
     EXPECT_EQ(library.all().size(), 10u);
+}
+
+TEST(PresetLibrary, ExportsAnyPresetAndSaysWhenItCannot) {
+    test::Sandbox box;
+    PresetLibrary library(PresetStore{box.path(u"presets.json"_s)});
+    const QString file = box.path(u"GIF animé.veypreset"_s);
+    EXPECT_TRUE(library.exportPreset(Preset::builtIn()[6], file));
+    EXPECT_EQ(Preset::importFile(file).preset, Preset::builtIn()[6]);
+    EXPECT_EQ(library.message(), std::nullopt);
+    QString error;
+    EXPECT_FALSE(library.exportPreset(Preset::builtIn()[6], box.path(u"absent/x.veypreset"_s), &error));
+    EXPECT_EQ(library.message(), u"Le préréglage n’a pas pu être enregistré."_s);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(box.path(u"presets.json"_s)));  // exporting is not a change of the list
 }
 
 TEST(PresetLibrary, AFailedWriteKeepsTheListAndSaysSo) {

@@ -77,6 +77,12 @@ void PresetLibrary::remove(const QString& id) {
     persist();
 }
 
+bool PresetLibrary::exportPreset(const Preset& preset, const QString& path, QString* error) {
+    if (preset.exportFile(path, error)) return true;
+    message_ = QStringLiteral("Le préréglage n’a pas pu être enregistré.");
+    return false;
+}
+
 bool PresetLibrary::persist(QString* error) {
     if (store_.save(userPresets_, error)) {
         storeWasUnreadable_ = false;

@@ -53,6 +53,9 @@ public:
     // Removes every user preset with this id; writes the store.
     void remove(const QString& id);
 
+    // Writes one preset (any, built-in or not) to a file; false and the message on failure.
+    bool exportPreset(const Preset& preset, const QString& path, QString* error = nullptr);
+
     // Writes userPresets to the store; false (and the message) on failure, the list kept.
     bool persist(QString* error = nullptr);
 
