@@ -71,7 +71,8 @@ int presetsCommand(const QStringList& args) {
         QStringList files;
         for (const QString& f : args.mid(1)) files << QFileInfo(f).absoluteFilePath();
         const bool wasUnreadable = library.storeWasUnreadable();
-        const PresetLibrary::ImportReport report = library.importFiles(files);
+        // Refused files alone leave the store as it is, not even rewritten.
+        const PresetLibrary::ImportReport report = library.importFiles(files, false);
         for (const QString& refusal : report.refusals) err(refusal);
         if (!report.saved) {
             err(QStringLiteral("Les préréglages n’ont pas pu être enregistrés. ") + report.saveError);

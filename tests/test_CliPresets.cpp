@@ -191,6 +191,9 @@ TEST(CliPresets, BadFilesAreRefusedAndTheStoreKeepsItsContent) {
     const QString good = box.write(u"good.veypreset"_s, Preset::builtIn()[7].encode());
     ASSERT_EQ(box.cli({u"presets"_s, u"import"_s, good}).status, 0);
     const QByteArray before = StoreFile::read(box.store(), 1 << 20).bytes;
+    struct stat st{};
+    ASSERT_EQ(::stat(QFile::encodeName(box.store()).constData(), &st), 0);
+    const auto inode = st.st_ino;  // an atomic rewrite would give a new one
 
     QByteArray deep;
     for (int i = 0; i < 1000; ++i) deep += "{\"options\": ";
@@ -223,6 +226,9 @@ TEST(CliPresets, BadFilesAreRefusedAndTheStoreKeepsItsContent) {
     EXPECT_EQ(messages.last(),
               u"« futur.veypreset » ne s’ouvre pas : il vient d’une version plus récente de Plumo : mets Plumo à jour."_s);
     EXPECT_EQ(StoreFile::read(box.store(), 1 << 20).bytes, before);
+
+    ASSERT_EQ(::stat(QFile::encodeName(box.store()).constData(), &st), 0);
+    EXPECT_EQ(st.st_ino, inode);  // not even rewritten
 
     // One good file among bad ones is added; the status still tells of the refusal.
     const auto mixed = box.cli({u"presets"_s, u"import"_s, files[0], good});

@@ -128,6 +128,13 @@ TEST(PresetLibrary, ImportRefusalsAndTheirMessages) {
     EXPECT_TRUE(report.saved);
     EXPECT_EQ(library.userPresets().size(), 3u);
     EXPECT_EQ(StoreFile::read(box.path(u"presets.json"_s), 1 << 20).bytes, before);
+
+    // Unless asked not to: then refusals alone write nothing, not even a first store.
+    PresetLibrary fresh(PresetStore{box.path(u"other/presets.json"_s)});
+    EXPECT_TRUE(fresh.importFiles({junk}, false).saved);
+    EXPECT_FALSE(QFile::exists(box.path(u"other/presets.json"_s)));
+    fresh.importFiles({junk});
+    EXPECT_TRUE(QFile::exists(box.path(u"other/presets.json"_s)));
 }
 
 TEST(PresetLibrary, AnUnreadableStoreIsNeitherShownNorLost) {

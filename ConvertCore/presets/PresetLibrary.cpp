@@ -41,7 +41,7 @@ bool PresetLibrary::idTaken(const QString& id) const {
            std::any_of(userPresets_.begin(), userPresets_.end(), [&id](const Preset& p) { return p.id == id; });
 }
 
-PresetLibrary::ImportReport PresetLibrary::importFiles(const QStringList& paths) {
+PresetLibrary::ImportReport PresetLibrary::importFiles(const QStringList& paths, bool alwaysWrite) {
     ImportReport report;
     for (const QString& path : paths) {
         const QString name = FilePaths::fileName(path);
@@ -61,7 +61,7 @@ PresetLibrary::ImportReport PresetLibrary::importFiles(const QStringList& paths)
         userPresets_.push_back(preset);
         report.added.push_back(std::move(preset));
     }
-    report.saved = persist(&report.saveError);
+    if (alwaysWrite || !report.added.empty()) report.saved = persist(&report.saveError);
     return report;
 }
 

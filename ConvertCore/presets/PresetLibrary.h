@@ -45,8 +45,8 @@ public:
         QString saveError;
     };
     // Reads each file as one preset and appends it (a taken id gets a fresh one), then writes
-    // the store once, even when every file was refused.
-    ImportReport importFiles(const QStringList& paths);
+    // the store once, even when every file was refused unless `alwaysWrite` is false.
+    ImportReport importFiles(const QStringList& paths, bool alwaysWrite = true);
 
     // A new user preset from options; writes the store.
     Preset add(const QString& name, const PresetOptions& options, const QDateTime& now);
