@@ -18,7 +18,6 @@ const char* const kUsage =
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Plumo"));
     if (VIPS_INIT(argv[0]) != 0) {
         plumo::cli::err(QStringLiteral("libvips ne démarre pas."));
         return 1;

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Every benchmark, one after the other. Run on demand, never in CI's pass/fail.
+# Every benchmark, on demand (never part of the test suite). Usage: bench/run.sh [BUILD_DIR]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-"$here/media.sh" "$@"
+here=$(dirname "$(realpath "$0")")
+build=${1:-build}
+"$here/images.sh" "$build"
+"$here/media.sh" "$build"

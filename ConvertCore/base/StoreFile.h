@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Reading and writing the small JSON files Plumo keeps (stores, preset files).
+namespace plumo::StoreFile {
+
+enum class ReadStatus { ok, missing, notRegular, tooLarge, unreadable };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::unreadable;
+    QByteArray bytes;
+};
+
+// Reads a whole regular file of at most `maxBytes`. Never follows a symbolic link at the last
+// component into something that is not a regular file, never blocks on a FIFO or device.
+ReadResult read(const QString& path, qint64 maxBytes);
+
+// Writes the bytes to a temporary file in the same folder, flushes it to disk and renames it over
+// `path`, so a crash never leaves half a file. The system's French description in `error`.
+bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Moves a store that does not load out of the way, beside it, under a name that says so
+// ("history.json.illisible-20261231-055500"), so that the next save cannot overwrite it.
+// Returns the new path, or none when nothing was there or it could not be moved.
+std::optional<QString> keepAside(const QString& path);
+
+}  // namespace plumo::StoreFile
