@@ -208,8 +208,12 @@ TEST_F(MediaConverterTest, BadSources) {
             MediaConverter::video(sound, VideoOptions{}, out(u"a.mp4"_s), false, tool),
             ConvertError::unreadableMedia());
 
+    // Without the program an empty MOV is unreadable: installing ffmpeg would not help.
     EXPECT_FAILS_WITH(
         MediaConverter::video(empty, VideoOptions{}, out(u"b.mp4"_s), false, std::nullopt),
+        ConvertError::unreadableMedia());
+    EXPECT_FAILS_WITH(
+        MediaConverter::video(empty, as(VideoFormat::webm), out(u"b.webm"_s), false, std::nullopt),
         ConvertError::noFFmpeg());
     const Outcome viaTool =
         MediaConverter::video(empty, VideoOptions{}, out(u"b.mp4"_s), false, ffmpeg);

@@ -70,7 +70,14 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
             }
         }
         if (openedWithoutVideo(source)) return ConvertError::unreadableMedia();
-        if (!ffmpeg) return ConvertError::noFFmpeg();
+        if (!ffmpeg) {
+            // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
+            // an empty or broken MP4 stays unreadable.
+            if (!platformFormat ||
+                MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)))
+                return ConvertError::noFFmpeg();
+            return ConvertError::unreadableMedia();
+        }
         return FFmpeg::run(
             *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)));
     });
