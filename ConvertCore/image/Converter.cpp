@@ -1,5 +1,6 @@
 #include "image/Converter.h"
 
+#include "base/ChildProcess.h"
 #include "base/FilePaths.h"
 #include "base/WorkFolder.h"
 #include "image/ImageLibraries.h"
@@ -7,10 +8,6 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -18,7 +15,6 @@
 #include <limits>
 #include <variant>
 
-extern char** environ;
 
 namespace plumo::Converter {
 
@@ -370,32 +366,13 @@ bool sourceDecodes(const QString& source) {
 
 Outcome runCwebp(const QString& tool, const QString& input, const QString& output,
                  const ImageOptions& options) {
-    const QByteArray program = QFile::encodeName(tool);
-    std::vector<QByteArray> args{program};
-    for (const QString& arg : cwebpArguments(input, output, options))
-        args.push_back(QFile::encodeName(arg));
-    std::vector<char*> argv;
-    for (QByteArray& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     // Its standard output is not ours to fill (plumo-cli --json writes there).
-    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return ConvertError::fromErrno(spawned);
-
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return ConvertError::encode();
-    }
+    const ChildProcess::Result child =
+        ChildProcess::run(tool, cwebpArguments(input, output, options),
+                          ChildProcess::Stream::toStderr, ChildProcess::Stream::inherit);
+    if (child.startError != 0) return ConvertError::fromErrno(child.startError);
     // Its text is no evidence: on a full disk it prints "OK" and exits 255.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !QFile::exists(output) ||
+    if (!child.exitedWithZero() || !QFile::exists(output) ||
         FilePaths::size(output) == 0)
         return ConvertError::encode();
     return Outcome::success();

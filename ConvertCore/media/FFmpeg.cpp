@@ -1,20 +1,11 @@
 #include "media/FFmpeg.h"
 
-#include <QFile>
+#include "base/ChildProcess.h"
+
 #include <QHash>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdio>
 #include <mutex>
-#include <vector>
-
-extern char** environ;
 
 namespace plumo::FFmpeg {
 
@@ -33,61 +24,6 @@ QString scaleFilter(qint64 maxHeight) {
     return QStringLiteral("scale=-2:'min(") + QString::number(maxHeight) + QStringLiteral(",ih)'");
 }
 
-struct Child {
-    int startError = 0;  // errno when it could not be started
-    int status = 0;      // as waitpid gives it
-    QByteArray captured;
-};
-
-// Starts `path` with `arguments`, reads one of its output streams (1 or 2) to its end while the
-// other goes to the null device, then waits for it.
-Child spawn(const QString& path, const QStringList& arguments, int captureFd) {
-    Child child;
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        child.startError = errno;
-        return child;
-    }
-    const QByteArray program = QFile::encodeName(path);
-    std::vector<QByteArray> storage;
-    storage.reserve(static_cast<size_t>(arguments.size()) + 1);
-    storage.push_back(program);
-    for (const QString& a : arguments) storage.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& s : storage) argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], captureFd);
-    posix_spawn_file_actions_addopen(&actions, captureFd == 1 ? 2 : 1, "/dev/null", O_WRONLY, 0);
-    // Nothing else of this process reaches the child.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    pid_t pid = 0;
-    const int rc =
-        ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    if (rc != 0) {
-        ::close(pipeFds[0]);
-        child.startError = rc;
-        return child;
-    }
-    // Read to the end first, so a full pipe can never stall the child.
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (n > 0)
-            child.captured.append(buffer, n);
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    ::close(pipeFds[0]);
-    while (::waitpid(pid, &child.status, 0) < 0 && errno == EINTR) {
-    }
-    return child;
-}
-
 }  // namespace
 
 const QStringList& base() {
@@ -104,12 +40,11 @@ Encoders encoders(const QString& path) {
         const std::lock_guard guard(lock);
         if (auto it = known.constFind(path); it != known.constEnd()) return *it;
     }
-    const Child child =
-        spawn(path, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")}, 1);
+    const ChildProcess::Result child =
+        ChildProcess::run(path, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")},
+                          ChildProcess::Stream::capture, ChildProcess::Stream::nullDevice);
     Encoders found{false, false};
-    const bool answered =
-        child.startError == 0 && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0;
-    if (answered) {
+    if (child.exitedWithZero()) {
         for (const QByteArray& line : child.captured.split('\n')) {
             const QList<QByteArray> words = line.simplified().split(' ');
             if (words.size() < 2) continue;
@@ -252,9 +187,10 @@ QStringList arguments(const QString& input, const QString& output, const AudioOp
 }
 
 Outcome run(const QString& path, const QStringList& arguments) {
-    const Child child = spawn(path, arguments, 2);
+    const ChildProcess::Result child = ChildProcess::run(
+        path, arguments, ChildProcess::Stream::nullDevice, ChildProcess::Stream::capture);
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
-    if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) return Outcome::success();
+    if (child.exitedWithZero()) return Outcome::success();
     const QStringList lines =
         QString::fromUtf8(child.captured).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // A lone carriage return is no message either.
