@@ -19,11 +19,6 @@ using namespace plumo;
 
 namespace {
 
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
@@ -69,7 +64,7 @@ TEST_F(MediaConverterTest, WriteRules) {
             EXPECT_EQ(QFileInfo(temporary).fileName(), u"film.mp4"_s);
             // The destination is untouched while the work goes on.
             if (QFileInfo::exists(dest)) {
-                EXPECT_EQ(contents(dest), QByteArray("old"));
+                EXPECT_EQ(test::contents(dest), QByteArray("old"));
             }
             return writeFile(temporary, bytes) ? Outcome::success()
                                                : Outcome(ConvertError::encode());
@@ -77,17 +72,17 @@ TEST_F(MediaConverterTest, WriteRules) {
     };
 
     EXPECT_SUCCEEDS(MediaConverter::write(dest, false, writes("new")));
-    EXPECT_EQ(contents(dest), QByteArray("new"));
+    EXPECT_EQ(test::contents(dest), QByteArray("new"));
 
     ASSERT_TRUE(writeFile(dest, "old"));
     ran = false;
     EXPECT_FAILS_WITH(MediaConverter::write(dest, false, writes("other")),
                       ConvertError::exists(dest));
     EXPECT_FALSE(ran) << "refused before any work";
-    EXPECT_EQ(contents(dest), QByteArray("old"));
+    EXPECT_EQ(test::contents(dest), QByteArray("old"));
 
     EXPECT_SUCCEEDS(MediaConverter::write(dest, true, writes("replaced")));
-    EXPECT_EQ(contents(dest), QByteArray("replaced"));
+    EXPECT_EQ(test::contents(dest), QByteArray("replaced"));
 
     ASSERT_TRUE(writeFile(dest, "old"));
     EXPECT_FAILS_WITH(MediaConverter::write(dest, true,
@@ -96,7 +91,7 @@ TEST_F(MediaConverterTest, WriteRules) {
                                                 return ConvertError::media(u"boom"_s);
                                             }),
                       ConvertError::media(u"boom"_s));
-    EXPECT_EQ(contents(dest), QByteArray("old"));
+    EXPECT_EQ(test::contents(dest), QByteArray("old"));
 
     EXPECT_FAILS_WITH(MediaConverter::write(out(u"nothing.mp4"_s), false,
                                             [](const QString&) { return Outcome::success(); }),
@@ -112,7 +107,7 @@ TEST_F(MediaConverterTest, WriteRules) {
                                                 return Outcome::success();
                                             }),
                       ConvertError::exists(late));
-    EXPECT_EQ(contents(late), QByteArray("someone else"));
+    EXPECT_EQ(test::contents(late), QByteArray("someone else"));
 }
 
 TEST_F(MediaConverterTest, VideoEngineChoice) {
@@ -241,14 +236,14 @@ TEST_F(MediaConverterTest, BadSources) {
 TEST_F(MediaConverterTest, NeverReplacesItsOwnSource) {
     const QString clip = test::makeClip(box, u"clip.mp4"_s, u"160x120"_s, 0.3);
     const QString sound = test::makeSound(box, u"sound.wav"_s);
-    const QByteArray before = contents(clip);
+    const QByteArray before = test::contents(clip);
     QFile::link(clip, box.path(u"alias.mp4"_s));
     for (const QString& dest : {clip, box.path(u"alias.mp4"_s)})
         EXPECT_FAILS_WITH(MediaConverter::video(clip, VideoOptions{}, dest, true, ffmpeg),
                           ConvertError::exists(dest));
     EXPECT_FAILS_WITH(MediaConverter::audio(sound, {AudioFormat::wav, 192}, sound, true, ffmpeg),
                       ConvertError::exists(sound));
-    EXPECT_EQ(contents(clip), before);
+    EXPECT_EQ(test::contents(clip), before);
 }
 
 TEST_F(MediaConverterTest, FailingOrKilledProgramLeavesNothing) {

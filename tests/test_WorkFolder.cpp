@@ -14,15 +14,6 @@
 using namespace Qt::StringLiterals;
 using namespace plumo;
 
-namespace {
-
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-}  // namespace
-
 TEST(WorkFolder, LivesInTmpdirAndIsRemovedWithItsContents) {
     test::Sandbox box;
     QString path;
@@ -56,9 +47,9 @@ TEST(CommitFile, MovesWithoutReplacing) {
     const QString done = box.write(u"tmp/done.webp"_s, "new");
     const QString dest = box.write(u"out/photo.webp"_s, "old");
     EXPECT_FAILS_WITH(commitFile(done, dest, false), ConvertError::exists(dest));
-    EXPECT_EQ(contents(dest), "old");
+    EXPECT_EQ(test::contents(dest), "old");
     EXPECT_SUCCEEDS(commitFile(done, box.path(u"out/other.webp"_s), false));
-    EXPECT_EQ(contents(box.path(u"out/other.webp"_s)), "new");
+    EXPECT_EQ(test::contents(box.path(u"out/other.webp"_s)), "new");
 }
 
 TEST(CommitFile, ReplacesWhenAllowed) {
@@ -66,7 +57,7 @@ TEST(CommitFile, ReplacesWhenAllowed) {
     const QString done = box.write(u"tmp/done.webp"_s, "new");
     const QString dest = box.write(u"out/photo.webp"_s, "old");
     EXPECT_SUCCEEDS(commitFile(done, dest, true));
-    EXPECT_EQ(contents(dest), "new");
+    EXPECT_EQ(test::contents(dest), "new");
     EXPECT_FALSE(QFile::exists(done));
 }
 
@@ -84,9 +75,9 @@ TEST(CommitFile, CrossesFileSystems) {
     }
     const QString dest = box.write(u"out/photo.png"_s, "old");
     EXPECT_FAILS_WITH(commitFile(done, dest, false), ConvertError::exists(dest));
-    EXPECT_EQ(contents(dest), "old");
+    EXPECT_EQ(test::contents(dest), "old");
     EXPECT_SUCCEEDS(commitFile(done, dest, true));
-    EXPECT_EQ(contents(dest).size(), 300000);
+    EXPECT_EQ(test::contents(dest).size(), 300000);
     // No hidden copy left beside the destination.
     EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"photo.png"_s});
 }

@@ -69,6 +69,11 @@ QString makeTinyDisk(const Sandbox& box, const QString& name, int kilobytes) {
     return p;
 }
 
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
 int run(const QString& program, const QStringList& arguments, QByteArray* out, QByteArray* err) {
     QProcess p;
     p.setProgram(program);

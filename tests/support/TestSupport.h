@@ -45,6 +45,9 @@ QString makeReadOnlyFolder(const Sandbox& box, const QString& name);
 // allowed (not root). Unmounted by the Sandbox's destructor.
 QString makeTinyDisk(const Sandbox& box, const QString& name, int kilobytes);
 
+// The whole file, or "(missing)" when it cannot be read.
+QByteArray contents(const QString& path);
+
 // Runs a program with arguments (no shell); returns its exit code, stdout in `out` when given.
 int run(const QString& program, const QStringList& arguments, QByteArray* out = nullptr,
         QByteArray* err = nullptr);
