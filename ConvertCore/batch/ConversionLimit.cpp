@@ -23,6 +23,18 @@ void ConversionLimit::acquire() {
     --free_;
 }
 
+bool ConversionLimit::tryAcquire() {
+    std::lock_guard lock(mutex_);
+    if (free_ == 0) return false;
+    --free_;
+    return true;
+}
+
+int ConversionLimit::available() {
+    std::lock_guard lock(mutex_);
+    return free_;
+}
+
 void ConversionLimit::release() {
     {
         std::lock_guard lock(mutex_);

@@ -26,7 +26,10 @@ public:
     int size() const { return size_; }
 
     void acquire();
+    // Takes a place only if one is free now.
+    bool tryAcquire();
     void release();
+    int available();
 
     // Holds one place for as long as it lives.
     class Permit {
