@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <set>
 
@@ -105,18 +106,22 @@ int convertCommand(const QStringList& args) {
         folder = QDir::cleanPath(info.absoluteFilePath());
     }
 
-    // Files of no known kind are refused here rather than opened as images.
+    // Files of no known kind are refused here rather than opened as images, and a name that is
+    // not there is said so plainly.
     QStringList sources;
     std::vector<HistoryEntry> refused;
     for (const QString& file : request->files) {
         const QString source = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-        if (MediaKinds::of(source)) {
+        std::optional<ConvertError> refusal;
+        if (!MediaKinds::of(source)) refusal = ConvertError::notMedia();
+        else if (!FilePaths::exists(source)) refusal = ConvertError::fromErrno(ENOENT);
+        if (!refusal) {
             sources << source;
-        } else {
-            HistoryEntry entry(source, std::nullopt, settings.label(source), Batch::size(source));
-            entry.error = ConvertError::notMedia().description();
-            refused.push_back(std::move(entry));
+            continue;
         }
+        HistoryEntry entry(source, std::nullopt, settings.label(source), Batch::size(source));
+        entry.error = refusal->description();
+        refused.push_back(std::move(entry));
     }
     const std::vector<PlannedItem> plan = Batch::plan(sources, settings, folder, choiceOf(request->onConflict));
 
