@@ -352,3 +352,29 @@ TEST(BatchRun, SizeIsTheFileSizeOrZero) {
     EXPECT_EQ(Batch::size(box.write(u"empty"_s, {})), 0);
     EXPECT_EQ(Batch::size(box.path(u"none"_s)), 0);
 }
+
+TEST(BatchRun, ImageOnlyFormUsesDefaultsForTheRestAndFindsFFmpeg) {
+    ConversionLimit limit(4);
+    Batch::Environment env;
+    env.limit = &limit;
+    std::vector<std::pair<ConversionSettings, Tools::Paths>> calls;
+    std::mutex mutex;
+    env.convert = [&](const PlannedItem&, const ConversionSettings& s, const Tools::Paths& t) {
+        std::lock_guard lock(mutex);
+        calls.emplace_back(s, t);
+        return Outcome::success();
+    };
+    ImageOptions options;
+    options.outputFormat = OutputFormat::avif;
+    options.quality = 55;
+    Batch::run(planOf(3), options, u"/opt/cwebp"_s, [](qsizetype, const HistoryEntry&) {}, env);
+    ASSERT_EQ(calls.size(), 3u);
+    ConversionSettings expected;
+    expected.image = options;
+    const auto path = qEnvironmentVariableIsSet("PATH") ? std::optional(qEnvironmentVariable("PATH")) : std::nullopt;
+    for (const auto& [s, t] : calls) {
+        EXPECT_EQ(s, expected);
+        EXPECT_EQ(t.cwebp, u"/opt/cwebp"_s);
+        EXPECT_EQ(t.ffmpeg, Tools::ffmpeg(path));
+    }
+}
