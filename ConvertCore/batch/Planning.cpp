@@ -14,7 +14,6 @@ QString candidate(const QString& source, const ConversionSettings& settings, con
 
 ConversionSettings settingsFor(OutputFormat format) {
     ConversionSettings settings;
-    settings.image = ImageOptions();
     settings.image.outputFormat = format;
     return settings;
 }

@@ -108,7 +108,13 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
     qsizetype underWay = 0;
 
     const auto start = [&](qsizetype index) {
-        if (environment.onStart) environment.onStart(index);
+        if (environment.onStart) {
+            try {
+                environment.onStart(index);
+            } catch (...) {
+                // As for onEach: the batch goes on.
+            }
+        }
         const auto work = [&, index] {
             mailbox.post(index, convertOne(plan[size_t(index)], settings, tools, environment));
         };
