@@ -1,5 +1,6 @@
 #include "batch/HistoryStore.h"
 
+#include "base/Json.h"
 #include "base/StoreFile.h"
 #include "support/TestSupport.h"
 
@@ -220,4 +221,30 @@ TEST(HistoryStore, WriteFailuresAreReportedAndKeepTheOldFile) {
     EXPECT_FALSE(store.save(many, &error));
     EXPECT_EQ(error, u"Il n’y a plus assez de place sur le disque."_s);
     EXPECT_EQ(store.load(), std::vector<HistoryEntry>{entry(1)});
+}
+
+TEST(HistoryStore, RecreatesAMissingFolder) {
+    test::Sandbox box;
+    HistoryStore store(box.path(u"gone/Plumo/history.json"_s));
+    ASSERT_TRUE(store.save({entry(4)}));
+    EXPECT_EQ(store.load(), std::vector<HistoryEntry>{entry(4)});
+}
+
+TEST(HistoryStore, EveryDamagedVariantOfAFileIsRefusedWhole) {
+    // Cut a good file at every length and flip each byte: each variant loads whole or not at
+    // all, and never crashes.
+    const QByteArray good = HistoryStore::encode({entry(1), entry(2)});
+    const auto check = [&](const QByteArray& bytes) {
+        try {
+            const auto entries = HistoryStore::decode(bytes);
+            EXPECT_TRUE(entries.empty() || entries.size() == 2u);  // e.g. a digit changed
+        } catch (const Json::Error&) {
+        }
+    };
+    for (qsizetype n = 0; n < good.size(); ++n) {
+        EXPECT_THROW(HistoryStore::decode(good.left(n)), Json::Error) << n;
+        QByteArray flipped = good;
+        flipped[n] = char(flipped[n] ^ 0x5a);
+        check(flipped);
+    }
 }

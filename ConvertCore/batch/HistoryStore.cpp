@@ -4,6 +4,7 @@
 #include "base/Json.h"
 #include "base/StoreFile.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -116,6 +117,8 @@ bool HistoryStore::save(const std::vector<HistoryEntry>& entries, QString* error
         }
         loadFailed_ = false;
     }
+    // The support folder may have gone since start-up; a history is worth a new folder.
+    QDir().mkpath(FilePaths::folderOf(file_));
     const std::vector<HistoryEntry> kept(entries.begin(),
                                          entries.begin() + std::min<qsizetype>(limit, qsizetype(entries.size())));
     return StoreFile::writeAtomically(file_, encode(kept), error);
