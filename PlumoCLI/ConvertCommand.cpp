@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "ConvertArguments.h"
+#include "PresetArgument.h"
 
 #include "base/FilePaths.h"
 #include "base/Json.h"
@@ -92,9 +93,13 @@ int convertCommand(const QStringList& args) {
         return 2;
     }
     const Tools::Paths tools = Tools::Paths::found();
-    ConversionSettings defaults;
-    defaults.image.outputFormat = tools.cwebp ? OutputFormat::webp : OutputFormat::jpeg;
-    const ConversionSettings settings = request->apply(defaults);
+    const auto resolved = resolveSettings(*request, tools, [] { return PresetLibrary(PresetStore::standard()); }, &usage);
+    if (!resolved) {
+        err(usage);
+        return 2;
+    }
+    if (resolved->notice) err(*resolved->notice);
+    const ConversionSettings& settings = resolved->settings;
 
     std::optional<QString> folder;
     if (request->outputFolder) {

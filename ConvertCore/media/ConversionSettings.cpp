@@ -1,6 +1,7 @@
 #include "ConversionSettings.h"
 
 #include "media/MediaKind.h"
+#include "presets/Preset.h"
 
 namespace plumo {
 
@@ -26,6 +27,14 @@ QString ConversionSettings::label(const QString& source) const {
         case MediaKind::image: break;
     }
     return plumo::label(image.outputFormat);
+}
+
+ConversionSettings ConversionSettings::applying(const PresetOptions& options) const {
+    ConversionSettings out = *this;
+    if (const ImageOptions* i = options.image()) out.image = *i;
+    else if (const VideoOptions* v = options.video()) out.video = *v;
+    else if (const AudioOptions* a = options.audio()) out.audio = *a;
+    return out;
 }
 
 }  // namespace plumo

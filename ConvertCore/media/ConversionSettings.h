@@ -7,6 +7,8 @@
 
 namespace plumo {
 
+class PresetOptions;
+
 // The current options of all three kinds. Not persisted.
 struct ConversionSettings {
     ImageOptions image;
@@ -19,6 +21,9 @@ struct ConversionSettings {
     QString fileExtension(const QString& source) const;
     // The format label recorded in the history ("MP4 · H.264", "AAC", "WebP").
     QString label(const QString& source) const;
+
+    // These settings with the preset's options in place of those of its kind.
+    ConversionSettings applying(const PresetOptions& options) const;
 };
 
 }  // namespace plumo
