@@ -144,6 +144,8 @@ TEST(HistoryStore, AFileThatDoesNotLoadIsKeptAsideAtTheNextSave) {
         {"fractional size", replaced("\"bytesIn\":5", "\"bytesIn\":5.5")},
         {"source not a file URL", replaced("file:///a/b.jpg", "https://example.com/b.jpg")},
         {"source not a URL", replaced("file:///a/b.jpg", "/a/b.jpg")},
+        {"source a relative file URL", replaced("file:///a/b.jpg", "file:b.jpg")},
+        {"source on another host", replaced("file:///a/b.jpg", "file://server/a/b.jpg")},
         {"format of a newer kind", replaced("\"JPEG\"", "{\"label\":\"JPEG\"}")},
     };
     for (const auto& c : cases) {

@@ -41,7 +41,8 @@ QUuid parseUuid(const QString& text, const QString& where) {
 
 QString parseFileUrl(const QString& text, const QString& where) {
     const QString path = FilePaths::fromFileUrl(text);
-    if (path.isEmpty()) throw Json::Error(where + QStringLiteral(" : adresse de fichier mal formée"));
+    // Only absolute local paths: "file:photo.jpg" or a file on another host is not one of ours.
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QStringLiteral("//"))) throw Json::Error(where + QStringLiteral(" : adresse de fichier mal formée"));
     return path;
 }
 
