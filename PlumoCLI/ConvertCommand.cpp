@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <set>
 
@@ -22,6 +24,28 @@
 namespace plumo::cli {
 
 namespace {
+
+// Ctrl-C (or SIGTERM) stops the batch cleanly: conversions under way finish and put their file in
+// place or clean up, the others are not started. A second one ends the process at once.
+std::atomic<int> interruptedBy{0};
+
+extern "C" void onInterrupt(int signal) {
+    interruptedBy = signal;
+    static const char notice[] =
+        "\nInterruption : les conversions en cours se terminent, les autres sont abandonnées.\n";
+    (void)!::write(STDERR_FILENO, notice, sizeof notice - 1);
+}
+
+void catchInterruptions() {
+    struct sigaction action{};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    // A reader that goes away (`| head`) must not kill the batch half way, leaving work folders.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 // "[#####.....] 3/20  photo.jpg" on standard error, redrawn in place; only on a terminal.
 class ProgressBar {
@@ -155,7 +179,12 @@ int convertCommand(const QStringList& args) {
     for (const HistoryEntry& entry : refused) report(entry);
     bar.update(done, current());
 
+    catchInterruptions();
     Batch::Environment environment;
+    environment.convert = [](const PlannedItem& item, const ConversionSettings& s, const Tools::Paths& t) -> Outcome {
+        if (interruptedBy != 0) return ConvertError::system(QStringLiteral("Interrompu : ce fichier n’a pas été converti."));
+        return Batch::convertItem(item, s, t);
+    };
     environment.onStart = [&](qsizetype index) {
         underWay.insert(index);
         bar.update(done, current());
@@ -165,6 +194,7 @@ int convertCommand(const QStringList& args) {
         report(entry);
         bar.update(done, current());
     }, environment);
+    if (const int signal = interruptedBy) return 128 + signal;
     return anyFailed ? 1 : 0;
 }
 
