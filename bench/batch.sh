@@ -3,12 +3,13 @@
 # 20 photos of 12 megapixels (JPEG), 4 files at a time for every tool.
 #   JPEG quality 82, fit 1920 | WebP quality 80, fit 1920 | AVIF quality 60, full size
 # Prints each tool's time and its ratio to Plumo's (above 1: Plumo is faster).
-#   bench/batch.sh [path/to/plumo-cli]     (default: build/PlumoCLI/plumo-cli)
+#   bench/batch.sh [BUILD_DIR | path/to/plumo-cli]     (default: build)
 # Installs ImageMagick (apt) and sharp (npm, into bench/node_modules) when they are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-plumo=${1:-$root/build/PlumoCLI/plumo-cli}
+target=${1:-$root/build}
+if [ -f "$target" ]; then plumo=$target; else plumo=$target/PlumoCLI/plumo-cli; fi
 workers=4
 count=${PLUMO_BENCH_PHOTOS:-20}
 
