@@ -1,14 +1,550 @@
 #include "image/Converter.h"
 
+#include "base/FilePaths.h"
+#include "base/WorkFolder.h"
+#include "image/ImageLibraries.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <variant>
+
+extern char** environ;
+
 namespace plumo::Converter {
 
-Outcome convert(const QString&, const ImageOptions&, const QString&, bool,
-                const std::optional<QString>&) {
-    return ConvertError::encode();  // not built yet
+using vips::VError;
+using vips::VImage;
+
+namespace {
+
+qint64 clampedQuality(const ImageOptions& options) {
+    return std::clamp<qint64>(options.quality, 1, 100);
 }
 
-std::optional<QSize> targetSize(double, double, const ResizeOptions&) { return std::nullopt; }
+// Libvips' quality setting for the lossy savers: the fraction 1.0 when lossless, else quality /
+// 100.
+int saverQuality(const ImageOptions& options) {
+    return options.lossless ? 100 : static_cast<int>(clampedQuality(options));
+}
 
-QStringList cwebpArguments(const QString&, const QString&, const ImageOptions&) { return {}; }
+bool isRGB(const VImage& image) {
+    switch (image.interpretation()) {
+        case VIPS_INTERPRETATION_sRGB:
+        case VIPS_INTERPRETATION_RGB16:
+            return image.bands() >= 3;
+        default:
+            return false;
+    }
+}
+
+// The EXIF orientation, 1 for anything outside 1..8 (a damaged tag must not turn the photo).
+int orientationOf(const VImage& image) {
+    if (image.get_typeof(VIPS_META_ORIENTATION) == 0) return 1;
+    const int value = image.get_int(VIPS_META_ORIENTATION);
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
+VImage scaleImage(VImage image, QSize target, ResizeMode mode) {
+    const double w = image.width();
+    const double h = image.height();
+    const double sx = target.width() / w;
+    const double sy = target.height() / h;
+    double horizontal = sx;
+    double vertical = sy;
+    if (mode == ResizeMode::fill || mode == ResizeMode::cover)
+        horizontal = vertical = std::max(sx, sy);
+
+    const bool alpha = image.has_alpha();
+    const VipsBandFormat format = image.format();
+    if (alpha) image = image.premultiply();
+    image = image.resize(
+        horizontal, VImage::option()->set("vscale", vertical)->set("kernel", VIPS_KERNEL_LANCZOS3));
+    if (alpha) image = image.unpremultiply().cast(format);
+
+    // Rounding can leave a side one pixel short of its target: repeat the edge.
+    if (image.width() < target.width() || image.height() < target.height()) {
+        image = image.embed(0, 0, std::max(image.width(), target.width()),
+                            std::max(image.height(), target.height()),
+                            VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    }
+    // Centre window; the odd pixel of the overflow goes to the right and to the top.
+    constexpr double slack = 1e-9;
+    const int left =
+        std::clamp(static_cast<int>(std::floor((w * horizontal - target.width()) / 2 + slack)), 0,
+                   image.width() - target.width());
+    const int bottom =
+        std::clamp(static_cast<int>(std::floor((h * vertical - target.height()) / 2 + slack)), 0,
+                   image.height() - target.height());
+    const int top = image.height() - target.height() - bottom;
+    if (left == 0 && top == 0 && image.width() == target.width() &&
+        image.height() == target.height())
+        return image;
+    return image.crop(left, top, target.width(), target.height());
+}
+
+// Into the output colour space, 8 bits per channel, RGB or RGBA.
+VImage convertColours(VImage image, CMYKHandling handling) {
+    const bool profile = image.get_typeof(VIPS_META_ICC_NAME) != 0;
+    const bool keepOwnSpace = handling == CMYKHandling::automatic && isRGB(image);
+    if (!keepOwnSpace) {
+        if (profile || image.interpretation() == VIPS_INTERPRETATION_CMYK) {
+            const char* fallback =
+                image.interpretation() == VIPS_INTERPRETATION_CMYK ? "cmyk" : "srgb";
+            image = image.icc_transform("srgb", VImage::option()
+                                                    ->set("embedded", true)
+                                                    ->set("input_profile", fallback)
+                                                    ->set("depth", 8));
+        }
+    }
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR) {
+        if (keepOwnSpace && image.format() == VIPS_FORMAT_USHORT) {
+            // Same space, only fewer bits: the profile stays as it is.
+            image = image.cast(VIPS_FORMAT_UCHAR, VImage::option()->set("shift", true))
+                        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        } else {
+            image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+        }
+    }
+    if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() > 4) image = image.extract_band(0, VImage::option()->set("n", 4));
+    return image;
+}
+
+// The fields to drop before the metadata the output carries is set again.
+bool isMetadataField(const std::string& name, bool keep) {
+    if (name.rfind("png-comment-", 0) == 0) {
+        // libvips keeps only the first word of "Raw profile type exif": a stale copy, never kept.
+        return !keep || name.size() < 4 || name.compare(name.size() - 4, 4, "-Raw") == 0;
+    }
+    static const char* const prefixes[] = {"exif-", "heif-mime-"};
+    if (name == VIPS_META_EXIF_NAME || name == VIPS_META_XMP_NAME || name == VIPS_META_IPTC_NAME ||
+        name == VIPS_META_PHOTOSHOP_NAME || name == VIPS_META_ORIENTATION)
+        return true;
+    return std::any_of(std::begin(prefixes), std::end(prefixes),
+                       [&](const char* p) { return name.rfind(p, 0) == 0; });
+}
+
+// XMP may repeat the orientation and size (tiff:Orientation, exif:PixelXDimension): viewers that
+// read it there would turn the upright pixels once more.
+void updateXmp(ImageLibraries::Metadata& meta, int width, int height) {
+    const std::pair<const char*, std::string> fixes[] = {
+        {"Xmp.tiff.Orientation", "1"},
+        {"Xmp.exif.PixelXDimension", std::to_string(width)},
+        {"Xmp.exif.PixelYDimension", std::to_string(height)}};
+    bool changed = false;
+    for (const auto& [key, value] : fixes) {
+        auto it = meta.xmp.findKey(Exiv2::XmpKey(key));
+        if (it == meta.xmp.end() || it->toString() == value) continue;
+        it->setValue(value);
+        changed = true;
+    }
+    std::string packet;
+    if (changed &&
+        Exiv2::XmpParser::encode(packet, meta.xmp, Exiv2::XmpParser::useCompactFormat) == 0)
+        meta.xmpPacket = packet;
+}
+
+// The EXIF the output carries: upright, with its own pixel size.
+void updateExif(ImageLibraries::Metadata& meta, int width, int height) {
+    if (meta.exif.empty()) return;
+    meta.exif["Exif.Image.Orientation"] = static_cast<uint16_t>(1);
+    meta.exif["Exif.Photo.PixelXDimension"] = static_cast<uint32_t>(width);
+    meta.exif["Exif.Photo.PixelYDimension"] = static_cast<uint32_t>(height);
+    // The source's thumbnail shows the old pixels, possibly turned.
+    Exiv2::ExifThumb(meta.exif).erase();
+}
+
+// Sets the fields the savers write. Returns the parsed metadata for the formats that get it
+// written afterwards with exiv2 (TIFF, and the PNG handed to cwebp).
+ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
+    ImageLibraries::Metadata meta;
+    image = image.copy();  // fields are set on a value of our own
+    if (keep) {
+        meta = ImageLibraries::readMetadata(image);
+        try {
+            updateExif(meta, image.width(), image.height());
+        } catch (const Exiv2::AnyError&) {
+            meta.exif
+                .clear();  // an EXIF block exiv2 cannot edit is left out rather than left wrong
+        }
+        try {
+            updateXmp(meta, image.width(), image.height());
+        } catch (const Exiv2::AnyError&) {
+            // The packet stays as the source had it.
+        }
+        if (!meta.xmpPacket.empty()) {
+            ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, meta.xmpPacket.data(),
+                                    meta.xmpPacket.size());
+        }
+    }
+    std::optional<QByteArray> xmp =
+        keep ? ImageLibraries::blob(image, VIPS_META_XMP_NAME) : std::nullopt;
+    std::optional<QByteArray> iptc =
+        keep ? ImageLibraries::blob(image, VIPS_META_IPTC_NAME) : std::nullopt;
+    for (const std::string& name : ImageLibraries::fieldNames(image)) {
+        if (isMetadataField(name, keep)) image.remove(name.c_str());
+    }
+    if (!keep) return meta;
+    if (!meta.exif.empty()) {
+        try {
+            const QByteArray exif = ImageLibraries::encodeExif(meta.exif, meta.byteOrder);
+            ImageLibraries::setBlob(image, VIPS_META_EXIF_NAME, exif.constData(),
+                                    static_cast<size_t>(exif.size()));
+        } catch (const Exiv2::AnyError&) {
+            meta.exif.clear();
+        }
+    }
+
+    if (xmp)
+        ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, xmp->constData(),
+                                static_cast<size_t>(xmp->size()));
+    if (iptc)
+        ImageLibraries::setBlob(image, VIPS_META_IPTC_NAME, iptc->constData(),
+                                static_cast<size_t>(iptc->size()));
+    image.set(VIPS_META_ORIENTATION, 1);
+    return meta;
+}
+
+// Writes EXIF, IPTC and XMP into a finished file, keeping what else it holds.
+bool writeMetadataInto(const QString& path, const ImageLibraries::Metadata& meta, bool withIptc) {
+    if (meta.exif.empty() && meta.xmpPacket.empty() && (!withIptc || meta.iptc.empty()))
+        return true;
+    try {
+        auto file = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        if (!file.get()) return false;
+        file->readMetadata();
+        if (!meta.exif.empty()) {
+            Exiv2::ExifData exif = meta.exif;
+            // The file's own structure (size, strips, compression) is the new file's, not the
+            // source's.
+            for (const char* key : {"Exif.Image.ImageWidth",
+                                    "Exif.Image.ImageLength",
+                                    "Exif.Image.BitsPerSample",
+                                    "Exif.Image.Compression",
+                                    "Exif.Image.PhotometricInterpretation",
+                                    "Exif.Image.StripOffsets",
+                                    "Exif.Image.SamplesPerPixel",
+                                    "Exif.Image.RowsPerStrip",
+                                    "Exif.Image.StripByteCounts",
+                                    "Exif.Image.PlanarConfiguration",
+                                    "Exif.Image.ExtraSamples",
+                                    "Exif.Image.SampleFormat",
+                                    "Exif.Image.TileWidth",
+                                    "Exif.Image.TileLength",
+                                    "Exif.Image.TileOffsets",
+                                    "Exif.Image.TileByteCounts",
+                                    "Exif.Image.InterColorProfile",
+                                    "Exif.Image.XMLPacket",
+                                    "Exif.Image.IPTCNAA",
+                                    "Exif.Image.Predictor"}) {
+                auto it = exif.findKey(Exiv2::ExifKey(key));
+                if (it != exif.end()) exif.erase(it);
+            }
+            file->setExifData(exif);
+        }
+        if (withIptc && !meta.iptc.empty()) file->setIptcData(meta.iptc);
+        if (!meta.xmpPacket.empty()) file->setXmpPacket(meta.xmpPacket);
+        file->writeMetadata();
+        return true;
+    } catch (const Exiv2::AnyError&) {
+        return false;
+    }
+}
+
+// libvips' JPEG writer always adds a small EXIF block of its own (orientation, resolution, size).
+bool clearExif(const QString& path) {
+    try {
+        auto file = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        if (!file.get()) return false;
+        file->readMetadata();
+        if (file->exifData().empty()) return true;
+        file->clearExifData();
+        file->writeMetadata();
+        return true;
+    } catch (const Exiv2::AnyError&) {
+        return false;
+    }
+}
+
+void save(const VImage& image, const QString& path, const ImageOptions& options) {
+    const QByteArray file = QFile::encodeName(path);
+    switch (options.outputFormat) {
+        case OutputFormat::jpeg:
+            image.jpegsave(file.constData(), VImage::option()->set("Q", saverQuality(options)));
+            break;
+        case OutputFormat::png:
+            image.pngsave(file.constData());
+            break;
+        case OutputFormat::tiff:
+            image.tiffsave(file.constData());
+            break;
+        case OutputFormat::heic:
+            image.heifsave(file.constData(),
+                           VImage::option()
+                               ->set("Q", saverQuality(options))
+                               ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
+            break;
+        case OutputFormat::avif:
+            image.heifsave(file.constData(),
+                           VImage::option()
+                               ->set("Q", saverQuality(options))
+                               ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1));
+            break;
+        case OutputFormat::webp:
+            // Only a hand-over to cwebp: cheapest to write and to read, lossless.
+            image.pngsave(file.constData(), VImage::option()
+                                                ->set("compression", 0)
+                                                ->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE));
+            break;
+    }
+}
+
+// "\n<name>\n<length>\n<hex, 36 bytes a line>\n", as ImageMagick and exiv2 write it.
+QByteArray rawProfile(const char* name, const QByteArray& data) {
+    QByteArray text = QByteArray("\n") + name + "\n" +
+                      QByteArray::number(data.size()).rightJustified(8, ' ') + "\n";
+    const QByteArray hex = data.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += 72) text += hex.mid(at, 72) + "\n";
+    return text;
+}
+
+quint32 crc32(const QByteArray& data) {
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data) crc = table[(crc ^ static_cast<quint8>(ch)) & 0xFFu] ^ (crc >> 8);
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray& type, const QByteArray& body) {
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(body.size()), out.data());
+    const QByteArray typed = type + body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(crc32(typed), crc.data());
+    return out + typed + crc;
+}
+
+// Adds a tEXt chunk just before IEND (text may follow the pixels), without rewriting the file.
+Outcome appendPngText(const QString& path, const QByteArray& keyword, const QByteArray& text) {
+    static const QByteArray iend = QByteArray::fromHex("0000000049454e44ae426082");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return ConvertError::encode();
+    const qint64 end = file.size() - iend.size();
+    if (end < 8 || !file.seek(end) || file.read(iend.size()) != iend || !file.seek(end))
+        return ConvertError::encode();
+    const QByteArray tail = pngChunk("tEXt", keyword + '\0' + text) + iend;
+    if (file.write(tail) != tail.size() || !file.flush()) return ConvertError::encode();
+    return Outcome::success();
+}
+
+// Whether the source decodes in full; asked only after a failure, to tell a damaged source from
+// a failing encoder.
+bool sourceDecodes(const QString& source) {
+    try {
+        VImage image = ImageLibraries::open(source, true);
+        (void)image.min();
+        return true;
+    } catch (const VError&) {
+        ImageLibraries::takeVipsError();
+        return false;
+    }
+}
+
+Outcome runCwebp(const QString& tool, const QString& input, const QString& output,
+                 const ImageOptions& options) {
+    const QByteArray program = QFile::encodeName(tool);
+    std::vector<QByteArray> args{program};
+    for (const QString& arg : cwebpArguments(input, output, options))
+        args.push_back(QFile::encodeName(arg));
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Its standard output is not ours to fill (plumo-cli --json writes there).
+    posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return ConvertError::fromErrno(spawned);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return ConvertError::encode();
+    }
+    // Its text is no evidence: on a full disk it prints "OK" and exits 255.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !QFile::exists(output) ||
+        FilePaths::size(output) == 0)
+        return ConvertError::encode();
+    return Outcome::success();
+}
+
+}  // namespace
+
+std::optional<QSize> targetSize(double width, double height, const ResizeOptions& resize) {
+    const auto round = [](double v) { return static_cast<int>(std::round(v)); };
+    if (resize.scalePercent && *resize.scalePercent > 0) {
+        const double p = *resize.scalePercent;
+        return QSize(std::max(round(width * p / 100), 1), std::max(round(height * p / 100), 1));
+    }
+    const std::optional<qint64> W =
+        resize.width && *resize.width >= 1 ? resize.width : std::nullopt;
+    const std::optional<qint64> H =
+        resize.height && *resize.height >= 1 ? resize.height : std::nullopt;
+    if (!W && !H) return std::nullopt;
+
+    double w = width;
+    double h = height;
+    double outW = 0;
+    double outH = 0;
+    if (resize.mode == ResizeMode::fit) {
+        double factor = std::numeric_limits<double>::infinity();
+        if (W) factor = std::min(factor, static_cast<double>(*W) / width);
+        if (H) factor = std::min(factor, static_cast<double>(*H) / height);
+        factor = std::min(factor, 1.0);
+        outW = std::round(w * factor);
+        outH = std::round(h * factor);
+    } else if (W && H) {
+        outW = static_cast<double>(*W);
+        outH = static_cast<double>(*H);
+    } else if (W) {
+        outW = static_cast<double>(*W);
+        outH = std::round(h * static_cast<double>(*W) / w);
+    } else {
+        outW = std::round(w * static_cast<double>(*H) / h);
+        outH = static_cast<double>(*H);
+    }
+    outW = std::max(outW, 1.0);
+    outH = std::max(outH, 1.0);
+    if (outW == w && outH == h) return std::nullopt;
+    return QSize(static_cast<int>(outW), static_cast<int>(outH));
+}
+
+QStringList cwebpArguments(const QString& input, const QString& output,
+                           const ImageOptions& options) {
+    QStringList args{QStringLiteral("-quiet")};
+    if (options.lossless) {
+        args << QStringLiteral("-lossless");
+    } else {
+        args << QStringLiteral("-q") << QString::number(clampedQuality(options));
+    }
+    args << QStringLiteral("-metadata")
+         << (options.metadataHandling.keeps() ? QStringLiteral("all") : QStringLiteral("icc"));
+    args << input << QStringLiteral("-o") << output;
+    return args;
+}
+
+Outcome convert(const QString& source, const ImageOptions& options, const QString& to, bool replace,
+                const std::optional<QString>& cwebp) {
+    if (!replace && FilePaths::exists(to)) return ConvertError::exists(to);
+    if (options.outputFormat == OutputFormat::webp && !cwebp) return ConvertError::noWebP();
+    ImageLibraries::ensureStarted();
+
+    VImage image;
+    ImageLibraries::Metadata meta;
+    QByteArray webpExif;
+    const bool keep = options.metadataHandling.keeps();
+    try {
+        VImage header = ImageLibraries::open(source, false);
+        if (static_cast<double>(header.width()) * header.height() > ImageLibraries::kMaxPixels)
+            return ConvertError::unreadable();
+        const int orientation = orientationOf(header);
+        if (orientation == 1) {
+            // Upright already: one pass from the top, nothing held in memory.
+            image = ImageLibraries::open(source, true);
+        } else {
+            // Turning needs the whole picture; decode it once, here, so a damaged file fails now.
+            image = header.copy_memory().autorot();
+        }
+
+        if (options.resize) {
+            if (auto target = targetSize(image.width(), image.height(), *options.resize)) {
+                const ResizeMode mode =
+                    options.resize->scalePercent ? ResizeMode::exact : options.resize->mode;
+                image = scaleImage(image, *target, mode);
+            }
+        }
+        image = convertColours(image, options.cmykHandling);
+        if (!keepsAlpha(options.outputFormat) && image.has_alpha()) {
+            image = image.flatten(
+                VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+            image = image.cast(VIPS_FORMAT_UCHAR);
+        }
+        meta = prepareMetadata(image, keep);
+        if (options.outputFormat == OutputFormat::tiff) {
+            // libvips' TIFF writer damages IPTC and writes no EXIF: exiv2 adds both afterwards.
+            image.remove(VIPS_META_IPTC_NAME);
+            image.remove(VIPS_META_EXIF_NAME);
+        }
+        if (options.outputFormat == OutputFormat::webp) {
+            // cwebp ignores a PNG's eXIf chunk: EXIF goes in a text chunk after the pixels.
+            if (auto exif = ImageLibraries::blob(image, VIPS_META_EXIF_NAME)) webpExif = *exif;
+            image.remove(VIPS_META_EXIF_NAME);
+            image.remove(VIPS_META_IPTC_NAME);
+        }
+    } catch (const VError&) {
+        ImageLibraries::takeVipsError();
+        return ConvertError::unreadable();
+    } catch (const std::exception&) {
+        return ConvertError::unreadable();
+    }
+
+    auto created = WorkFolder::create();
+    if (auto* error = std::get_if<ConvertError>(&created)) return *error;
+    const WorkFolder& work = std::get<WorkFolder>(created);
+    const QString finished = work.file(FilePaths::fileName(to));
+    const QString encoded =
+        options.outputFormat == OutputFormat::webp ? work.file(QStringLiteral("in.png")) : finished;
+
+    try {
+        save(image, encoded, options);
+    } catch (const VError&) {
+        ImageLibraries::takeVipsError();
+        image = VImage();
+        if (!sourceDecodes(source)) return ConvertError::unreadable();
+        return ConvertError::encode();
+    } catch (const std::exception&) {
+        return ConvertError::encode();
+    }
+    image = VImage();
+
+    if (keep && options.outputFormat == OutputFormat::tiff &&
+        !writeMetadataInto(encoded, meta, true))
+        return ConvertError::encode();
+    if (!keep && options.outputFormat == OutputFormat::jpeg && !clearExif(encoded))
+        return ConvertError::encode();
+    if (!webpExif.isEmpty()) {
+        const Outcome appended =
+            appendPngText(encoded, "Raw profile type exif", rawProfile("exif", webpExif));
+        if (!appended.ok()) return appended;
+    }
+    if (options.outputFormat == OutputFormat::webp) {
+        const Outcome encodedWebP = runCwebp(*cwebp, encoded, finished, options);
+        if (!encodedWebP.ok()) return encodedWebP;
+    }
+    return commitFile(finished, to, replace);
+}
 
 }  // namespace plumo::Converter

@@ -1,0 +1,148 @@
+#include "image/ImageLibraries.h"
+
+#include <QFile>
+
+#include <glib.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace plumo::ImageLibraries {
+
+namespace {
+
+std::mutex xmpMutex;
+
+void lockXmp(void*, bool lock) {
+    if (lock)
+        xmpMutex.lock();
+    else
+        xmpMutex.unlock();
+}
+
+// Failures reach the user through ConvertError; libvips' own chatter has nowhere useful to go.
+void dropMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+}  // namespace
+
+void ensureStarted() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Returns at once when the program already started libvips.
+        if (vips_init("plumo") != 0) vips_error_clear();
+        vips_cache_set_max(0);
+        vips_cache_set_max_mem(0);
+        vips_cache_set_max_files(0);
+        g_log_set_handler("VIPS",
+                          static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                                      G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
+                          dropMessage, nullptr);
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(lockXmp, nullptr);
+    });
+}
+
+vips::VImage open(const QString& path, bool sequential) {
+    // Through a source, so that a name ending in "[...]" is never read as loader options.
+    const QByteArray native = QFile::encodeName(path);
+    const vips::VSource source = vips::VSource::new_from_file(native.constData());
+    vips::VOption* options = vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    if (sequential) options->set("access", VIPS_ACCESS_SEQUENTIAL);
+    return vips::VImage::new_from_source(source, "", options);
+}
+
+std::vector<std::string> fieldNames(const vips::VImage& image) {
+    std::vector<std::string> names;
+    gchar** fields = vips_image_get_fields(image.get_image());
+    for (gchar** f = fields; f && *f; ++f) names.emplace_back(*f);
+    g_strfreev(fields);
+    return names;
+}
+
+void setBlob(vips::VImage& image, const char* field, const void* data, size_t length) {
+    vips_image_set_blob_copy(image.get_image(), field, data, length);
+}
+
+QString takeVipsError() {
+    const QString text = QString::fromUtf8(vips_error_buffer()).trimmed();
+    vips_error_clear();
+    return text;
+}
+
+std::optional<QByteArray> blob(const vips::VImage& image, const char* field) {
+    if (image.get_typeof(field) != VIPS_TYPE_BLOB) return std::nullopt;
+    size_t length = 0;
+    const void* data = image.get_blob(field, &length);
+    if (!data || length == 0) return std::nullopt;
+    return QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(length));
+}
+
+std::optional<QByteArray> xmpPacket(const vips::VImage& image) {
+    if (auto xmp = blob(image, "xmp-data")) return xmp;
+    for (const std::string& name : fieldNames(image)) {
+        if (name.rfind("heif-mime-", 0) != 0) continue;
+        auto data = blob(image, name.c_str());
+        if (data && (data->contains("x:xmpmeta") || data->contains("<?xpacket"))) return data;
+    }
+    return std::nullopt;
+}
+
+Metadata readMetadata(const vips::VImage& image) {
+    ensureStarted();
+    Metadata m;
+    try {
+        if (auto exif = blob(image, "exif-data")) {
+            auto data = reinterpret_cast<const Exiv2::byte*>(exif->constData());
+            auto size = static_cast<uint32_t>(exif->size());
+            if (exif->startsWith(QByteArrayLiteral("Exif\0\0"))) {
+                data += 6;
+                size -= 6;
+            }
+            m.byteOrder = Exiv2::ExifParser::decode(m.exif, data, size);
+            if (m.byteOrder == Exiv2::invalidByteOrder) m.byteOrder = Exiv2::littleEndian;
+        }
+    } catch (const Exiv2::AnyError&) {
+        m.exif.clear();
+    }
+    try {
+        if (auto iptc = blob(image, "iptc-data")) {
+            auto data = reinterpret_cast<const Exiv2::byte*>(iptc->constData());
+            auto size = static_cast<uint32_t>(iptc->size());
+            static const QByteArray photoshop("Photoshop 3.0\0", 14);
+            if (iptc->startsWith(photoshop)) {
+                // A JPEG's APP13: Photoshop resources, one of which is the IPTC record.
+                const Exiv2::byte* record = nullptr;
+                uint32_t sizeHdr = 0;
+                uint32_t sizeData = 0;
+                if (Exiv2::Photoshop::locateIptcIrb(data + 14, static_cast<long>(size - 14),
+                                                    &record, &sizeHdr, &sizeData) == 0 &&
+                    record) {
+                    Exiv2::IptcParser::decode(m.iptc, record + sizeHdr, sizeData);
+                }
+            } else {
+                Exiv2::IptcParser::decode(m.iptc, data, size);
+            }
+        }
+    } catch (const Exiv2::AnyError&) {
+        m.iptc.clear();
+    }
+    try {
+        if (auto xmp = xmpPacket(image)) {
+            m.xmpPacket = xmp->toStdString();
+            if (Exiv2::XmpParser::decode(m.xmp, m.xmpPacket) != 0) m.xmp.clear();
+        }
+    } catch (const Exiv2::AnyError&) {
+        m.xmp.clear();
+    }
+    return m;
+}
+
+QByteArray encodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
+    Exiv2::Blob out;
+    Exiv2::ExifParser::encode(out, order, exif);
+    QByteArray block("Exif\0\0", 6);
+    block.append(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size()));
+    return block;
+}
+
+}  // namespace plumo::ImageLibraries

@@ -1,0 +1,60 @@
+#pragma once
+
+// The C and C++ image libraries behind the converter and the photo info, set up once per process.
+// Internal to the core: nothing outside ConvertCore includes this.
+
+#include <QByteArray>
+#include <QString>
+
+#include <exiv2/exiv2.hpp>
+#include <vips/vips8>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plumo::ImageLibraries {
+
+// libvips without an operation cache (each file is decoded once, and a file rewritten in place
+// must not be served from memory), libvips' warnings kept off the terminal, exiv2 quiet and its
+// XMP toolkit made safe for several threads. Safe to call from any thread, any number of times.
+void ensureStarted();
+
+// The largest image accepted, in pixels: generous enough for a 268-megapixel photo, small
+// enough that a header claiming 100000 x 100000 is refused before any decoding.
+constexpr double kMaxPixels = 268435456.0;
+
+// Opens a file by its content (the extension does not matter), header only: pixels are decoded
+// when first asked for. Damaged or truncated data fails then instead of giving a grey band.
+// Throws vips::VError.
+vips::VImage open(const QString& path, bool sequential);
+
+// The names of an image's metadata fields.
+std::vector<std::string> fieldNames(const vips::VImage& image);
+
+// Stores a copy of the bytes as a blob field.
+void setBlob(vips::VImage& image, const char* field, const void* data, size_t length);
+
+// The libvips error buffer as text, cleared.
+QString takeVipsError();
+
+// A metadata blob of an image, when present.
+std::optional<QByteArray> blob(const vips::VImage& image, const char* field);
+
+// The metadata blocks of an image, parsed by exiv2. Each stays empty when absent or damaged.
+struct Metadata {
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+    std::string xmpPacket;
+    Exiv2::ByteOrder byteOrder = Exiv2::littleEndian;
+};
+Metadata readMetadata(const vips::VImage& image);
+
+// The XMP packet of an image: xmp-data, or what heifload calls heif-mime-N.
+std::optional<QByteArray> xmpPacket(const vips::VImage& image);
+
+// An EXIF block ("Exif\0\0" and a TIFF structure) as libvips stores it.
+QByteArray encodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order);
+
+}  // namespace plumo::ImageLibraries

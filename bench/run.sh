@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Every benchmark, on demand (never part of the test suite). Usage: bench/run.sh [BUILD_DIR]
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+build=${1:-build}
+"$here/images.sh" "$build"

@@ -1,0 +1,711 @@
+#include "image/Converter.h"
+
+#include "base/FilePaths.h"
+#include "support/ImageFixtures.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace plumo;
+using namespace plumo::test;
+using vips::VImage;
+
+namespace {
+
+const std::optional<QString> kCwebp = u"/usr/bin/cwebp"_s;
+
+ImageOptions optionsFor(OutputFormat format,
+                        MetadataHandling metadata = MetadataHandling::preserve()) {
+    ImageOptions o;
+    o.outputFormat = format;
+    o.metadataHandling = metadata;
+    return o;
+}
+
+ImageOptions resized(ResizeOptions resize, OutputFormat format = OutputFormat::png) {
+    ImageOptions o = optionsFor(format);
+    o.resize = resize;
+    return o;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool has(const QJsonObject& t, const char* key) { return t.contains(QLatin1String(key)); }
+
+// A fake cwebp: a shell script with the given body.
+QString fakeTool(const Sandbox& box, const QString& name, const QByteArray& body) {
+    const QString path = box.write(name, "#!/bin/sh\n" + body + "\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+}  // namespace
+
+// --- target size and scaling ----------------------------------------------------------------
+
+struct SizeCase {
+    const char* name;
+    double w, h;
+    ResizeOptions resize;
+    std::optional<QSize> expected;
+};
+
+TEST(ConverterTargetSize, FollowsTheRulesOfEachMode) {
+    const std::vector<SizeCase> cases = {
+        {"fit shrinks by the smaller factor",
+         3000,
+         4000,
+         {ResizeMode::fit, 1920, 1920},
+         QSize(1440, 1920)},
+        {"fit never enlarges", 800, 600, {ResizeMode::fit, 1920, 1920}, std::nullopt},
+        {"fit with one side", 4000, 3000, {ResizeMode::fit, 1000, std::nullopt}, QSize(1000, 750)},
+        {"exact stretches", 800, 600, {ResizeMode::exact, 1920, 1920}, QSize(1920, 1920)},
+        {"cover takes both sides", 3000, 2000, {ResizeMode::cover, 1000, 1000}, QSize(1000, 1000)},
+        {"fill with only a width",
+         3000,
+         2000,
+         {ResizeMode::fill, 1500, std::nullopt},
+         QSize(1500, 1000)},
+        {"cover with only a height may enlarge",
+         300,
+         200,
+         {ResizeMode::cover, std::nullopt, 400},
+         QSize(600, 400)},
+        {"width 0 counts as absent", 800, 600, {ResizeMode::fit, 0, std::nullopt}, std::nullopt},
+        {"negative height counts as absent",
+         800,
+         600,
+         {ResizeMode::exact, std::nullopt, -5},
+         std::nullopt},
+        {"scale rounds halves away from zero",
+         1001,
+         601,
+         {ResizeMode::fit, std::nullopt, std::nullopt, 50.0},
+         QSize(501, 301)},
+        {"scale 100 still resamples",
+         640,
+         480,
+         {ResizeMode::fit, std::nullopt, std::nullopt, 100.0},
+         QSize(640, 480)},
+        {"scale overrides width and mode",
+         1000,
+         500,
+         {ResizeMode::cover, 10, 10, 10.0},
+         QSize(100, 50)},
+        {"scale keeps at least one pixel",
+         10,
+         10,
+         {ResizeMode::fit, std::nullopt, std::nullopt, 0.1},
+         QSize(1, 1)},
+        {"scale 0 is ignored for the size",
+         800,
+         600,
+         {ResizeMode::fit, 400, std::nullopt, 0.0},
+         QSize(400, 300)},
+        {"negative scale is ignored",
+         800,
+         600,
+         {ResizeMode::fit, std::nullopt, std::nullopt, -20.0},
+         std::nullopt},
+        {"same size gives no scaling", 800, 600, {ResizeMode::exact, 800, 600}, std::nullopt},
+        {"a thin strip keeps one pixel",
+         10000,
+         10,
+         {ResizeMode::fit, 100, std::nullopt},
+         QSize(100, 1)},
+    };
+    for (const SizeCase& c : cases) {
+        EXPECT_EQ(Converter::targetSize(c.w, c.h, c.resize), c.expected) << c.name;
+    }
+}
+
+TEST(ConverterScaling, FitTurnsTheCameraPhotoUprightFirst) {
+    Sandbox box;
+    // 400 x 300 stored, orientation 6: upright it is 300 x 400; fit 192 gives 144 x 192.
+    const QString src = cameraPhoto(box.path(u"turned-src.jpg"_s), 400, 300, 6);
+    for (OutputFormat format :
+         {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::tiff, OutputFormat::heic}) {
+        ImageOptions o = resized({ResizeMode::fit, 192, 192}, format);
+        const QString to = box.path(u"turned."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(src, o, to, false, kCwebp));
+        const VImage out = load(to);
+        EXPECT_EQ(out.width(), 144) << fileExtension(format).toStdString();
+        EXPECT_EQ(out.height(), 192);
+        const QJsonObject t = tags(to);
+        EXPECT_EQ(t.value(u"IFD0:Orientation"_s).toInt(), 1) << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"ExifIFD:ExifImageWidth"_s).toInt(), 144)
+            << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"ExifIFD:ExifImageHeight"_s).toInt(), 192)
+            << fileExtension(format).toStdString();
+    }
+}
+
+TEST(ConverterScaling, TurnsTheRightWay) {
+    Sandbox box;
+    // Red rises to the right in the stored pixels. Orientation 6 turns the picture a quarter
+    // clockwise, so the stored left column becomes the top row: red then rises downwards.
+    const QString src = save(gradient(80, 60), box.path(u"r.jpg"_s));
+    ASSERT_TRUE(exiftool({u"-Orientation#=6"_s, src}));
+    const QString to = box.path(u"r.png"_s);
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), to, false, kCwebp));
+    const VImage out = load(to);
+    ASSERT_EQ(out.width(), 60);
+    ASSERT_EQ(out.height(), 80);
+    EXPECT_LT(pixel(out, 30, 2)[0], 20);
+    EXPECT_GT(pixel(out, 30, 77)[0], 235);
+}
+
+TEST(ConverterScaling, OrientationOutsideOneToEightIsUpright) {
+    Sandbox box;
+    for (int value : {0, 9, 65535}) {
+        const QString src = save(gradient(64, 48), box.path(u"o%1.jpg"_s.arg(value)));
+        ASSERT_TRUE(exiftool({u"-Orientation#=%1"_s.arg(value), src}));
+        const QString to = box.path(u"o%1.jpg.png"_s.arg(value));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), to, false, kCwebp));
+        const VImage out = load(to);
+        EXPECT_EQ(out.width(), 64) << value;
+        EXPECT_EQ(out.height(), 48) << value;
+        EXPECT_LT(pixel(out, 1, 24)[0], 20) << value;
+    }
+}
+
+TEST(ConverterScaling, CoverCutsTheOverflowEquallyOnBothSides) {
+    Sandbox box;
+    // 300 x 200 covered by 100 x 100: scaled by 0.5 to 150 x 100, window 25 from the left.
+    const QString src = save(gradient(300, 200), box.path(u"wide.png"_s));
+    const QString to = box.path(u"wide-out.png"_s);
+    EXPECT_SUCCEEDS(
+        Converter::convert(src, resized({ResizeMode::cover, 100, 100}), to, false, kCwebp));
+    const VImage out = load(to);
+    ASSERT_EQ(out.width(), 100);
+    ASSERT_EQ(out.height(), 100);
+    // Output column 0 is scaled column 25, source column ~50: red 255 * 50.5 / 299.
+    EXPECT_NEAR(pixel(out, 0, 50)[0], 43, 4);
+    EXPECT_NEAR(pixel(out, 99, 50)[0], 212, 4);
+    // Nothing cut vertically.
+    EXPECT_NEAR(pixel(out, 50, 0)[1], 0, 4);
+    EXPECT_NEAR(pixel(out, 50, 99)[1], 255, 4);
+}
+
+TEST(ConverterScaling, ExactStretchesAndScaleZeroMeansExact) {
+    Sandbox box;
+    const QString src = save(gradient(80, 60), box.path(u"s.png"_s));
+    const QString stretched = box.path(u"stretched.png"_s);
+    EXPECT_SUCCEEDS(
+        Converter::convert(src, resized({ResizeMode::exact, 200, 50}), stretched, false, kCwebp));
+    EXPECT_EQ(load(stretched).width(), 200);
+    EXPECT_EQ(load(stretched).height(), 50);
+    // A present scale of 0 leaves the size to width and height, but the scaling is exact:
+    // cover would have cut the picture; exact keeps both corners.
+    const QString zero = box.path(u"zero.png"_s);
+    EXPECT_SUCCEEDS(
+        Converter::convert(src, resized({ResizeMode::cover, 40, 40, 0.0}), zero, false, kCwebp));
+    const VImage out = load(zero);
+    ASSERT_EQ(out.width(), 40);
+    ASSERT_EQ(out.height(), 40);
+    EXPECT_LT(pixel(out, 0, 20)[0], 12);
+    EXPECT_GT(pixel(out, 39, 20)[0], 243);
+}
+
+// --- colours, alpha, bit depth --------------------------------------------------------------
+
+TEST(ConverterColour, DisplayP3StaysUnlessForcedToSRGB) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"p3.jpg"_s));
+    const VImage source = load(src);
+    for (OutputFormat format :
+         {OutputFormat::jpeg, OutputFormat::png, OutputFormat::webp, OutputFormat::avif}) {
+        const QString kept = box.path(u"kept."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), kept, false, kCwebp));
+        EXPECT_EQ(tags(kept).value(u"ICC_Profile:ProfileDescription"_s).toString(), u"sP3C"_s)
+            << fileExtension(format).toStdString();
+        // Same space: the numbers are the source's.
+        EXPECT_NEAR(pixel(load(kept), 150, 75)[0], pixel(source, 150, 75)[0], 8);
+
+        ImageOptions force = optionsFor(format);
+        force.cmykHandling = CMYKHandling::forceSrgb;
+        const QString srgb = box.path(u"srgb."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(src, force, srgb, false, kCwebp));
+        EXPECT_EQ(tags(srgb).value(u"ICC_Profile:ProfileDescription"_s).toString(), u"sRGB"_s)
+            << fileExtension(format).toStdString();
+    }
+    // The gradient's saturated red lies outside P3's numbers for it in sRGB: converting moves it.
+    const QString srgb = box.path(u"srgb.png"_s);
+    EXPECT_GT(std::abs(pixel(load(srgb), 199, 0)[0] - pixel(source, 199, 0)[0]) +
+                  std::abs(pixel(load(srgb), 199, 0)[1] - pixel(source, 199, 0)[1]),
+              5);
+}
+
+TEST(ConverterColour, CMYKAndGreyBecomeSRGB) {
+    Sandbox box;
+    const VImage rgb = gradient(64, 48);
+    const QString cmyk =
+        save(rgb.icc_transform("cmyk", VImage::option()->set("input_profile", "srgb")),
+             box.path(u"cmyk.jpg"_s));
+    ASSERT_EQ(load(cmyk).interpretation(), VIPS_INTERPRETATION_CMYK);
+    const QString grey =
+        save(rgb[1].copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W)),
+             box.path(u"grey.png"_s));
+    for (const QString& src : {cmyk, grey}) {
+        const QString to = src + u".jpg"_s;
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::jpeg), to, false, kCwebp));
+        const VImage out = load(to);
+        EXPECT_EQ(out.bands(), 3) << src.toStdString();
+        EXPECT_EQ(out.interpretation(), VIPS_INTERPRETATION_sRGB);
+    }
+    // The CMYK picture comes back near its original colours.
+    const VImage back = load(cmyk + u".jpg"_s);
+    EXPECT_NEAR(pixel(back, 60, 24)[0], pixel(rgb, 60, 24)[0], 30);
+    EXPECT_EQ(tags(cmyk + u".jpg"_s).value(u"ICC_Profile:ProfileDescription"_s).toString(),
+              u"sRGB"_s);
+}
+
+TEST(ConverterColour, OutputIsEightBitsPerChannel) {
+    Sandbox box;
+    const VImage deep =
+        (gradient(64, 48).cast(VIPS_FORMAT_USHORT) * 257)
+            .cast(VIPS_FORMAT_USHORT)
+            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16));
+    const QString src16 = save(deep, box.path(u"deep.png"_s));
+    ASSERT_EQ(load(src16).format(), VIPS_FORMAT_USHORT);
+    const VImage greyAlpha =
+        gradient(64, 48)[1]
+            .bandjoin(VImage::black(64, 48) + 200)
+            .cast(VIPS_FORMAT_UCHAR)
+            .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_B_W));
+    const QString srcGA = save(greyAlpha, box.path(u"ga.png"_s));
+    ASSERT_EQ(load(srcGA).bands(), 2);
+
+    for (OutputFormat format : {OutputFormat::png, OutputFormat::tiff, OutputFormat::webp}) {
+        const QString to16 = box.path(u"deep-out."_s + fileExtension(format));
+        ImageOptions lossless = optionsFor(format);
+        lossless.lossless = true;  // exact numbers to compare, WebP included
+        EXPECT_SUCCEEDS(Converter::convert(src16, lossless, to16, false, kCwebp));
+        const VImage out16 = load(to16);
+        EXPECT_EQ(out16.format(), VIPS_FORMAT_UCHAR) << fileExtension(format).toStdString();
+        EXPECT_NEAR(pixel(out16, 63, 0)[0], 255, 2);
+        EXPECT_NEAR(pixel(out16, 32, 0)[0], pixel(gradient(64, 48), 32, 0)[0], 2);
+
+        const QString toGA = box.path(u"ga-out."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(srcGA, optionsFor(format), toGA, false, kCwebp));
+        const VImage outGA = load(toGA);
+        EXPECT_EQ(outGA.bands(), 4) << fileExtension(format).toStdString();
+        EXPECT_EQ(outGA.format(), VIPS_FORMAT_UCHAR);
+        EXPECT_NEAR(pixel(outGA, 10, 10)[3], 200, 2);
+    }
+}
+
+TEST(ConverterColour, JPEGIsFlattenedOnWhiteOthersKeepTransparency) {
+    Sandbox box;
+    const QString src = save(withAlphaHalves(gradient(64, 48)), box.path(u"alpha.png"_s));
+    const QString jpg = box.path(u"alpha.jpg"_s);
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::jpeg), jpg, false, kCwebp));
+    const VImage flat = load(jpg);
+    EXPECT_EQ(flat.bands(), 3);
+    for (double v : pixel(flat, 5, 24)) EXPECT_NEAR(v, 255, 4);
+    EXPECT_NEAR(pixel(flat, 60, 24)[2], 128, 6);  // the opaque half is untouched
+
+    for (OutputFormat format : {OutputFormat::png, OutputFormat::webp, OutputFormat::heic,
+                                OutputFormat::avif, OutputFormat::tiff}) {
+        const QString to = box.path(u"alpha-out."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), to, false, kCwebp));
+        const VImage out = load(to);
+        ASSERT_EQ(out.bands(), 4) << fileExtension(format).toStdString();
+        EXPECT_NEAR(pixel(out, 5, 24)[3], 0, 4) << fileExtension(format).toStdString();
+        EXPECT_NEAR(pixel(out, 60, 24)[3], 255, 4) << fileExtension(format).toStdString();
+    }
+}
+
+TEST(ConverterColour, AnimatedGIFGivesItsFirstFrame) {
+    Sandbox box;
+    // Two 32 x 32 frames stacked: the first red, the second blue.
+    const VImage red =
+        (VImage::black(32, 32, VImage::option()->set("bands", 3)) + std::vector<double>{255, 0, 0})
+            .cast(VIPS_FORMAT_UCHAR);
+    const VImage blue =
+        (VImage::black(32, 32, VImage::option()->set("bands", 3)) + std::vector<double>{0, 0, 255})
+            .cast(VIPS_FORMAT_UCHAR);
+    VImage frames = red.join(blue, VIPS_DIRECTION_VERTICAL)
+                        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    frames.set("page-height", 32);
+    frames.set("delay", std::vector<int>{100, 100});
+    const QString src = save(frames, box.path(u"anim.gif"_s));
+    const QString to = box.path(u"anim.png"_s);
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), to, false, kCwebp));
+    const VImage out = load(to);
+    EXPECT_EQ(out.width(), 32);
+    EXPECT_EQ(out.height(), 32);
+    EXPECT_GT(pixel(out, 16, 16)[0], 200);
+    EXPECT_LT(pixel(out, 16, 16)[2], 60);
+}
+
+// --- metadata --------------------------------------------------------------------------------
+
+TEST(ConverterMetadata, PreserveKeepsEveryBlockEachFormatCanHold) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"cam-src.jpg"_s));
+    for (OutputFormat format : {OutputFormat::webp, OutputFormat::jpeg, OutputFormat::png,
+                                OutputFormat::tiff, OutputFormat::heic, OutputFormat::avif}) {
+        const std::string name = fileExtension(format).toStdString();
+        const QString to = box.path(u"cam."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), to, false, kCwebp));
+        const QJsonObject t = tags(to);
+        EXPECT_EQ(t.value(u"IFD0:Make"_s).toString(), u"Canon"_s) << name;
+        EXPECT_EQ(t.value(u"ExifIFD:DateTimeOriginal"_s).toString(), u"2024:05:01 10:00:00"_s)
+            << name;
+        EXPECT_NEAR(t.value(u"GPS:GPSLatitude"_s).toDouble(), 48.8584, 1e-3) << name;
+        EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s) << name;
+        EXPECT_EQ(t.value(u"ICC_Profile:ProfileDescription"_s).toString(), u"sP3C"_s) << name;
+        EXPECT_EQ(t.value(u"IFD0:Orientation"_s).toInt(), 1) << name;
+        EXPECT_EQ(t.value(u"ExifIFD:ExifImageWidth"_s).toInt(), 200) << name;
+        if (format == OutputFormat::jpeg || format == OutputFormat::tiff) {
+            EXPECT_TRUE(has(t, "IPTC:Keywords")) << name;
+        }
+    }
+    // A TIFF stays a TIFF that opens, with its own size.
+    EXPECT_EQ(load(box.path(u"cam.tiff"_s)).width(), 200);
+}
+
+TEST(ConverterMetadata, SelectiveKeepsEverythingLikePreserve) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"sel.jpg"_s));
+    const QString to = box.path(u"sel.webp"_s);
+    EXPECT_SUCCEEDS(Converter::convert(
+        src, optionsFor(OutputFormat::webp, MetadataHandling::selective({u"Make"_s})), to, false,
+        kCwebp));
+    const QJsonObject t = tags(to);
+    EXPECT_TRUE(has(t, "GPS:GPSLatitude"));
+    EXPECT_TRUE(has(t, "XMP-dc:Title"));
+}
+
+TEST(ConverterMetadata, StripRemovesEverythingButTheProfile) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"strip-src.jpg"_s));
+    for (OutputFormat format : {OutputFormat::webp, OutputFormat::jpeg, OutputFormat::png,
+                                OutputFormat::tiff, OutputFormat::heic, OutputFormat::avif}) {
+        const std::string name = fileExtension(format).toStdString();
+        const QString to = box.path(u"strip."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format, MetadataHandling::strip()), to,
+                                           false, kCwebp));
+        const QJsonObject t = tags(to);
+        EXPECT_FALSE(has(t, "IFD0:Make")) << name;
+        EXPECT_FALSE(has(t, "ExifIFD:DateTimeOriginal")) << name;
+        EXPECT_FALSE(has(t, "GPS:GPSLatitude")) << name;
+        EXPECT_FALSE(has(t, "XMP-dc:Title")) << name;
+        EXPECT_FALSE(has(t, "IPTC:Keywords")) << name;
+        EXPECT_EQ(t.value(u"ICC_Profile:ProfileDescription"_s).toString(), u"sP3C"_s) << name;
+        // No EXIF block at all, except the technical one libheif files get from libvips
+        // (orientation, resolution, pixel size: nothing of the source's).
+        if (format != OutputFormat::heic && format != OutputFormat::avif) {
+            for (const QString& key : t.keys()) {
+                // A TIFF's IFD0 is its own structure; its EXIF would live under ExifIFD.
+                const bool exif = key.startsWith(u"ExifIFD:"_s) ||
+                                  (format != OutputFormat::tiff && key.startsWith(u"IFD0:"_s));
+                EXPECT_FALSE(exif) << name << " " << key.toStdString();
+            }
+        }
+    }
+}
+
+// --- quality and cwebp -------------------------------------------------------------------
+
+TEST(ConverterQuality, IsClampedAndLosslessMeansBest) {
+    Sandbox box;
+    const QString src = save(gradient(96, 64), box.path(u"q.png"_s));
+    const auto encode = [&](qint64 quality, bool lossless, const QString& name) {
+        ImageOptions o = optionsFor(OutputFormat::jpeg, MetadataHandling::strip());
+        o.quality = quality;
+        o.lossless = lossless;
+        const QString to = box.path(name);
+        EXPECT_SUCCEEDS(Converter::convert(src, o, to, false, kCwebp));
+        return readAll(to);
+    };
+    EXPECT_EQ(encode(0, false, u"q0.jpg"_s), encode(1, false, u"q1.jpg"_s));
+    EXPECT_EQ(encode(250, false, u"q250.jpg"_s), encode(100, false, u"q100.jpg"_s));
+    EXPECT_EQ(encode(10, true, u"lossless.jpg"_s), encode(100, false, u"q100b.jpg"_s));
+    EXPECT_LT(encode(1, false, u"small.jpg"_s).size(), encode(100, false, u"big.jpg"_s).size());
+}
+
+TEST(ConverterCwebp, ArgumentListIsExact) {
+    const QString in = u"/tmp/a dir/in.png"_s;
+    const QString out = u"/tmp/a dir/\"quoted\" 'x'.webp"_s;
+    struct Case {
+        qint64 quality;
+        bool lossless;
+        MetadataHandling metadata;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {80,
+         true,
+         MetadataHandling::preserve(),
+         {u"-quiet"_s, u"-lossless"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
+        {75,
+         false,
+         MetadataHandling::strip(),
+         {u"-quiet"_s, u"-q"_s, u"75"_s, u"-metadata"_s, u"icc"_s, in, u"-o"_s, out}},
+        {0,
+         false,
+         MetadataHandling::selective({}),
+         {u"-quiet"_s, u"-q"_s, u"1"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
+        {250,
+         false,
+         MetadataHandling::preserve(),
+         {u"-quiet"_s, u"-q"_s, u"100"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
+    };
+    for (const Case& c : cases) {
+        ImageOptions o;
+        o.quality = c.quality;
+        o.lossless = c.lossless;
+        o.metadataHandling = c.metadata;
+        EXPECT_EQ(Converter::cwebpArguments(in, out, o), c.expected);
+    }
+}
+
+TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
+    Sandbox box;
+    const QString args = box.path(u"args.txt"_s);
+    // Records each argument on its own line, then writes the output like cwebp would.
+    const QString tool =
+        fakeTool(box, u"record-cwebp"_s,
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + QFile::encodeName(args) +
+                     "'; done\nwhile [ $# -gt 1 ]; do shift; done\necho data > \"$1\"");
+    QDir().mkpath(box.path(u"dir with 'quotes' and \"more\""_s));
+    const QString src =
+        save(gradient(16, 16), box.path(u"dir with 'quotes' and \"more\"/a b.png"_s));
+    const QString to = box.path(u"dir with 'quotes' and \"more\"/a b.webp"_s);
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool));
+    const QList<QByteArray> lines = readAll(args).split('\n');
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_TRUE(lines[5].endsWith("/in.png"));
+    EXPECT_EQ(lines[6], "-o");
+    EXPECT_TRUE(lines[7].endsWith("/a b.webp"));
+    EXPECT_EQ(readAll(to), "data\n");
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterCwebp, ExitStatusAndOutputFileDecide) {
+    Sandbox box;
+    const QString src = save(gradient(16, 16), box.path(u"c.png"_s));
+    struct Case {
+        const char* name;
+        QByteArray body;
+    };
+    const std::vector<Case> cases = {
+        {"exits 0 without writing", "exit 0"},
+        {"writes then fails", "while [ $# -gt 1 ]; do shift; done\necho x > \"$1\"\nexit 255"},
+        {"is killed", "kill -9 $$"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const QString tool = fakeTool(box, u"tool%1"_s.arg(i++), c.body);
+        const QString to = box.path(u"c%1.webp"_s.arg(i));
+        EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool),
+                          ConvertError::encode());
+        EXPECT_FALSE(FilePaths::exists(to)) << c.name;
+    }
+    // A tool that is not there: the system's own reason.
+    EXPECT_FAILS_WITH(
+        Converter::convert(src, optionsFor(OutputFormat::webp), box.path(u"none.webp"_s), false,
+                           box.path(u"no-such-cwebp"_s)),
+        ConvertError::fromErrno(ENOENT));
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterCwebp, RealToolGivesAWebPOfTheRightSize) {
+    Sandbox box;
+    const QString src = save(gradient(120, 80), box.path(u"real.png"_s));
+    const QString to = box.path(u"real.webp"_s);
+    ImageOptions o = resized({ResizeMode::fit, 60, std::nullopt}, OutputFormat::webp);
+    EXPECT_SUCCEEDS(Converter::convert(src, o, to, false, kCwebp));
+    const VImage out = load(to);
+    EXPECT_EQ(out.width(), 60);
+    EXPECT_EQ(out.height(), 40);
+    EXPECT_NEAR(pixel(out, 30, 20)[2], 128, 8);
+}
+
+// --- bad input and files ----------------------------------------------------------------------
+
+TEST(ConverterInput, BadFilesAreRefusedAsUnreadable) {
+    Sandbox box;
+    const QByteArray jpeg =
+        readAll(save(VImage::gaussnoise(400, 300).cast(VIPS_FORMAT_UCHAR), box.path(u"n.jpg"_s)));
+    const QByteArray png =
+        readAll(save(VImage::gaussnoise(400, 300).cast(VIPS_FORMAT_UCHAR), box.path(u"n.png"_s)));
+    struct Case {
+        const char* name;
+        QString file;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"zero bytes", u"empty.jpg"_s, {}},
+        {"text", u"notes.png"_s, "hello, this is no picture"},
+        {"truncated JPEG", u"cut.jpg"_s, jpeg.left(jpeg.size() / 2)},
+        {"truncated PNG", u"cut.png"_s, png.left(png.size() / 2)},
+        {"header claiming 100000 x 100000", u"huge.png"_s, pngClaiming(100000, 100000)},
+    };
+    for (const Case& c : cases) {
+        const QString src = box.write(c.file, c.bytes);
+        for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp}) {
+            const QString to = box.path(u"bad-"_s + c.file + u"."_s + fileExtension(format));
+            EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(format), to, false, kCwebp),
+                              ConvertError::unreadable());
+            EXPECT_FALSE(FilePaths::exists(to)) << c.name;
+        }
+    }
+    EXPECT_FAILS_WITH(Converter::convert(box.path(u"missing.jpg"_s), optionsFor(OutputFormat::jpeg),
+                                         box.path(u"missing-out.jpg"_s), false, kCwebp),
+                      ConvertError::unreadable());
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterInput, ContentDecidesNotTheExtension) {
+    Sandbox box;
+    const QString png = save(gradient(32, 24), box.path(u"real.png"_s));
+    const QString lying = box.path(u"lying.jpg"_s);
+    ASSERT_TRUE(QFile::rename(png, lying));
+    const QString to = box.path(u"lying-out.jpg"_s);
+    EXPECT_SUCCEEDS(Converter::convert(lying, optionsFor(OutputFormat::jpeg), to, false, kCwebp));
+    EXPECT_EQ(load(to).width(), 32);
+}
+
+TEST(ConverterFiles, ExistingDestinationAndReplace) {
+    Sandbox box;
+    const QString src = save(gradient(32, 24), box.path(u"f.png"_s));
+    const QString to = box.write(u"f.jpg"_s, "old");
+    // Refused before the source is even read: a missing source still says "exists".
+    EXPECT_FAILS_WITH(Converter::convert(box.path(u"nothing.png"_s), optionsFor(OutputFormat::jpeg),
+                                         to, false, kCwebp),
+                      ConvertError::exists(to));
+    EXPECT_EQ(readAll(to), "old");
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::jpeg), to, true, kCwebp));
+    EXPECT_EQ(load(to).width(), 32);
+    // WebP without the tool is refused first, even for an unreadable file.
+    EXPECT_FAILS_WITH(Converter::convert(box.path(u"nothing.png"_s), optionsFor(OutputFormat::webp),
+                                         box.path(u"x.webp"_s), false, std::nullopt),
+                      ConvertError::noWebP());
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterFiles, OddPathsWork) {
+    Sandbox box;
+    for (const QString& name : {u"with space.png"_s, u"it's \"quoted\".png"_s, u"line\nbreak.png"_s,
+                                u"brackets[1].png"_s, u"ends in [x]"_s}) {
+        const QString src = save(gradient(24, 16), box.path(u"src.png"_s));
+        const QString odd = box.path(name);
+        ASSERT_TRUE(QFile::rename(src, odd));
+        for (OutputFormat format : {OutputFormat::webp, OutputFormat::tiff}) {
+            const QString to = Converter::outputURL(odd, format, std::nullopt);
+            EXPECT_SUCCEEDS(Converter::convert(odd, optionsFor(format), to, false, kCwebp));
+            EXPECT_EQ(load(to).width(), 24) << name.toStdString();
+        }
+    }
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterFiles, ReadOnlyOrFullDestinationLeavesNothing) {
+    Sandbox box;
+    const QString src =
+        save(VImage::gaussnoise(300, 300).cast(VIPS_FORMAT_UCHAR), box.path(u"big.png"_s));
+    const QString readOnly = makeReadOnlyFolder(box, u"ro"_s);
+    if (!readOnly.isEmpty()) {
+        const QString to = readOnly + u"/big.jpg"_s;
+        const Outcome outcome =
+            Converter::convert(src, optionsFor(OutputFormat::jpeg), to, false, kCwebp);
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_TRUE(outcome.error() == ConvertError::fromErrno(EROFS) ||
+                    outcome.error() == ConvertError::fromErrno(EACCES))
+            << outcome.error().description().toStdString();
+        EXPECT_FALSE(FilePaths::exists(to));
+    }
+    const QString tiny = makeTinyDisk(box, u"tiny"_s, 64);
+    if (!tiny.isEmpty()) {
+        const QString to = tiny + u"/big.tiff"_s;
+        EXPECT_FAILS_WITH(
+            Converter::convert(src, optionsFor(OutputFormat::tiff), to, false, kCwebp),
+            ConvertError::fromErrno(ENOSPC));
+        EXPECT_TRUE(
+            QDir(tiny).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    }
+    if (readOnly.isEmpty() && tiny.isEmpty())
+        GTEST_SKIP() << "no read-only folder or tiny disk on this machine";
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterFiles, ASourceRewrittenInPlaceIsReadAgain) {
+    Sandbox box;
+    const QString src = box.path(u"same.png"_s);
+    save(gradient(32, 24), src);
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(u"one.png"_s),
+                                       false, kCwebp));
+    save(gradient(48, 40), src);
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(u"two.png"_s),
+                                       false, kCwebp));
+    EXPECT_EQ(load(box.path(u"two.png"_s)).width(), 48);
+}
+
+TEST(ConverterMetadata, HEICSourceXMPTravels) {
+    Sandbox box;
+    const QString heic = box.path(u"cam.heic"_s);
+    EXPECT_SUCCEEDS(Converter::convert(cameraPhoto(box.path(u"cam-src.jpg"_s)),
+                                       optionsFor(OutputFormat::heic), heic, false, kCwebp));
+    for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::tiff}) {
+        const QString to = box.path(u"from-heic."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(heic, optionsFor(format), to, false, kCwebp));
+        const QJsonObject t = tags(to);
+        EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s)
+            << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"IFD0:Make"_s).toString(), u"Canon"_s)
+            << fileExtension(format).toStdString();
+    }
+}
+
+TEST(ConverterFiles, SeveralConversionsAtOnce) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"many-src.jpg"_s), 120, 90, 6);
+    const std::vector<OutputFormat> formats = {OutputFormat::webp, OutputFormat::tiff,
+                                               OutputFormat::jpeg, OutputFormat::png,
+                                               OutputFormat::webp, OutputFormat::tiff};
+    std::vector<Outcome> outcomes(formats.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < formats.size(); ++i) {
+        threads.emplace_back([&, i] {
+            outcomes[i] = Converter::convert(
+                src, optionsFor(formats[i]),
+                box.path(u"many%1."_s.arg(i) + fileExtension(formats[i])), false, kCwebp);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < formats.size(); ++i) {
+        EXPECT_SUCCEEDS(outcomes[i]);
+        const QString to = box.path(u"many%1."_s.arg(i) + fileExtension(formats[i]));
+        EXPECT_EQ(load(to).width(), 90);
+        EXPECT_EQ(tags(to).value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s);
+    }
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterMetadata, XMPOrientationFollowsTheUprightPixels) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"xmp-src.jpg"_s), 80, 60, 6);
+    ASSERT_TRUE(exiftool({u"-XMP-tiff:Orientation#=6"_s, u"-XMP-exif:ExifImageWidth=80"_s, src}));
+    for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::tiff}) {
+        const QString to = box.path(u"xmp."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), to, false, kCwebp));
+        const QJsonObject t = tags(to);
+        EXPECT_EQ(t.value(u"XMP-tiff:Orientation"_s).toInt(), 1)
+            << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"XMP-exif:ExifImageWidth"_s).toInt(), 60)
+            << fileExtension(format).toStdString();
+        EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Tour Eiffel"_s);
+    }
+}
