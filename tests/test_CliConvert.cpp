@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -143,4 +147,78 @@ TEST_F(CliConvert, ProgressBarOnlyOnATerminal) {
     EXPECT_TRUE(screen.contains(u"] 1/1"_s));
     EXPECT_TRUE(screen.contains(u"a.jpg : Passé : le nom était déjà pris."_s));
     EXPECT_TRUE(screen.endsWith(u"\r\033[K"_s));  // the bar is gone at the end
+}
+
+TEST_F(CliConvert, ConflictChoicesOnDisk) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QString existing = box.write(u"a.webp"_s, "old");
+    const QStringList webp{u"--format"_s, u"webp"_s};
+
+    CliResult r = cli(webp + QStringList{a});  // keep both is the default
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{box.path(u"a 2.webp"_s)});
+    r = cli(webp + QStringList{u"--on-conflict"_s, u"keep-both"_s, a});
+    EXPECT_EQ(r.out, QStringList{box.path(u"a 3.webp"_s)});
+    EXPECT_EQ(StoreFile::read(existing, 100).bytes, "old");
+
+    r = cli(webp + QStringList{u"--on-conflict"_s, u"replace"_s, a});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{existing});
+    EXPECT_TRUE(StoreFile::read(existing, 1 << 20).bytes.startsWith("RIFF"));
+
+    // The same file twice gets two names; a file is never its own output.
+    const QString png = photo(box, u"p.png"_s);
+    const QByteArray before = StoreFile::read(png, 1 << 20).bytes;
+    r = cli({u"--format"_s, u"png"_s, u"--on-conflict"_s, u"replace"_s, png, png});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"p 2.png"_s), box.path(u"p 3.png"_s)}));
+    EXPECT_EQ(StoreFile::read(png, 1 << 20).bytes, before);
+}
+
+
+TEST_F(CliConvert, JsonReportsTheWrittenSize) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const CliResult r = cli({u"--json"_s, u"--format"_s, u"jpeg"_s, u"--quality"_s, u"70"_s, a});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    ASSERT_EQ(r.out.size(), 1);
+    const HistoryEntry e = HistoryStore::fromJson(Json::decodePlain(r.out[0].toUtf8()));
+    EXPECT_EQ(e.output, box.path(u"a 2.jpg"_s));
+    EXPECT_EQ(e.format, u"JPEG"_s);
+    EXPECT_EQ(e.bytesOut, QFileInfo(box.path(u"a 2.jpg"_s)).size());
+    EXPECT_EQ(e.bytesIn, QFileInfo(a).size());
+    EXPECT_EQ(e.error, std::nullopt);
+}
+
+
+TEST_F(CliConvert, AnInterruptionFinishesWhatRunsAndStartsNothingMore) {
+    QStringList photos;
+    for (int i = 0; i < 12; ++i) photos << photo(box, u"in/p%1.jpg"_s.arg(i, 2, 10, QLatin1Char('0')));
+    const QString out = box.path(u"out"_s);
+    QDir().mkpath(out);
+    QProcess p;
+    p.start(qEnvironmentVariable("PLUMO_CLI"),
+            QStringList{u"convert"_s, u"--format"_s, u"avif"_s, u"--resize"_s, u"exact:1200x900"_s, u"--output"_s, out} + photos);
+    ASSERT_TRUE(p.waitForStarted());
+    // Interrupt once the first file is through; whenever the signal lands, the rules below hold.
+    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QStringList written = linesOf(p.readAllStandardOutput());
+    const QStringList errors = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(p.exitCode() == 128 + SIGTERM || p.exitCode() == 0) << p.exitCode();
+    QStringList abandoned;
+    for (const QString& line : errors) {
+        if (line.endsWith(u" : Interrompu : ce fichier n’a pas été converti."_s)) abandoned << line.section(u' ', 0, 0);
+    }
+    EXPECT_GE(written.size(), 1);
+    EXPECT_EQ(written.size() + abandoned.size(), photos.size());
+    if (p.exitCode() != 0) {
+        EXPECT_FALSE(abandoned.isEmpty());
+    }
+    // Only finished files in the folder, nothing half written, no work folder left.
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), written.size());
+    EXPECT_TRUE(box.leftovers().isEmpty());
 }
