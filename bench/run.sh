@@ -4,3 +4,4 @@ set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 build=${1:-build}
 "$here/images.sh" "$build"
+"$here/batch.sh" "$build"
