@@ -73,6 +73,8 @@ sharp_task() {
   node "$here/sharp-batch.js" "$1" "$out" "$workers" "${photos[@]}"
 }
 
+written() { du -sb "$work/out" | awk '{printf "%.1f", $1 / 1e6}'; }
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "n/a"; else printf "%.2f", a / b }'; }
 
 printf '\n%8s %8s %8s %8s   %10s %8s %11s   %s\n' "Plumo" "vips" "IM" "sharp" "vips/Plumo" "IM/Plumo" "sharp/Plumo" "tâche"
@@ -82,12 +84,14 @@ for task in jpeg webp avif; do
     webp) label="WebP q80, fit 1920" ;;
     avif) label="AVIF q60, taille d’origine" ;;
   esac
-  p=$(seconds plumo_task $task)
-  v=$(seconds vips_task $task)
-  m=$(seconds magick_task $task)
-  s=$(seconds sharp_task $task)
+  p=$(seconds plumo_task $task); pb=$(written)
+  v=$(seconds vips_task $task); vb=$(written)
+  m=$(seconds magick_task $task); mb=$(written)
+  s=$(seconds sharp_task $task); sb=$(written)
   printf '%7ss %7ss %7ss %7ss   %10s %8s %11s   %s\n' "$p" "$v" "$m" "$s" \
     "$(ratio "$v" "$p")" "$(ratio "$m" "$p")" "$(ratio "$s" "$p")" "$label"
+  # What each wrote, so that a fast row with much larger files is seen as such.
+  printf '%7sM %7sM %7sM %7sM   %s\n' "$pb" "$vb" "$mb" "$sb" "écrit au total"
 done
 echo
 echo "Rapport = temps de l’outil ÷ temps de Plumo (au-dessus de 1 : Plumo est plus rapide)."
