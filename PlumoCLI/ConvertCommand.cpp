@@ -37,7 +37,7 @@ extern "C" void onInterrupt(int signal) {
 }
 
 void catchInterruptions() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onInterrupt;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
@@ -50,7 +50,8 @@ void catchInterruptions() {
 // "[#####.....] 3/20  photo.jpg" on standard error, redrawn in place; only on a terminal.
 class ProgressBar {
 public:
-    explicit ProgressBar(qsizetype total) : total_(total), shown_(total > 0 && ::isatty(STDERR_FILENO) == 1) {}
+    explicit ProgressBar(qsizetype total)
+        : total_(total), shown_(total > 0 && ::isatty(STDERR_FILENO) == 1) {}
     ~ProgressBar() { clear(); }
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
@@ -117,7 +118,8 @@ int convertCommand(const QStringList& args) {
         return 2;
     }
     const Tools::Paths tools = Tools::Paths::found();
-    const auto resolved = resolveSettings(*request, tools, [] { return PresetLibrary(PresetStore::standard()); }, &usage);
+    const auto resolved = resolveSettings(
+        *request, tools, [] { return PresetLibrary(PresetStore::standard()); }, &usage);
     if (!resolved) {
         err(usage);
         return 2;
@@ -129,7 +131,8 @@ int convertCommand(const QStringList& args) {
     if (request->outputFolder) {
         const QFileInfo info(*request->outputFolder);
         if (!info.isDir()) {
-            err(QStringLiteral("Le dossier de sortie « %1 » n’existe pas.").arg(*request->outputFolder));
+            err(QStringLiteral("Le dossier de sortie « %1 » n’existe pas.")
+                    .arg(*request->outputFolder));
             return 2;
         }
         folder = QDir::cleanPath(info.absoluteFilePath());
@@ -142,8 +145,10 @@ int convertCommand(const QStringList& args) {
     for (const QString& file : request->files) {
         const QString source = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
         std::optional<ConvertError> refusal;
-        if (!MediaKinds::of(source)) refusal = ConvertError::notMedia();
-        else if (!FilePaths::exists(source)) refusal = ConvertError::fromErrno(ENOENT);
+        if (!MediaKinds::of(source))
+            refusal = ConvertError::notMedia();
+        else if (!FilePaths::exists(source))
+            refusal = ConvertError::fromErrno(ENOENT);
         if (!refusal) {
             sources << source;
             continue;
@@ -152,7 +157,8 @@ int convertCommand(const QStringList& args) {
         entry.error = refusal->description();
         refused.push_back(std::move(entry));
     }
-    const std::vector<PlannedItem> plan = Batch::plan(sources, settings, folder, choiceOf(request->onConflict));
+    const std::vector<PlannedItem> plan =
+        Batch::plan(sources, settings, folder, choiceOf(request->onConflict));
 
     const qsizetype total = static_cast<qsizetype>(refused.size() + plan.size());
     ProgressBar bar(total);
@@ -162,18 +168,22 @@ int convertCommand(const QStringList& args) {
 
     const auto report = [&](const HistoryEntry& entry) {
         ++done;
-        const bool skipped = entry.failed() && entry.error && entry.error->startsWith(QStringLiteral("Passé"));
+        const bool skipped =
+            entry.failed() && entry.error && entry.error->startsWith(QStringLiteral("Passé"));
         if (entry.failed() && !skipped) anyFailed = true;
         if (request->json) {
             bar.print(QString::fromUtf8(Json::encodePlain(HistoryStore::toJson(entry))), false);
         } else if (entry.output) {
             bar.print(*entry.output, false);
         } else {
-            bar.print(FilePaths::fileName(entry.source) + QStringLiteral(" : ") + entry.error.value_or(QString()), true);
+            bar.print(FilePaths::fileName(entry.source) + QStringLiteral(" : ") +
+                          entry.error.value_or(QString()),
+                      true);
         }
     };
     const auto current = [&] {
-        return underWay.empty() ? QString() : FilePaths::fileName(plan[size_t(*underWay.begin())].source);
+        return underWay.empty() ? QString()
+                                : FilePaths::fileName(plan[size_t(*underWay.begin())].source);
     };
 
     for (const HistoryEntry& entry : refused) report(entry);
@@ -181,19 +191,25 @@ int convertCommand(const QStringList& args) {
 
     catchInterruptions();
     Batch::Environment environment;
-    environment.convert = [](const PlannedItem& item, const ConversionSettings& s, const Tools::Paths& t) -> Outcome {
-        if (interruptedBy != 0) return ConvertError::system(QStringLiteral("Interrompu : ce fichier n’a pas été converti."));
+    environment.convert = [](const PlannedItem& item, const ConversionSettings& s,
+                             const Tools::Paths& t) -> Outcome {
+        if (interruptedBy != 0)
+            return ConvertError::system(
+                QStringLiteral("Interrompu : ce fichier n’a pas été converti."));
         return Batch::convertItem(item, s, t);
     };
     environment.onStart = [&](qsizetype index) {
         underWay.insert(index);
         bar.update(done, current());
     };
-    Batch::run(plan, settings, tools, [&](qsizetype index, const HistoryEntry& entry) {
-        underWay.erase(index);
-        report(entry);
-        bar.update(done, current());
-    }, environment);
+    Batch::run(
+        plan, settings, tools,
+        [&](qsizetype index, const HistoryEntry& entry) {
+            underWay.erase(index);
+            report(entry);
+            bar.update(done, current());
+        },
+        environment);
     if (const int signal = interruptedBy) return 128 + signal;
     return anyFailed ? 1 : 0;
 }

@@ -68,9 +68,8 @@ public:
     // then lets the highest-numbered of them finish; returns it.
     int releaseNewest(size_t step, size_t count) {
         std::unique_lock lock(mutex_);
-        const bool reached = changed_.wait_for(lock, kHang, [&] {
-            return handed_.size() == step && running_.size() == count;
-        });
+        const bool reached = changed_.wait_for(
+            lock, kHang, [&] { return handed_.size() == step && running_.size() == count; });
         EXPECT_TRUE(reached) << "step " << step << ": " << running_.size() << " running";
         if (!reached || running_.empty()) return -1;
         const int pick = *running_.rbegin();
@@ -111,9 +110,8 @@ private:
 Batch::Environment scripted(Script& script, int processors, ConversionLimit& limit) {
     Batch::Environment env;
     env.processorCount = [processors] { return processors; };
-    env.convert = [&script](const PlannedItem& item, const ConversionSettings&, const Tools::Paths&) {
-        return script.convert(item);
-    };
+    env.convert = [&script](const PlannedItem& item, const ConversionSettings&,
+                            const Tools::Paths&) { return script.convert(item); };
     env.onStart = [&script](qsizetype index) { script.started(index); };
     env.limit = &limit;
     return env;
@@ -125,8 +123,8 @@ TEST(BatchRun, WidthFollowsKindAndProcessors) {
     const struct {
         int images, videos, processors, width;
     } cases[] = {
-        {10, 0, 8, 4}, {10, 0, 2, 2}, {20, 1, 8, 2}, {20, 1, 1, 1}, {3, 0, 0, 1}, {3, 0, -4, 1},
-        {1, 0, 15, 4}, {0, 1, 15, 2},
+        {10, 0, 8, 4}, {10, 0, 2, 2}, {20, 1, 8, 2}, {20, 1, 1, 1},
+        {3, 0, 0, 1},  {3, 0, -4, 1}, {1, 0, 15, 4}, {0, 1, 15, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Batch::width(planOf(c.images, c.videos), c.processors), c.width)
@@ -143,7 +141,10 @@ TEST(BatchRun, RunsWidthAtATimeAndHandsOverInCompletionOrder) {
         size_t width;
     } cases[] = {{10, 0, 8, 4}, {10, 0, 2, 2}, {8, 1, 8, 2}, {3, 0, 0, 1}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(u"%1 images, %2 videos, %3 processors"_s.arg(c.images).arg(c.videos).arg(c.processors).toStdString());
+        SCOPED_TRACE(u"%1 images, %2 videos, %3 processors"_s.arg(c.images)
+                         .arg(c.videos)
+                         .arg(c.processors)
+                         .toStdString());
         const std::vector<PlannedItem> plan = planOf(c.images, c.videos);
         const size_t n = plan.size();
         Script script;
@@ -154,13 +155,16 @@ TEST(BatchRun, RunsWidthAtATimeAndHandsOverInCompletionOrder) {
         std::atomic<int> inEach{0};
         std::thread caller([&] {
             const std::thread::id self = std::this_thread::get_id();
-            Batch::run(plan, ConversionSettings(), Tools::Paths(), [&](qsizetype index, const HistoryEntry& entry) {
-                EXPECT_EQ(++inEach, 1);  // never two at once
-                EXPECT_EQ(std::this_thread::get_id(), self);
-                results.emplace_back(index, entry);
-                script.handed(index);
-                --inEach;
-            }, env);
+            Batch::run(
+                plan, ConversionSettings(), Tools::Paths(),
+                [&](qsizetype index, const HistoryEntry& entry) {
+                    EXPECT_EQ(++inEach, 1);  // never two at once
+                    EXPECT_EQ(std::this_thread::get_id(), self);
+                    results.emplace_back(index, entry);
+                    script.handed(index);
+                    --inEach;
+                },
+                env);
         });
         // Finish the newest conversion each time, so completion order differs from index order.
         std::vector<int> expected;
@@ -203,8 +207,9 @@ TEST(BatchRun, EmptyPlanReturnsAtOnce) {
     Script script;
     ConversionLimit limit(4);
     int calls = 0;
-    Batch::run({}, ConversionSettings(), Tools::Paths(), [&](qsizetype, const HistoryEntry&) { ++calls; },
-               scripted(script, 8, limit));
+    Batch::run(
+        {}, ConversionSettings(), Tools::Paths(), [&](qsizetype, const HistoryEntry&) { ++calls; },
+        scripted(script, 8, limit));
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(script.log().isEmpty());
 }
@@ -217,13 +222,16 @@ TEST(BatchRun, EveryConversionHoldsAPlaceInTheSharedLimit) {
     env.processorCount = [] { return 8; };
     env.convert = [&](const PlannedItem&, const ConversionSettings&, const Tools::Paths&) {
         // The runner took the only place before calling us.
-        if (!limit.tryAcquire()) ++held;
-        else limit.release();
+        if (!limit.tryAcquire())
+            ++held;
+        else
+            limit.release();
         return Outcome::success();
     };
     int reported = 0;
-    Batch::run(planOf(6), ConversionSettings(), Tools::Paths(), [&](qsizetype, const HistoryEntry&) { ++reported; },
-               env);
+    Batch::run(
+        planOf(6), ConversionSettings(), Tools::Paths(),
+        [&](qsizetype, const HistoryEntry&) { ++reported; }, env);
     EXPECT_EQ(reported, 6);
     EXPECT_EQ(held, 6);
     EXPECT_EQ(limit.available(), 1);  // every place given back
@@ -253,7 +261,8 @@ TEST(ConversionLimit, NeverGivesMoreThanItsSize) {
     const struct {
         int processors, size;
     } sizes[] = {{-1, 1}, {0, 1}, {1, 1}, {2, 2}, {4, 4}, {15, 4}};
-    for (const auto& s : sizes) EXPECT_EQ(ConversionLimit::sizeFor(s.processors), s.size) << s.processors;
+    for (const auto& s : sizes)
+        EXPECT_EQ(ConversionLimit::sizeFor(s.processors), s.size) << s.processors;
     EXPECT_EQ(ConversionLimit::shared().size(), ConversionLimit::sizeFor(activeProcessorCount()));
     EXPECT_GE(activeProcessorCount(), 1);
 }
@@ -296,7 +305,8 @@ TEST(BatchRun, ConvertOneFillsTheEntry) {
 
     // Skipped: no converter call.
     called = 0;
-    const HistoryEntry skip = Batch::convertOne({source, std::nullopt, false}, settings, Tools::Paths(), env);
+    const HistoryEntry skip =
+        Batch::convertOne({source, std::nullopt, false}, settings, Tools::Paths(), env);
     EXPECT_EQ(called, 0);
     EXPECT_EQ(skip.error, u"Passé : le nom était déjà pris."_s);
     EXPECT_EQ(skip.bytesIn, 5000);
@@ -312,16 +322,17 @@ TEST(BatchRun, ConvertOneFillsTheEntry) {
     EXPECT_EQ(bad.bytesOut, std::nullopt);
 
     // A source gone before its turn has size 0.
-    const HistoryEntry gone = Batch::convertOne({box.path(u"gone.mov"_s), output, false}, settings, Tools::Paths(), env);
+    const HistoryEntry gone =
+        Batch::convertOne({box.path(u"gone.mov"_s), output, false}, settings, Tools::Paths(), env);
     EXPECT_EQ(gone.bytesIn, 0);
     EXPECT_EQ(gone.format, u"MP4 · H.264"_s);
     EXPECT_EQ(gone.error, u"Ce fichier ne s’ouvre pas comme une image."_s);
 
     // Whatever escapes a library stays in its item.
-    env.convert = [](const PlannedItem&, const ConversionSettings&, const Tools::Paths&) -> Outcome {
-        throw std::runtime_error("boom");
-    };
-    EXPECT_EQ(Batch::convertOne(item, settings, Tools::Paths(), env).error, u"La conversion a échoué : boom"_s);
+    env.convert = [](const PlannedItem&, const ConversionSettings&,
+                     const Tools::Paths&) -> Outcome { throw std::runtime_error("boom"); };
+    EXPECT_EQ(Batch::convertOne(item, settings, Tools::Paths(), env).error,
+              u"La conversion a échoué : boom"_s);
     EXPECT_EQ(limit.available(), 4);
 }
 
@@ -330,17 +341,21 @@ TEST(BatchRun, AFailureOrAThrowingCallerStopsNothing) {
     Batch::Environment env;
     env.limit = &limit;
     env.processorCount = [] { return 4; };
-    env.convert = [](const PlannedItem& item, const ConversionSettings&, const Tools::Paths&) -> Outcome {
+    env.convert = [](const PlannedItem& item, const ConversionSettings&,
+                     const Tools::Paths&) -> Outcome {
         if (indexOf(item) % 2) return ConvertError::encode();
         return Outcome::success();
     };
     std::vector<qsizetype> failed;
     int calls = 0;
-    Batch::run(planOf(7), ConversionSettings(), Tools::Paths(), [&](qsizetype index, const HistoryEntry& e) {
-        ++calls;
-        if (e.error) failed.push_back(index);
-        if (index == 2) throw std::runtime_error("caller");
-    }, env);
+    Batch::run(
+        planOf(7), ConversionSettings(), Tools::Paths(),
+        [&](qsizetype index, const HistoryEntry& e) {
+            ++calls;
+            if (e.error) failed.push_back(index);
+            if (index == 2) throw std::runtime_error("caller");
+        },
+        env);
     EXPECT_EQ(calls, 7);
     std::sort(failed.begin(), failed.end());
     EXPECT_EQ(failed, (std::vector<qsizetype>{1, 3, 5}));
@@ -367,11 +382,14 @@ TEST(BatchRun, ImageOnlyFormUsesDefaultsForTheRestAndFindsFFmpeg) {
     ImageOptions options;
     options.outputFormat = OutputFormat::avif;
     options.quality = 55;
-    Batch::run(planOf(3), options, u"/opt/cwebp"_s, [](qsizetype, const HistoryEntry&) {}, env);
+    Batch::run(
+        planOf(3), options, u"/opt/cwebp"_s, [](qsizetype, const HistoryEntry&) {}, env);
     ASSERT_EQ(calls.size(), 3u);
     ConversionSettings expected;
     expected.image = options;
-    const auto path = qEnvironmentVariableIsSet("PATH") ? std::optional(qEnvironmentVariable("PATH")) : std::nullopt;
+    const auto path = qEnvironmentVariableIsSet("PATH")
+                          ? std::optional(qEnvironmentVariable("PATH"))
+                          : std::nullopt;
     for (const auto& [s, t] : calls) {
         EXPECT_EQ(s, expected);
         EXPECT_EQ(t.cwebp, u"/opt/cwebp"_s);

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -36,7 +36,8 @@ QStringList linesOf(const QByteArray& bytes) {
 CliResult cli(const QStringList& args) {
     QByteArray out, err;
     CliResult r;
-    r.status = test::run(qEnvironmentVariable("PLUMO_CLI"), QStringList{u"convert"_s} + args, &out, &err);
+    r.status =
+        test::run(qEnvironmentVariable("PLUMO_CLI"), QStringList{u"convert"_s} + args, &out, &err);
     r.out = linesOf(out);
     r.err = QString::fromUtf8(err);
     return r;
@@ -46,13 +47,15 @@ CliResult cli(const QStringList& args) {
 QString photo(const test::Sandbox& box, const QString& name) {
     const QString path = box.path(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_EQ(test::run(u"ffmpeg"_s, {u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                                      u"testsrc2=size=160x120"_s, u"-frames:v"_s, u"1"_s, path}),
-              0);
+    EXPECT_EQ(
+        test::run(u"ffmpeg"_s, {u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                                u"testsrc2=size=160x120"_s, u"-frames:v"_s, u"1"_s, path}),
+        0);
     return path;
 }
 
-// The support and config folders point into the sandbox, so nothing of the user's is read or written.
+// The support and config folders point into the sandbox, so nothing of the user's is read or
+// written.
 class CliConvert : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,7 +74,8 @@ TEST_F(CliConvert, UsageErrorsExitWithTwo) {
         QString message;
     } cases[] = {
         {{}, u"Aucun fichier à convertir."_s},
-        {{u"--on-conflict"_s, u"overwrite"_s, a}, u"Valeur « overwrite » non comprise pour --on-conflict."_s},
+        {{u"--on-conflict"_s, u"overwrite"_s, a},
+         u"Valeur « overwrite » non comprise pour --on-conflict."_s},
         {{u"--frobnicate"_s, a}, u"Option inconnue : --frobnicate"_s},
         {{u"--output"_s, box.path(u"nowhere"_s), a},
          u"Le dossier de sortie « %1 » n’existe pas."_s.arg(box.path(u"nowhere"_s))},
@@ -96,13 +100,15 @@ TEST_F(CliConvert, SkippingIsNotAFailureButUnknownAndMissingFilesAre) {
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(r.err, u"a.jpg : Passé : le nom était déjà pris.\n"_s);
 
-    r = cli({u"--format"_s, u"webp"_s, u"--on-conflict"_s, u"skip"_s, a, notes, box.path(u"gone.png"_s)});
+    r = cli({u"--format"_s, u"webp"_s, u"--on-conflict"_s, u"skip"_s, a, notes,
+             box.path(u"gone.png"_s)});
     EXPECT_EQ(r.status, 1);
     const QStringList errors = r.err.split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(QSet<QString>(errors.begin(), errors.end()),
-              (QSet<QString>{u"a.jpg : Passé : le nom était déjà pris."_s,
-                             u"notes.txt : Ce fichier n’est ni une image, ni une vidéo, ni un son."_s,
-                             u"gone.png : Le fichier ou le dossier n’existe pas."_s}));
+    EXPECT_EQ(
+        QSet<QString>(errors.begin(), errors.end()),
+        (QSet<QString>{u"a.jpg : Passé : le nom était déjà pris."_s,
+                       u"notes.txt : Ce fichier n’est ni une image, ni une vidéo, ni un son."_s,
+                       u"gone.png : Le fichier ou le dossier n’existe pas."_s}));
     EXPECT_EQ(StoreFile::read(box.path(u"a.webp"_s), 100).bytes, "old");
     EXPECT_FALSE(QFile::exists(box.path(u"notes.webp"_s)));
     EXPECT_TRUE(box.leftovers().isEmpty());
@@ -113,12 +119,14 @@ TEST_F(CliConvert, JsonGivesOneHistoryEntryPerFile) {
     const QString a = photo(box, u"été #1.jpg"_s);
     box.write(u"été #1.webp"_s, "old");
     const QString notes = box.write(u"notes.txt"_s, "hello");
-    const CliResult r = cli({u"--json"_s, u"--format"_s, u"webp"_s, u"--on-conflict"_s, u"skip"_s, notes, a});
+    const CliResult r =
+        cli({u"--json"_s, u"--format"_s, u"webp"_s, u"--on-conflict"_s, u"skip"_s, notes, a});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     ASSERT_EQ(r.out.size(), 2);
     std::vector<HistoryEntry> entries;
-    for (const QString& line : r.out) entries.push_back(HistoryStore::fromJson(Json::decodePlain(line.toUtf8())));
+    for (const QString& line : r.out)
+        entries.push_back(HistoryStore::fromJson(Json::decodePlain(line.toUtf8())));
     EXPECT_EQ(entries[0].source, notes);
     EXPECT_EQ(entries[0].error, u"Ce fichier n’est ni une image, ni une vidéo, ni un son."_s);
     EXPECT_EQ(entries[0].bytesIn, 5);
@@ -135,7 +143,8 @@ TEST_F(CliConvert, ProgressBarOnlyOnATerminal) {
     box.write(u"a.webp"_s, "old");
     const QStringList args{u"--format"_s, u"webp"_s, u"--on-conflict"_s, u"skip"_s, a};
     EXPECT_FALSE(cli(args).err.contains(u"\033[K"_s));
-    if (test::which(u"script"_s).isEmpty()) GTEST_SKIP() << "no `script` to give the command a terminal";
+    if (test::which(u"script"_s).isEmpty())
+        GTEST_SKIP() << "no `script` to give the command a terminal";
     QStringList quoted;
     for (const QString& arg : QStringList{qEnvironmentVariable("PLUMO_CLI"), u"convert"_s} + args) {
         quoted << u"'"_s + QString(arg).replace(u"'"_s, u"'\\''"_s) + u"'"_s;
@@ -176,7 +185,6 @@ TEST_F(CliConvert, ConflictChoicesOnDisk) {
     EXPECT_EQ(StoreFile::read(png, 1 << 20).bytes, before);
 }
 
-
 TEST_F(CliConvert, JsonReportsTheWrittenSize) {
     const QString a = photo(box, u"a.jpg"_s);
     const CliResult r = cli({u"--json"_s, u"--format"_s, u"jpeg"_s, u"--quality"_s, u"70"_s, a});
@@ -190,15 +198,17 @@ TEST_F(CliConvert, JsonReportsTheWrittenSize) {
     EXPECT_EQ(e.error, std::nullopt);
 }
 
-
 TEST_F(CliConvert, AnInterruptionFinishesWhatRunsAndStartsNothingMore) {
     QStringList photos;
-    for (int i = 0; i < 12; ++i) photos << photo(box, u"in/p%1.jpg"_s.arg(i, 2, 10, QLatin1Char('0')));
+    for (int i = 0; i < 12; ++i)
+        photos << photo(box, u"in/p%1.jpg"_s.arg(i, 2, 10, QLatin1Char('0')));
     const QString out = box.path(u"out"_s);
     QDir().mkpath(out);
     QProcess p;
     p.start(qEnvironmentVariable("PLUMO_CLI"),
-            QStringList{u"convert"_s, u"--format"_s, u"avif"_s, u"--resize"_s, u"exact:1200x900"_s, u"--output"_s, out} + photos);
+            QStringList{u"convert"_s, u"--format"_s, u"avif"_s, u"--resize"_s, u"exact:1200x900"_s,
+                        u"--output"_s, out} +
+                photos);
     ASSERT_TRUE(p.waitForStarted());
     // Interrupt once the first file is through; whenever the signal lands, the rules below hold.
     while (!p.canReadLine() && p.waitForReadyRead(60000)) {
@@ -206,12 +216,14 @@ TEST_F(CliConvert, AnInterruptionFinishesWhatRunsAndStartsNothingMore) {
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(120000));
     const QStringList written = linesOf(p.readAllStandardOutput());
-    const QStringList errors = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList errors =
+        QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(p.exitCode() == 128 + SIGTERM || p.exitCode() == 0) << p.exitCode();
     QStringList abandoned;
     for (const QString& line : errors) {
-        if (line.endsWith(u" : Interrompu : ce fichier n’a pas été converti."_s)) abandoned << line.section(u' ', 0, 0);
+        if (line.endsWith(u" : Interrompu : ce fichier n’a pas été converti."_s))
+            abandoned << line.section(u' ', 0, 0);
     }
     EXPECT_GE(written.size(), 1);
     EXPECT_EQ(written.size() + abandoned.size(), photos.size());
@@ -219,6 +231,7 @@ TEST_F(CliConvert, AnInterruptionFinishesWhatRunsAndStartsNothingMore) {
         EXPECT_FALSE(abandoned.isEmpty());
     }
     // Only finished files in the folder, nothing half written, no work folder left.
-    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), written.size());
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              written.size());
     EXPECT_TRUE(box.leftovers().isEmpty());
 }

@@ -50,7 +50,8 @@ TEST(CliImages, ConvertFailuresSayWhyInFrench) {
     const QString existing = box.write(u"a.jpg"_s, "keep me");
     QByteArray out, err;
     // A name already taken is never replaced: the batch keeps both by default.
-    EXPECT_EQ(run(cli(), {u"convert"_s, u"--format"_s, u"jpeg"_s, src}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(run(cli(), {u"convert"_s, u"--format"_s, u"jpeg"_s, src}, &out, &err), 0)
+        << err.toStdString();
     EXPECT_EQ(QString::fromUtf8(out).trimmed(), box.path(u"a 2.jpg"_s));
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -48,8 +48,8 @@ TEST(HistoryEntry, SavingRoundsHalvesAwayFromZeroWithATrueMinusSign) {
     } cases[] = {
         {1'000'000, 250'000, u"\u221275 %"_s},
         {1000, 1000, u"\u22120 %"_s},
-        {1000, 1005, u"+1 %"_s},   // +0.5 goes up
-        {1000, 995, u"\u22121 %"_s},  // −0.5 goes down
+        {1000, 1005, u"+1 %"_s},       // +0.5 goes up
+        {1000, 995, u"\u22121 %"_s},   // −0.5 goes down
         {1000, 1004, u"\u22120 %"_s},  // +0.4 rounds to 0, which is below 1
         {1000, 1124, u"+12 %"_s},
         {1000, 1125, u"+13 %"_s},
@@ -60,7 +60,8 @@ TEST(HistoryEntry, SavingRoundsHalvesAwayFromZeroWithATrueMinusSign) {
         {-5, 10, std::nullopt},
         {1000, std::nullopt, std::nullopt},
         // Sizes at the edge of 64 bits do not overflow.
-        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() / 2, u"\u221250 %"_s},
+        {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max() / 2,
+         u"\u221250 %"_s},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sized(c.in, c.out).saving(), c.text) << c.in << " -> " << c.out.value_or(-1);
@@ -76,7 +77,8 @@ TEST(HistoryEntry, AttentionCountsFailuresButNotSkips) {
 
     EXPECT_EQ(attention({}), std::nullopt);
     EXPECT_EQ(attention({ok, skip, skip}), std::nullopt);
-    EXPECT_EQ(attention({ok, silent}), u"1 fichier n’a pas pu être converti : regarde l’historique."_s);
+    EXPECT_EQ(attention({ok, silent}),
+              u"1 fichier n’a pas pu être converti : regarde l’historique."_s);
     EXPECT_EQ(attention({broken, skip, silent}),
               u"2 fichiers n’ont pas pu être convertis : regarde l’historique."_s);
     EXPECT_EQ(attention({broken, broken, broken, ok}),

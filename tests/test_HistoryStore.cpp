@@ -25,7 +25,8 @@ void PrintTo(const HistoryEntry& e, std::ostream* os) {
 namespace {
 
 HistoryEntry entry(int n) {
-    HistoryEntry e(u"/photos/IMG_%1.HEIC"_s.arg(n), u"/photos/IMG_%1.webp"_s.arg(n), OutputFormat::webp, 1000 + n);
+    HistoryEntry e(u"/photos/IMG_%1.HEIC"_s.arg(n), u"/photos/IMG_%1.webp"_s.arg(n),
+                   OutputFormat::webp, 1000 + n);
     e.bytesOut = 500 + n;
     e.id = QUuid::fromString(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0')));
     e.date = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL + n * 1234, Qt::UTC);
@@ -37,7 +38,8 @@ QJsonArray fileArray(const QString& path) {
 }
 
 QStringList entriesOf(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 }  // namespace
@@ -45,7 +47,8 @@ QStringList entriesOf(const QString& folder) {
 TEST(HistoryStore, WritesTheFileFormat) {
     test::Sandbox box;
     HistoryStore store(box.path(u"history.json"_s));
-    HistoryEntry e(u"/home/léa/Mes photos/été #1.jpg"_s, u"/home/léa/Mes photos/été #1.webp"_s, u"WebP"_s, 2048);
+    HistoryEntry e(u"/home/léa/Mes photos/été #1.jpg"_s, u"/home/léa/Mes photos/été #1.webp"_s,
+                   u"WebP"_s, 2048);
     e.id = QUuid::fromString(u"6f1d2c3b-4a59-4e8d-9c7b-112233445566"_s);
     e.date = QDateTime(QDate(2001, 1, 1), QTime(0, 1, 30, 250), Qt::UTC);
     e.bytesOut = 1024;
@@ -55,12 +58,14 @@ TEST(HistoryStore, WritesTheFileFormat) {
     const QByteArray bytes = StoreFile::read(store.file(), 1 << 20).bytes;
     EXPECT_FALSE(bytes.contains('\n'));  // compact
     const QJsonObject o = fileArray(store.file()).at(0).toObject();
-    EXPECT_EQ(o.keys(), (QStringList{u"bytesIn"_s, u"bytesOut"_s, u"date"_s, u"error"_s, u"format"_s, u"id"_s,
-                                     u"output"_s, u"source"_s}));
+    EXPECT_EQ(o.keys(), (QStringList{u"bytesIn"_s, u"bytesOut"_s, u"date"_s, u"error"_s,
+                                     u"format"_s, u"id"_s, u"output"_s, u"source"_s}));
     EXPECT_EQ(o.value(u"id"_s).toString(), u"6f1d2c3b-4a59-4e8d-9c7b-112233445566"_s);
     EXPECT_DOUBLE_EQ(o.value(u"date"_s).toDouble(), 90.25);
-    EXPECT_EQ(o.value(u"source"_s).toString(), u"file:///home/l%C3%A9a/Mes%20photos/%C3%A9t%C3%A9%20%231.jpg"_s);
-    EXPECT_EQ(o.value(u"output"_s).toString(), u"file:///home/l%C3%A9a/Mes%20photos/%C3%A9t%C3%A9%20%231.webp"_s);
+    EXPECT_EQ(o.value(u"source"_s).toString(),
+              u"file:///home/l%C3%A9a/Mes%20photos/%C3%A9t%C3%A9%20%231.jpg"_s);
+    EXPECT_EQ(o.value(u"output"_s).toString(),
+              u"file:///home/l%C3%A9a/Mes%20photos/%C3%A9t%C3%A9%20%231.webp"_s);
     EXPECT_EQ(o.value(u"bytesIn"_s).toInteger(), 2048);
     EXPECT_EQ(o.value(u"bytesOut"_s).toInteger(), 1024);
 
@@ -73,7 +78,8 @@ TEST(HistoryStore, OptionalFieldsAreLeftOutAndReadBackEqual) {
     test::Sandbox box;
     HistoryStore store(box.path(u"history.json"_s));
     HistoryEntry bare(u"/a/b c%.png"_s, std::nullopt, u"PNG"_s, 0);
-    bare.date = QDateTime::fromMSecsSinceEpoch(978'307'199'999LL, Qt::UTC);  // just before 2001: negative
+    bare.date =
+        QDateTime::fromMSecsSinceEpoch(978'307'199'999LL, Qt::UTC);  // just before 2001: negative
     ASSERT_TRUE(store.save({bare}));
     const QJsonObject o = fileArray(store.file()).at(0).toObject();
     EXPECT_FALSE(o.contains(u"output"_s));
@@ -107,7 +113,8 @@ TEST(HistoryStore, MissingFileLoadsEmptyAndSaveCreatesIt) {
 TEST(HistoryStore, ReadsFilesOfTheOtherWriter) {
     // Upper-case identifiers, escaped slashes, a whole-number date, null optionals, unknown keys.
     test::Sandbox box;
-    const QString file = box.write(u"history.json"_s, R"([{"id":"6F1D2C3B-4A59-4E8D-9C7B-112233445566",
+    const QString file =
+        box.write(u"history.json"_s, R"([{"id":"6F1D2C3B-4A59-4E8D-9C7B-112233445566",
         "date":0,"source":"file:\/\/\/a\/b.jpg","format":"JPEG","bytesIn":5,"output":null,
         "bytesOut":null,"error":"x","extra":{"k":1}}])");
     HistoryStore store(file);
@@ -139,7 +146,8 @@ TEST(HistoryStore, AFileThatDoesNotLoadIsKeptAsideAtTheNextSave) {
         {"missing bytesIn", replaced(",\"bytesIn\":5", "")},
         {"missing id", replaced("\"id\":\"6f1d2c3b-4a59-4e8d-9c7b-112233445566\",", "")},
         {"malformed id", replaced("6f1d2c3b-4a59", "6f1d2c3b4a59-")},
-        {"id with braces", replaced("\"6f1d2c3b-4a59-4e8d-9c7b-112233445566\"", "\"{6f1d2c3b-4a59-4e8d-9c7b-112233445566}\"")},
+        {"id with braces", replaced("\"6f1d2c3b-4a59-4e8d-9c7b-112233445566\"",
+                                    "\"{6f1d2c3b-4a59-4e8d-9c7b-112233445566}\"")},
         {"date as text", replaced("1.5", "\"2024-01-01\"")},
         {"fractional size", replaced("\"bytesIn\":5", "\"bytesIn\":5.5")},
         {"source not a file URL", replaced("file:///a/b.jpg", "https://example.com/b.jpg")},
@@ -206,7 +214,9 @@ TEST(HistoryStore, RefusesToOverwriteWhatItCouldNotKeepAside) {
     }
     QString error;
     EXPECT_FALSE(store.save({entry(1)}, &error));
-    EXPECT_EQ(error, u"L’ancien historique, illisible, n’a pas pu être mis de côté : rien n’a été enregistré."_s);
+    EXPECT_EQ(
+        error,
+        u"L’ancien historique, illisible, n’a pas pu être mis de côté : rien n’a été enregistré."_s);
     EXPECT_EQ(StoreFile::read(file, 100).bytes, "[{\"truncated");
     EXPECT_TRUE(store.loadFailed());  // still owed a move
 }

@@ -37,21 +37,25 @@ using ExistsTest = std::function<bool(const QString& path)>;
 
 // The candidate output names that already exist, in source order.
 QStringList conflicts(const QStringList& sources, const ConversionSettings& settings,
-                      const std::optional<QString>& folder, const ExistsTest& exists = FilePaths::exists);
-QStringList conflicts(const QStringList& sources, OutputFormat format, const std::optional<QString>& folder,
+                      const std::optional<QString>& folder,
+                      const ExistsTest& exists = FilePaths::exists);
+QStringList conflicts(const QStringList& sources, OutputFormat format,
+                      const std::optional<QString>& folder,
                       const ExistsTest& exists = FilePaths::exists);
 
 // One item per source, in order. Never plans to replace a source, never gives one name twice.
 std::vector<PlannedItem> plan(const QStringList& sources, const ConversionSettings& settings,
                               const std::optional<QString>& folder, ConflictChoice choice,
                               const ExistsTest& exists = FilePaths::exists);
-std::vector<PlannedItem> plan(const QStringList& sources, OutputFormat format, const std::optional<QString>& folder,
-                              ConflictChoice choice, const ExistsTest& exists = FilePaths::exists);
+std::vector<PlannedItem> plan(const QStringList& sources, OutputFormat format,
+                              const std::optional<QString>& folder, ConflictChoice choice,
+                              const ExistsTest& exists = FilePaths::exists);
 
 // Converts one planned item (which has an output) with the converter of its kind.
-using ItemConverter = std::function<Outcome(const PlannedItem& item, const ConversionSettings& settings,
-                                            const Tools::Paths& tools)>;
-Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings, const Tools::Paths& tools);
+using ItemConverter = std::function<Outcome(
+    const PlannedItem& item, const ConversionSettings& settings, const Tools::Paths& tools)>;
+Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
+                    const Tools::Paths& tools);
 
 // What the runner reads from the world; tests replace each part.
 struct Environment {
@@ -74,15 +78,16 @@ using OnEach = std::function<void(qsizetype index, const HistoryEntry& entry)>;
 // on the calling thread, one at a time, in the order they finish. The next item starts only
 // once the previous result has been handed over. Blocks until the last `onEach` has returned;
 // never throws.
-void run(const std::vector<PlannedItem>& plan, const ConversionSettings& settings, const Tools::Paths& tools,
-         const OnEach& onEach, const Environment& environment = {});
+void run(const std::vector<PlannedItem>& plan, const ConversionSettings& settings,
+         const Tools::Paths& tools, const OnEach& onEach, const Environment& environment = {});
 // A plan of images only: default video and sound settings, `ffmpeg` looked for in PATH.
-void run(const std::vector<PlannedItem>& plan, const ImageOptions& options, const std::optional<QString>& cwebp,
-         const OnEach& onEach, const Environment& environment = {});
+void run(const std::vector<PlannedItem>& plan, const ImageOptions& options,
+         const std::optional<QString>& cwebp, const OnEach& onEach,
+         const Environment& environment = {});
 
 // Converts one item (or skips it) and says how it went. Never throws.
-HistoryEntry convertOne(const PlannedItem& item, const ConversionSettings& settings, const Tools::Paths& tools,
-                        const Environment& environment = {});
+HistoryEntry convertOne(const PlannedItem& item, const ConversionSettings& settings,
+                        const Tools::Paths& tools, const Environment& environment = {});
 
 // The file's size in bytes; 0 when it cannot be read.
 qint64 size(const QString& path);

@@ -15,7 +15,9 @@ ConversionLimit& ConversionLimit::shared() {
     return limit;
 }
 
-int ConversionLimit::sizeFor(int processors) { return processors < 1 ? 1 : std::min(4, processors); }
+int ConversionLimit::sizeFor(int processors) {
+    return processors < 1 ? 1 : std::min(4, processors);
+}
 
 void ConversionLimit::acquire() {
     std::unique_lock lock(mutex_);

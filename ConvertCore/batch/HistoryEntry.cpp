@@ -16,8 +16,9 @@ std::optional<QString> HistoryEntry::saving() const {
     if ((rest < 0 ? -rest : rest) * 2 >= den) p += num < 0 ? -1 : 1;
     const Wide magnitude = p < 0 ? -p : p;
     // |p| ≤ 100 × 2^64, which a double shows exactly enough for a percentage this large.
-    const QString digits = magnitude <= Wide(std::numeric_limits<qint64>::max()) ? QString::number(static_cast<qint64>(magnitude))
-                                                         : QString::number(static_cast<double>(magnitude), 'f', 0);
+    const QString digits = magnitude <= Wide(std::numeric_limits<qint64>::max())
+                               ? QString::number(static_cast<qint64>(magnitude))
+                               : QString::number(static_cast<double>(magnitude), 'f', 0);
     if (p < 1) return QStringLiteral("\u2212") + digits + QStringLiteral(" %");
     return QStringLiteral("+") + digits + QStringLiteral(" %");
 }
@@ -33,8 +34,10 @@ std::optional<QString> attention(const std::vector<HistoryEntry>& lastBatch) {
         if (e.failed() && !(e.error && e.error->startsWith(QStringLiteral("Passé")))) ++count;
     }
     if (count == 0) return std::nullopt;
-    if (count == 1) return QStringLiteral("1 fichier n’a pas pu être converti : regarde l’historique.");
-    return QString::number(count) + QStringLiteral(" fichiers n’ont pas pu être convertis : regarde l’historique.");
+    if (count == 1)
+        return QStringLiteral("1 fichier n’a pas pu être converti : regarde l’historique.");
+    return QString::number(count) +
+           QStringLiteral(" fichiers n’ont pas pu être convertis : regarde l’historique.");
 }
 
 }  // namespace plumo

@@ -23,8 +23,12 @@ struct HistoryEntry {
     std::optional<QString> error;
 
     HistoryEntry(QString source_, std::optional<QString> output_, QString format_, qint64 bytesIn_)
-        : source(std::move(source_)), output(std::move(output_)), format(std::move(format_)), bytesIn(bytesIn_) {}
-    HistoryEntry(QString source_, std::optional<QString> output_, OutputFormat format_, qint64 bytesIn_)
+        : source(std::move(source_)),
+          output(std::move(output_)),
+          format(std::move(format_)),
+          bytesIn(bytesIn_) {}
+    HistoryEntry(QString source_, std::optional<QString> output_, OutputFormat format_,
+                 qint64 bytesIn_)
         : HistoryEntry(std::move(source_), std::move(output_), label(format_), bytesIn_) {}
 
     bool operator==(const HistoryEntry&) const = default;

@@ -35,14 +35,16 @@ QDateTime fromReferenceSeconds(double seconds, const QString& where) {
 QUuid parseUuid(const QString& text, const QString& where) {
     static const QRegularExpression canonical(QStringLiteral(
         "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    if (!canonical.match(text).hasMatch()) throw Json::Error(where + QStringLiteral(" : identifiant mal formé"));
+    if (!canonical.match(text).hasMatch())
+        throw Json::Error(where + QStringLiteral(" : identifiant mal formé"));
     return QUuid::fromString(text);
 }
 
 QString parseFileUrl(const QString& text, const QString& where) {
     const QString path = FilePaths::fromFileUrl(text);
     // Only absolute local paths: "file:photo.jpg" or a file on another host is not one of ours.
-    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QStringLiteral("//"))) throw Json::Error(where + QStringLiteral(" : adresse de fichier mal formée"));
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QStringLiteral("//")))
+        throw Json::Error(where + QStringLiteral(" : adresse de fichier mal formée"));
     return path;
 }
 
@@ -63,8 +65,9 @@ QJsonObject HistoryStore::toJson(const HistoryEntry& e) {
 
 HistoryEntry HistoryStore::fromJson(const QJsonValue& value) {
     const Json::Reader r = Json::Reader::of(value, QStringLiteral("entrée"));
-    HistoryEntry e(parseFileUrl(r.string(QStringLiteral("source")), QStringLiteral("source")), std::nullopt,
-                   r.string(QStringLiteral("format")), r.integer(QStringLiteral("bytesIn")));
+    HistoryEntry e(parseFileUrl(r.string(QStringLiteral("source")), QStringLiteral("source")),
+                   std::nullopt, r.string(QStringLiteral("format")),
+                   r.integer(QStringLiteral("bytesIn")));
     e.id = parseUuid(r.string(QStringLiteral("id")), QStringLiteral("id"));
     e.date = fromReferenceSeconds(r.number(QStringLiteral("date")), QStringLiteral("date"));
     if (const auto output = r.optionalString(QStringLiteral("output"))) {
@@ -110,8 +113,9 @@ bool HistoryStore::save(const std::vector<HistoryEntry>& entries, QString* error
             keptAside_ = StoreFile::keepAside(file_);
             if (!keptAside_) {
                 if (error) {
-                    *error = QStringLiteral("L’ancien historique, illisible, n’a pas pu être mis de côté : "
-                                            "rien n’a été enregistré.");
+                    *error = QStringLiteral(
+                        "L’ancien historique, illisible, n’a pas pu être mis de côté : "
+                        "rien n’a été enregistré.");
                 }
                 return false;
             }
@@ -120,8 +124,8 @@ bool HistoryStore::save(const std::vector<HistoryEntry>& entries, QString* error
     }
     // The support folder may have gone since start-up; a history is worth a new folder.
     QDir().mkpath(FilePaths::folderOf(file_));
-    const std::vector<HistoryEntry> kept(entries.begin(),
-                                         entries.begin() + std::min<qsizetype>(limit, qsizetype(entries.size())));
+    const std::vector<HistoryEntry> kept(
+        entries.begin(), entries.begin() + std::min<qsizetype>(limit, qsizetype(entries.size())));
     return StoreFile::writeAtomically(file_, encode(kept), error);
 }
 

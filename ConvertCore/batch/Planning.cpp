@@ -8,7 +8,8 @@ namespace plumo::Batch {
 
 namespace {
 
-QString candidate(const QString& source, const ConversionSettings& settings, const std::optional<QString>& folder) {
+QString candidate(const QString& source, const ConversionSettings& settings,
+                  const std::optional<QString>& folder) {
     return Converter::outputURL(source, settings.fileExtension(source), folder);
 }
 
@@ -30,8 +31,8 @@ QStringList conflicts(const QStringList& sources, const ConversionSettings& sett
     return found;
 }
 
-QStringList conflicts(const QStringList& sources, OutputFormat format, const std::optional<QString>& folder,
-                      const ExistsTest& exists) {
+QStringList conflicts(const QStringList& sources, OutputFormat format,
+                      const std::optional<QString>& folder, const ExistsTest& exists) {
     return conflicts(sources, settingsFor(format), folder, exists);
 }
 
@@ -65,8 +66,11 @@ std::vector<PlannedItem> plan(const QStringList& sources, const ConversionSettin
                         item.replaces = true;
                     }
                     break;
-                case ConflictChoice::keepBoth: numbered = true; break;
-                case ConflictChoice::skip: break;
+                case ConflictChoice::keepBoth:
+                    numbered = true;
+                    break;
+                case ConflictChoice::skip:
+                    break;
             }
         }
         if (numbered) item.output = Converter::freeURL(name, taken, exists);
@@ -76,8 +80,9 @@ std::vector<PlannedItem> plan(const QStringList& sources, const ConversionSettin
     return items;
 }
 
-std::vector<PlannedItem> plan(const QStringList& sources, OutputFormat format, const std::optional<QString>& folder,
-                              ConflictChoice choice, const ExistsTest& exists) {
+std::vector<PlannedItem> plan(const QStringList& sources, OutputFormat format,
+                              const std::optional<QString>& folder, ConflictChoice choice,
+                              const ExistsTest& exists) {
     return plan(sources, settingsFor(format), folder, choice, exists);
 }
 

@@ -18,16 +18,21 @@ namespace plumo::Batch {
 
 qint64 size(const QString& path) { return FilePaths::size(path); }
 
-Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings, const Tools::Paths& tools) {
+Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
+                    const Tools::Paths& tools) {
     if (!item.output) return ConvertError::encode();
     switch (MediaKinds::of(item.source).value_or(MediaKind::image)) {
         case MediaKind::video:
-            return MediaConverter::video(item.source, settings.video, *item.output, item.replaces, tools.ffmpeg);
+            return MediaConverter::video(item.source, settings.video, *item.output, item.replaces,
+                                         tools.ffmpeg);
         case MediaKind::audio:
-            return MediaConverter::audio(item.source, settings.audio, *item.output, item.replaces, tools.ffmpeg);
-        case MediaKind::image: break;
+            return MediaConverter::audio(item.source, settings.audio, *item.output, item.replaces,
+                                         tools.ffmpeg);
+        case MediaKind::image:
+            break;
     }
-    return Converter::convert(item.source, settings.image, *item.output, item.replaces, tools.cwebp);
+    return Converter::convert(item.source, settings.image, *item.output, item.replaces,
+                              tools.cwebp);
 }
 
 int width(const std::vector<PlannedItem>& plan, int processors) {
@@ -38,15 +43,16 @@ int width(const std::vector<PlannedItem>& plan, int processors) {
     return processors < 1 ? 1 : std::min(processors, base);
 }
 
-HistoryEntry convertOne(const PlannedItem& item, const ConversionSettings& settings, const Tools::Paths& tools,
-                        const Environment& environment) {
+HistoryEntry convertOne(const PlannedItem& item, const ConversionSettings& settings,
+                        const Tools::Paths& tools, const Environment& environment) {
     HistoryEntry entry(item.source, std::nullopt, settings.label(item.source), size(item.source));
     entry.date = environment.now ? environment.now() : QDateTime::currentDateTimeUtc();
     if (!item.output) {
         entry.error = skipText();
         return entry;
     }
-    const ItemConverter& convert = environment.convert ? environment.convert : ItemConverter(convertItem);
+    const ItemConverter& convert =
+        environment.convert ? environment.convert : ItemConverter(convertItem);
     std::optional<QString> failure;
     try {
         ConversionLimit& limit = environment.limit ? *environment.limit : ConversionLimit::shared();
@@ -95,10 +101,11 @@ struct Mailbox {
 
 }  // namespace
 
-void run(const std::vector<PlannedItem>& plan, const ConversionSettings& settings, const Tools::Paths& tools,
-         const OnEach& onEach, const Environment& environment) {
+void run(const std::vector<PlannedItem>& plan, const ConversionSettings& settings,
+         const Tools::Paths& tools, const OnEach& onEach, const Environment& environment) {
     if (plan.empty()) return;
-    const int processors = environment.processorCount ? environment.processorCount() : activeProcessorCount();
+    const int processors =
+        environment.processorCount ? environment.processorCount() : activeProcessorCount();
     const qsizetype lanes = width(plan, processors);
     const qsizetype count = static_cast<qsizetype>(plan.size());
 
@@ -145,18 +152,21 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
         try {
             onEach(index, entry);
         } catch (...) {
-            // A caller's failure must not leave conversions running without anyone to wait for them.
+            // A caller's failure must not leave conversions running without anyone to wait for
+            // them.
         }
         if (next < count) start(next++);
     }
 }
 
-void run(const std::vector<PlannedItem>& plan, const ImageOptions& options, const std::optional<QString>& cwebp,
-         const OnEach& onEach, const Environment& environment) {
+void run(const std::vector<PlannedItem>& plan, const ImageOptions& options,
+         const std::optional<QString>& cwebp, const OnEach& onEach,
+         const Environment& environment) {
     ConversionSettings settings;
     settings.image = options;
-    const std::optional<QString> path =
-        qEnvironmentVariableIsSet("PATH") ? std::optional<QString>(qEnvironmentVariable("PATH")) : std::nullopt;
+    const std::optional<QString> path = qEnvironmentVariableIsSet("PATH")
+                                            ? std::optional<QString>(qEnvironmentVariable("PATH"))
+                                            : std::nullopt;
     run(plan, settings, Tools::Paths{cwebp, Tools::ffmpeg(path)}, onEach, environment);
 }
 
