@@ -4,4 +4,5 @@ set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 build=${1:-build}
 "$here/images.sh" "$build"
+"$here/media.sh" "$build"
 "$here/batch.sh" "$build"

@@ -1,19 +1,101 @@
 #include "media/MediaConverter.h"
 
+#include "base/FilePaths.h"
+#include "base/WorkFolder.h"
+#include "media/AvSupport.h"
+#include "media/FFmpeg.h"
+#include "media/MediaKind.h"
+#include "media/PlatformMedia.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+
 namespace plumo::MediaConverter {
 
-Outcome video(const QString&, const VideoOptions&, const QString&, bool,
-              const std::optional<QString>&) {
-    return ConvertError::noFFmpeg();  // not built yet
+namespace {
+
+// A source gone before its turn says so, instead of a decoder's puzzled message.
+std::optional<ConvertError> missing(const QString& source) {
+    if (QFileInfo(source).isFile()) return std::nullopt;
+    return ConvertError::fromErrno(ENOENT);
 }
 
-Outcome audio(const QString&, const AudioOptions&, const QString&, bool,
-              const std::optional<QString>&) {
-    return ConvertError::noFFmpeg();  // not built yet
+// Whether the libraries open the file and find it has no picture to convert at all. `ffmpeg`
+// would then turn a sound into a video without image and report a success.
+bool openedWithoutVideo(const QString& source) {
+    av::Input input;
+    if (av::open(source, input) < 0) return false;
+    return av::videoStream(input.get()) < 0;
 }
 
-Outcome write(const QString&, bool, const std::function<Outcome(const QString&)>&) {
-    return ConvertError::encode();  // not built yet
+// Whether the destination is the source itself (by any name): replacing it would lose the original.
+bool sameFile(const QString& source, const QString& destination) {
+    const QString a = QFileInfo(source).canonicalFilePath();
+    return !a.isEmpty() && a == QFileInfo(destination).canonicalFilePath();
+}
+
+}  // namespace
+
+Outcome write(const QString& destination, bool replace,
+              const std::function<Outcome(const QString& temporary)>& body) {
+    if (!replace && QFileInfo::exists(destination)) return ConvertError::exists(destination);
+    auto created = WorkFolder::create();
+    if (auto* e = std::get_if<ConvertError>(&created)) return *e;
+    const WorkFolder& folder = std::get<WorkFolder>(created);
+    const QString temporary = folder.file(FilePaths::fileName(destination));
+    if (Outcome o = body(temporary); !o.ok()) return o;
+    if (!QFileInfo(temporary).isFile()) return ConvertError::encode();
+    return commitFile(temporary, destination, replace);
+}
+
+Outcome video(const QString& source, const VideoOptions& options, const QString& to, bool replace,
+              const std::optional<QString>& ffmpeg) {
+    if (sameFile(source, to)) return ConvertError::exists(to);
+    return write(to, replace, [&](const QString& temporary) -> Outcome {
+        if (auto gone = missing(source)) return *gone;
+        const std::optional<VideoCodec> codec = options.effectiveCodec();
+        const bool platformFormat =
+            options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
+        if (platformFormat && readable(source, true)) {
+            switch (options.format) {
+                case VideoFormat::gif:
+                    return gif(source, options, temporary);
+                case VideoFormat::poster:
+                    return poster(source, options, temporary);
+                case VideoFormat::mp4:
+                case VideoFormat::mov:
+                case VideoFormat::webm:
+                    return transcode(source, options, temporary);
+            }
+        }
+        if (openedWithoutVideo(source)) return ConvertError::unreadableMedia();
+        if (!ffmpeg) {
+            // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
+            // an empty or broken MP4 stays unreadable.
+            if (!platformFormat ||
+                MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)))
+                return ConvertError::noFFmpeg();
+            return ConvertError::unreadableMedia();
+        }
+        return FFmpeg::run(
+            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)));
+    });
+}
+
+Outcome audio(const QString& source, const AudioOptions& options, const QString& to, bool replace,
+              const std::optional<QString>& ffmpeg) {
+    if (sameFile(source, to)) return ConvertError::exists(to);
+    return write(to, replace, [&](const QString& temporary) -> Outcome {
+        if (auto gone = missing(source)) return *gone;
+        if (!needsFFmpeg(options.format) && openableAudio(source))
+            return transcodeAudio(source, options, temporary);
+        if (ffmpeg) return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options));
+        if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
+            needsFFmpeg(options.format))
+            return ConvertError::noFFmpeg();
+        return ConvertError::unreadableMedia();
+    });
 }
 
 }  // namespace plumo::MediaConverter

@@ -1,0 +1,268 @@
+#include "media/FFmpeg.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+extern char** environ;
+
+namespace plumo::FFmpeg {
+
+namespace {
+
+QString seconds(double value) { return QString::asprintf("%.3f", value); }
+
+QString gifFilter(const VideoOptions& options) {
+    const qint64 fps = std::clamp<qint64>(options.gifFps, 1, 30);
+    return QStringLiteral("fps=") + QString::number(fps) + QStringLiteral(",scale='min(") +
+           QString::number(options.gifWidth) +
+           QStringLiteral(",iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse");
+}
+
+QString scaleFilter(qint64 maxHeight) {
+    return QStringLiteral("scale=-2:'min(") + QString::number(maxHeight) + QStringLiteral(",ih)'");
+}
+
+struct Child {
+    int startError = 0;  // errno when it could not be started
+    int status = 0;      // as waitpid gives it
+    QByteArray captured;
+};
+
+// Starts `path` with `arguments`, reads one of its output streams (1 or 2) to its end while the
+// other goes to the null device, then waits for it.
+Child spawn(const QString& path, const QStringList& arguments, int captureFd) {
+    Child child;
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        child.startError = errno;
+        return child;
+    }
+    const QByteArray program = QFile::encodeName(path);
+    std::vector<QByteArray> storage;
+    storage.reserve(static_cast<size_t>(arguments.size()) + 1);
+    storage.push_back(program);
+    for (const QString& a : arguments) storage.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& s : storage) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], captureFd);
+    posix_spawn_file_actions_addopen(&actions, captureFd == 1 ? 2 : 1, "/dev/null", O_WRONLY, 0);
+    // Nothing else of this process reaches the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = 0;
+    const int rc =
+        ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (rc != 0) {
+        ::close(pipeFds[0]);
+        child.startError = rc;
+        return child;
+    }
+    // Read to the end first, so a full pipe can never stall the child.
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n > 0)
+            child.captured.append(buffer, n);
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    ::close(pipeFds[0]);
+    while (::waitpid(pid, &child.status, 0) < 0 && errno == EINTR) {
+    }
+    return child;
+}
+
+}  // namespace
+
+const QStringList& base() {
+    static const QStringList list{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                                  QStringLiteral("error"), QStringLiteral("-nostdin"),
+                                  QStringLiteral("-n")};
+    return list;
+}
+
+Encoders encoders(const QString& path) {
+    static std::mutex lock;
+    static QHash<QString, Encoders> known;
+    {
+        const std::lock_guard guard(lock);
+        if (auto it = known.constFind(path); it != known.constEnd()) return *it;
+    }
+    const Child child =
+        spawn(path, {QStringLiteral("-hide_banner"), QStringLiteral("-encoders")}, 1);
+    Encoders found{false, false};
+    const bool answered =
+        child.startError == 0 && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0;
+    if (answered) {
+        for (const QByteArray& line : child.captured.split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() < 2) continue;
+            if (words[1] == "h264_videotoolbox") found.h264Toolbox = true;
+            if (words[1] == "hevc_videotoolbox") found.hevcToolbox = true;
+        }
+        const std::lock_guard guard(lock);
+        known.insert(path, found);
+    }
+    return found;
+}
+
+QStringList videoCodecArguments(VideoCodec codec, const Encoders& encoders) {
+    switch (codec) {
+        case VideoCodec::h264:
+            return {QStringLiteral("-c:v"), encoders.h264Toolbox
+                                                ? QStringLiteral("h264_videotoolbox")
+                                                : QStringLiteral("libx264")};
+        case VideoCodec::hevc:
+            return {QStringLiteral("-c:v"),
+                    encoders.hevcToolbox ? QStringLiteral("hevc_videotoolbox")
+                                         : QStringLiteral("libx265"),
+                    QStringLiteral("-tag:v"), QStringLiteral("hvc1")};
+        case VideoCodec::av1:
+            return {QStringLiteral("-c:v"), QStringLiteral("libsvtav1"), QStringLiteral("-pix_fmt"),
+                    QStringLiteral("yuv420p")};
+        case VideoCodec::vp9:
+            return {QStringLiteral("-c:v"),     QStringLiteral("libvpx-vp9"),
+                    QStringLiteral("-b:v"),     QStringLiteral("0"),
+                    QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+    }
+    return {};
+}
+
+QStringList qualityArguments(VideoCodec codec, VideoQuality quality, const Encoders& encoders) {
+    const int level = static_cast<int>(quality);  // high, medium, light
+    int number = 0;
+    bool crf = false;
+    switch (codec) {
+        case VideoCodec::h264:
+            crf = !encoders.h264Toolbox;
+            // libx264 and libx265 ignore -q:v; these rate factors halve the size from level to
+            // level, as the bit rates of the in-process path do.
+            number = crf ? std::array{18, 24, 29}[level] : std::array{70, 58, 45}[level];
+            break;
+        case VideoCodec::hevc:
+            crf = !encoders.hevcToolbox;
+            number = crf ? std::array{23, 28, 32}[level] : std::array{68, 55, 42}[level];
+            break;
+        case VideoCodec::av1:
+        case VideoCodec::vp9:
+            crf = true;
+            number = std::array{28, 36, 44}[level];
+            break;
+    }
+    return {crf ? QStringLiteral("-crf") : QStringLiteral("-q:v"), QString::number(number)};
+}
+
+QStringList arguments(const QString& input, const QString& output, const VideoOptions& options,
+                      const Encoders& encoders) {
+    QStringList list = base();
+    // Without it ffmpeg conceals damage in the middle of a video and still exits with 0.
+    list << QStringLiteral("-xerror");
+    const bool trimmed = options.trimStart && *options.trimStart > 0;
+    const double start = trimmed ? *options.trimStart : 0.0;
+    if (trimmed) list << QStringLiteral("-ss") << seconds(start);
+    list << QStringLiteral("-i") << input;
+    if (options.trimEnd)
+        list << QStringLiteral("-t") << seconds(std::max(*options.trimEnd - start, 0.0));
+    switch (options.format) {
+        case VideoFormat::gif:
+            list << QStringLiteral("-vf") << gifFilter(options) << QStringLiteral("-loop")
+                 << QStringLiteral("0");
+            break;
+        case VideoFormat::poster:
+            if (options.maxHeight) list << QStringLiteral("-vf") << scaleFilter(*options.maxHeight);
+            list << QStringLiteral("-frames:v") << QStringLiteral("1") << QStringLiteral("-q:v")
+                 << QStringLiteral("3");
+            break;
+        case VideoFormat::mp4:
+        case VideoFormat::mov:
+        case VideoFormat::webm: {
+            if (options.maxHeight) list << QStringLiteral("-vf") << scaleFilter(*options.maxHeight);
+            const VideoCodec codec = options.effectiveCodec().value_or(VideoCodec::h264);
+            list << videoCodecArguments(codec, encoders)
+                 << qualityArguments(codec, options.quality, encoders);
+            const bool webm = options.format == VideoFormat::webm;
+            if (!options.keepAudio) {
+                list << QStringLiteral("-an");
+                if (!webm) list << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+            } else if (webm) {
+                list << QStringLiteral("-c:a") << QStringLiteral("libopus")
+                     << QStringLiteral("-b:a") << QStringLiteral("128k");
+            } else {
+                list << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
+                     << QStringLiteral("160k") << QStringLiteral("-movflags")
+                     << QStringLiteral("+faststart");
+            }
+            break;
+        }
+    }
+    list << output;
+    return list;
+}
+
+QStringList arguments(const QString& input, const QString& output, const AudioOptions& options) {
+    QStringList list = base();
+    list << QStringLiteral("-xerror") << QStringLiteral("-i") << input << QStringLiteral("-vn");
+    const QString rate =
+        QString::number(std::clamp<qint64>(options.bitrate, 32, 320)) + QLatin1Char('k');
+    const auto lossy = [&](const char* codec) {
+        list << QStringLiteral("-c:a") << QString::fromLatin1(codec) << QStringLiteral("-b:a")
+             << rate;
+    };
+    switch (options.format) {
+        case AudioFormat::aac:
+            lossy("aac");
+            break;
+        case AudioFormat::alac:
+            list << QStringLiteral("-c:a") << QStringLiteral("alac");
+            break;
+        case AudioFormat::wav:
+            list << QStringLiteral("-c:a") << QStringLiteral("pcm_s16le");
+            break;
+        case AudioFormat::aiff:
+            list << QStringLiteral("-c:a") << QStringLiteral("pcm_s16be");
+            break;
+        case AudioFormat::flac:
+            list << QStringLiteral("-c:a") << QStringLiteral("flac");
+            break;
+        case AudioFormat::opus:
+            lossy("libopus");
+            break;
+        case AudioFormat::mp3:
+            lossy("libmp3lame");
+            break;
+    }
+    list << output;
+    return list;
+}
+
+Outcome run(const QString& path, const QStringList& arguments) {
+    const Child child = spawn(path, arguments, 2);
+    if (child.startError != 0) return ConvertError::fromErrno(child.startError);
+    if (WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) return Outcome::success();
+    const QStringList lines =
+        QString::fromUtf8(child.captured).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A lone carriage return is no message either.
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString line = it->trimmed();
+        if (!line.isEmpty()) return ConvertError::media(line);
+    }
+    return ConvertError::media(QStringLiteral("ffmpeg a échoué"));
+}
+
+}  // namespace plumo::FFmpeg
