@@ -2,13 +2,16 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -395,4 +398,67 @@ TEST(BatchRun, ImageOnlyFormUsesDefaultsForTheRestAndFindsFFmpeg) {
         EXPECT_EQ(t.cwebp, u"/opt/cwebp"_s);
         EXPECT_EQ(t.ffmpeg, Tools::ffmpeg(path));
     }
+}
+
+namespace {
+
+QString makeWith(const test::Sandbox& box, const QString& name, const QStringList& ffmpegInput) {
+    const QString path = box.path(name);
+    EXPECT_EQ(test::run(u"ffmpeg"_s, QStringList{u"-loglevel"_s, u"error"_s, u"-y"_s} +
+                                         ffmpegInput + QStringList{path}),
+              0);
+    return path;
+}
+
+}  // namespace
+
+TEST(BatchRun, SendsEachKindToItsConverterWithItsTool) {
+    test::Sandbox box;
+    const QString photo = makeWith(
+        box, u"photo.jpg"_s,
+        {u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=160x120"_s, u"-frames:v"_s, u"1"_s});
+    const QString tone =
+        makeWith(box, u"tone.wav"_s, {u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=0.3"_s});
+    const QString clip = makeWith(
+        box, u"clip.mp4"_s, {u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=128x96:duration=0.4"_s});
+    const QString notes = box.write(u"notes.txt"_s, "not an image");
+    const Tools::Paths tools = Tools::Paths::found();
+    if (!tools.cwebp || !tools.ffmpeg) GTEST_SKIP() << "needs cwebp and ffmpeg";
+
+    ConversionSettings settings;
+    settings.image.outputFormat = OutputFormat::webp;
+    settings.audio.format = AudioFormat::mp3;  // ffmpeg only
+    std::vector<PlannedItem> plan;
+    int round = 0;
+    const auto entriesWith = [&](const Tools::Paths& t) {
+        const QString out = box.path(u"out%1"_s.arg(++round));
+        QDir().mkpath(out);
+        plan = Batch::plan({photo, tone, clip, notes}, settings, out, ConflictChoice::keepBoth);
+        std::map<qsizetype, HistoryEntry> entries;
+        Batch::run(plan, settings, t,
+                   [&](qsizetype i, const HistoryEntry& e) { entries.emplace(i, e); });
+        return entries;
+    };
+    // Without the tools, WebP and MP3 fail with their messages: each converter got its tool.
+    auto entries = entriesWith(Tools::Paths());
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries.at(0).error, ConvertError::noWebP().description());
+    EXPECT_EQ(entries.at(1).error, ConvertError::noFFmpeg().description());
+
+    entries = entriesWith(tools);
+    for (qsizetype i : {0, 1, 2}) {
+        const HistoryEntry& e = entries.at(i);
+        EXPECT_EQ(e.error, std::nullopt) << e.source.toStdString();
+        ASSERT_TRUE(e.output);
+        EXPECT_EQ(*e.output, plan[size_t(i)].output);
+        EXPECT_GT(*e.bytesOut, 0);
+        EXPECT_EQ(e.bytesOut, QFileInfo(*e.output).size());
+    }
+    EXPECT_EQ(entries.at(0).format, u"WebP"_s);
+    EXPECT_EQ(entries.at(1).format, u"MP3"_s);
+    EXPECT_EQ(entries.at(2).format, u"MP4 · H.264"_s);
+    EXPECT_TRUE(entries.at(2).output->endsWith(u"/out2/clip.mp4"_s));
+    // A file of no known kind goes to the image converter, which cannot open it.
+    EXPECT_EQ(entries.at(3).error, ConvertError::unreadable().description());
+    EXPECT_TRUE(box.leftovers().isEmpty());
 }

@@ -235,3 +235,66 @@ TEST_F(CliConvert, AnInterruptionFinishesWhatRunsAndStartsNothingMore) {
               written.size());
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
+
+namespace {
+
+QString clip(const test::Sandbox& box, const QString& name, const QStringList& input) {
+    const QString path = box.path(name);
+    EXPECT_EQ(test::run(u"ffmpeg"_s, QStringList{u"-loglevel"_s, u"error"_s, u"-y"_s} + input +
+                                         QStringList{path}),
+              0);
+    return path;
+}
+
+}  // namespace
+
+TEST_F(CliConvert, MixedBatchConvertsTheRestAndReportsEachFailure) {
+    const QString a = photo(box, u"in/a.jpg"_s);
+    const QString b = photo(box, u"in/b.png"_s);
+    const QString tone =
+        clip(box, u"in/tone.wav"_s, {u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=0.3"_s});
+    const QString movie =
+        clip(box, u"in/movie.mov"_s,
+             {u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=128x96:duration=0.4"_s});
+    const QString broken = box.write(u"in/broken.jpg"_s, "\xff\xd8 not really a JPEG");
+    const QString notes = box.write(u"in/notes.txt"_s, "hello");
+    QDir().mkpath(box.path(u"out"_s));
+
+    const CliResult r =
+        cli({u"--format"_s, u"png"_s, u"--audio-format"_s, u"flac"_s, u"--output"_s,
+             box.path(u"out"_s), a, broken, tone, notes, box.path(u"in/gone.jpg"_s), movie, b});
+    EXPECT_EQ(r.status, 1);
+    const QStringList expected{box.path(u"out/a.png"_s), box.path(u"out/tone.flac"_s),
+                               box.path(u"out/movie.mp4"_s), box.path(u"out/b.png"_s)};
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              QSet<QString>(expected.begin(), expected.end()));
+    for (const QString& output : expected)
+        EXPECT_GT(QFileInfo(output).size(), 0) << output.toStdString();
+    const QStringList errors = r.err.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(
+        QSet<QString>(errors.begin(), errors.end()),
+        (QSet<QString>{u"broken.jpg : Ce fichier ne s’ouvre pas comme une image."_s,
+                       u"notes.txt : Ce fichier n’est ni une image, ni une vidéo, ni un son."_s,
+                       u"gone.jpg : Le fichier ou le dossier n’existe pas."_s}));
+    EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files).size(), 4);
+    EXPECT_TRUE(box.leftovers().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(box.path(u"data"_s)));  // the history is not touched
+}
+
+TEST_F(CliConvert, ReadOnlyOutputFolderFailsEachFileWithTheReason) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QString tone =
+        clip(box, u"tone.wav"_s, {u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=0.2"_s});
+    const QString folder = test::makeReadOnlyFolder(box, u"ro"_s);
+    if (folder.isEmpty()) GTEST_SKIP() << "no read-only folder on this machine";
+    const CliResult r = cli({u"--format"_s, u"png"_s, u"--output"_s, folder, a, tone});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.isEmpty());
+    const QString reason = ::geteuid() == 0
+                               ? u"Ce disque est en lecture seule."_s
+                               : u"Plumo n’a pas le droit d’écrire ou de lire à cet endroit."_s;
+    const QStringList errors = r.err.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(QSet<QString>(errors.begin(), errors.end()),
+              (QSet<QString>{u"a.jpg : "_s + reason, u"tone.wav : "_s + reason}));
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
