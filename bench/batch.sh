@@ -53,8 +53,8 @@ plumo_task() {
 vips_task() {
   local out; out=$(fresh)
   case $1 in
-    jpeg) printf '%s\n' "${photos[@]}" | xargs -P "$workers" -I{} vips thumbnail {} "$out/%s.jpg[Q=82]" 1920 ;;
-    webp) printf '%s\n' "${photos[@]}" | xargs -P "$workers" -I{} vips thumbnail {} "$out/%s.webp[Q=80]" 1920 ;;
+    jpeg) printf '%s\n' "${photos[@]}" | xargs -P "$workers" -I{} sh -c 'vips thumbnail "$1" "$2/$(basename "$1" .jpg).jpg[Q=82]" 1920' _ {} "$out" ;;
+    webp) printf '%s\n' "${photos[@]}" | xargs -P "$workers" -I{} sh -c 'vips thumbnail "$1" "$2/$(basename "$1" .jpg).webp[Q=80]" 1920' _ {} "$out" ;;
     avif) printf '%s\n' "${photos[@]}" | xargs -P "$workers" -I{} sh -c 'vips copy "$1" "$2/$(basename "$1" .jpg).avif[Q=60]"' _ {} "$out" ;;
   esac
 }
