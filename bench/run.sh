@@ -5,3 +5,4 @@ here=$(dirname "$(realpath "$0")")
 build=${1:-build}
 "$here/images.sh" "$build"
 "$here/media.sh" "$build"
+"$here/batch.sh" "$build"

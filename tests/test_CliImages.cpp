@@ -49,10 +49,10 @@ TEST(CliImages, ConvertFailuresSayWhyInFrench) {
     const QString src = save(gradient(20, 20), box.path(u"a.png"_s));
     const QString existing = box.write(u"a.jpg"_s, "keep me");
     QByteArray out, err;
-    EXPECT_EQ(run(cli(), {u"convert"_s, u"--format"_s, u"jpeg"_s, src}, &out, &err), 1);
-    EXPECT_TRUE(
-        QString::fromUtf8(err).contains(u"« a.jpg » existe déjà : rien n’a été remplacé."_s))
+    // A name already taken is never replaced: the batch keeps both by default.
+    EXPECT_EQ(run(cli(), {u"convert"_s, u"--format"_s, u"jpeg"_s, src}, &out, &err), 0)
         << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(out).trimmed(), box.path(u"a 2.jpg"_s));
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "keep me");

@@ -71,3 +71,6 @@ QString which(const QString& program);
         const ::plumo::Outcome plumo_o_ = (outcome);                                      \
         EXPECT_TRUE(plumo_o_.ok()) << plumo_o_.error().description().toStdString();      \
     } while (0)
+
+// Readable QStrings in assertion messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

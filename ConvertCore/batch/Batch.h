@@ -1,0 +1,97 @@
+#pragma once
+
+#include "base/ConvertError.h"
+#include "base/FilePaths.h"
+#include "base/Tools.h"
+#include "batch/ConversionLimit.h"
+#include "batch/HistoryEntry.h"
+#include "media/ConversionSettings.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace plumo {
+
+// The answer, for the whole batch, about output names that already exist.
+enum class ConflictChoice { replace, keepBoth, skip };
+
+// Where one source goes: no output means it is skipped; `replaces` lets the converter overwrite
+// a file that was there when the plan was made.
+struct PlannedItem {
+    QString source;
+    std::optional<QString> output;
+    bool replaces = false;
+
+    bool operator==(const PlannedItem&) const = default;
+};
+
+// Planning a batch and running it.
+namespace Batch {
+
+using ExistsTest = std::function<bool(const QString& path)>;
+
+// The candidate output names that already exist, in source order.
+QStringList conflicts(const QStringList& sources, const ConversionSettings& settings,
+                      const std::optional<QString>& folder,
+                      const ExistsTest& exists = FilePaths::exists);
+QStringList conflicts(const QStringList& sources, OutputFormat format,
+                      const std::optional<QString>& folder,
+                      const ExistsTest& exists = FilePaths::exists);
+
+// One item per source, in order. Never plans to replace a source, never gives one name twice.
+std::vector<PlannedItem> plan(const QStringList& sources, const ConversionSettings& settings,
+                              const std::optional<QString>& folder, ConflictChoice choice,
+                              const ExistsTest& exists = FilePaths::exists);
+std::vector<PlannedItem> plan(const QStringList& sources, OutputFormat format,
+                              const std::optional<QString>& folder, ConflictChoice choice,
+                              const ExistsTest& exists = FilePaths::exists);
+
+// Converts one planned item (which has an output) with the converter of its kind.
+using ItemConverter = std::function<Outcome(
+    const PlannedItem& item, const ConversionSettings& settings, const Tools::Paths& tools)>;
+Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
+                    const Tools::Paths& tools);
+
+// What the runner reads from the world; tests replace each part.
+struct Environment {
+    std::function<int()> processorCount = activeProcessorCount;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    ItemConverter convert = convertItem;
+    // Every conversion holds a place in it while it runs.
+    ConversionLimit* limit = &ConversionLimit::shared();
+    // Told on the caller's thread when an item's conversion is started.
+    std::function<void(qsizetype index)> onStart;
+};
+
+// How many files a batch converts at once: 4, 2 when it holds a video, never more than the
+// processors, 1 when that count is below 1.
+int width(const std::vector<PlannedItem>& plan, int processors);
+
+using OnEach = std::function<void(qsizetype index, const HistoryEntry& entry)>;
+
+// Converts every item on worker threads, `width` at a time, and hands each result to `onEach`
+// on the calling thread, one at a time, in the order they finish. The next item starts only
+// once the previous result has been handed over. Blocks until the last `onEach` has returned;
+// never throws.
+void run(const std::vector<PlannedItem>& plan, const ConversionSettings& settings,
+         const Tools::Paths& tools, const OnEach& onEach, const Environment& environment = {});
+// A plan of images only: default video and sound settings, `ffmpeg` looked for in PATH.
+void run(const std::vector<PlannedItem>& plan, const ImageOptions& options,
+         const std::optional<QString>& cwebp, const OnEach& onEach,
+         const Environment& environment = {});
+
+// Converts one item (or skips it) and says how it went. Never throws.
+HistoryEntry convertOne(const PlannedItem& item, const ConversionSettings& settings,
+                        const Tools::Paths& tools, const Environment& environment = {});
+
+// The file's size in bytes; 0 when it cannot be read.
+qint64 size(const QString& path);
+
+}  // namespace Batch
+
+}  // namespace plumo

@@ -1,0 +1,132 @@
+#include "batch/HistoryStore.h"
+
+#include "base/FilePaths.h"
+#include "base/Json.h"
+#include "base/StoreFile.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace plumo {
+
+namespace {
+
+// Dates are seconds since 2001-01-01 00:00:00 UTC, the reference the history has always used.
+const QDateTime& referenceDate() {
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return date;
+}
+
+double toReferenceSeconds(const QDateTime& date) {
+    return static_cast<double>(referenceDate().msecsTo(date)) / 1000.0;
+}
+
+QDateTime fromReferenceSeconds(double seconds, const QString& where) {
+    // About ±10 000 years keeps the milliseconds inside what QDateTime and a double hold.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 3.2e11) {
+        throw Json::Error(where + QStringLiteral(" : date hors limites"));
+    }
+    return referenceDate().addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
+}
+
+QUuid parseUuid(const QString& text, const QString& where) {
+    static const QRegularExpression canonical(QStringLiteral(
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    if (!canonical.match(text).hasMatch())
+        throw Json::Error(where + QStringLiteral(" : identifiant mal formé"));
+    return QUuid::fromString(text);
+}
+
+QString parseFileUrl(const QString& text, const QString& where) {
+    const QString path = FilePaths::fromFileUrl(text);
+    // Only absolute local paths: "file:photo.jpg" or a file on another host is not one of ours.
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QStringLiteral("//")))
+        throw Json::Error(where + QStringLiteral(" : adresse de fichier mal formée"));
+    return path;
+}
+
+}  // namespace
+
+QJsonObject HistoryStore::toJson(const HistoryEntry& e) {
+    QJsonObject o;
+    o.insert(QStringLiteral("id"), e.id.toString(QUuid::WithoutBraces));
+    o.insert(QStringLiteral("date"), toReferenceSeconds(e.date));
+    o.insert(QStringLiteral("source"), FilePaths::toFileUrl(e.source));
+    if (e.output) o.insert(QStringLiteral("output"), FilePaths::toFileUrl(*e.output));
+    o.insert(QStringLiteral("format"), e.format);
+    o.insert(QStringLiteral("bytesIn"), e.bytesIn);
+    if (e.bytesOut) o.insert(QStringLiteral("bytesOut"), *e.bytesOut);
+    if (e.error) o.insert(QStringLiteral("error"), *e.error);
+    return o;
+}
+
+HistoryEntry HistoryStore::fromJson(const QJsonValue& value) {
+    const Json::Reader r = Json::Reader::of(value, QStringLiteral("entrée"));
+    HistoryEntry e(parseFileUrl(r.string(QStringLiteral("source")), QStringLiteral("source")),
+                   std::nullopt, r.string(QStringLiteral("format")),
+                   r.integer(QStringLiteral("bytesIn")));
+    e.id = parseUuid(r.string(QStringLiteral("id")), QStringLiteral("id"));
+    e.date = fromReferenceSeconds(r.number(QStringLiteral("date")), QStringLiteral("date"));
+    if (const auto output = r.optionalString(QStringLiteral("output"))) {
+        e.output = parseFileUrl(*output, QStringLiteral("output"));
+    }
+    e.bytesOut = r.optionalInteger(QStringLiteral("bytesOut"));
+    e.error = r.optionalString(QStringLiteral("error"));
+    return e;
+}
+
+QByteArray HistoryStore::encode(const std::vector<HistoryEntry>& entries) {
+    QJsonArray array;
+    for (const HistoryEntry& e : entries) array.append(toJson(e));
+    return Json::encodePlain(array);
+}
+
+std::vector<HistoryEntry> HistoryStore::decode(const QByteArray& bytes) {
+    const QJsonValue root = Json::decodePlain(bytes);
+    if (!root.isArray()) throw Json::Error(QStringLiteral("un tableau d’entrées est attendu"));
+    std::vector<HistoryEntry> entries;
+    for (const QJsonValue& item : root.toArray()) entries.push_back(fromJson(item));
+    return entries;
+}
+
+std::vector<HistoryEntry> HistoryStore::load() {
+    loadFailed_ = false;
+    const StoreFile::ReadResult read = StoreFile::read(file_, maxFileBytes);
+    if (read.status == StoreFile::ReadStatus::missing) return {};
+    if (read.status == StoreFile::ReadStatus::ok) {
+        try {
+            return decode(read.bytes);
+        } catch (const Json::Error&) {
+        }
+    }
+    // Something is there that we cannot use: keep it for the first save to move aside.
+    loadFailed_ = true;
+    return {};
+}
+
+bool HistoryStore::save(const std::vector<HistoryEntry>& entries, QString* error) {
+    if (loadFailed_) {
+        if (FilePaths::exists(file_)) {
+            keptAside_ = StoreFile::keepAside(file_);
+            if (!keptAside_) {
+                if (error) {
+                    *error = QStringLiteral(
+                        "L’ancien historique, illisible, n’a pas pu être mis de côté : "
+                        "rien n’a été enregistré.");
+                }
+                return false;
+            }
+        }
+        loadFailed_ = false;
+    }
+    // The support folder may have gone since start-up; a history is worth a new folder.
+    QDir().mkpath(FilePaths::folderOf(file_));
+    const std::vector<HistoryEntry> kept(
+        entries.begin(), entries.begin() + std::min<qsizetype>(limit, qsizetype(entries.size())));
+    return StoreFile::writeAtomically(file_, encode(kept), error);
+}
+
+}  // namespace plumo
