@@ -196,6 +196,50 @@ TEST(ConverterScaling, CoverCutsTheOverflowEquallyOnBothSides) {
     EXPECT_NEAR(pixel(out, 50, 99)[1], 255, 4);
 }
 
+TEST(ConverterScaling, ReducedJPEGDecodeKeepsTheExactSizeAndPicture) {
+    Sandbox box;
+    // Big reductions decode the JPEG at a fraction of its size first; the result must still be
+    // the exact target, cropped at the same place, and look like the full-size reduction.
+    const QString src = save(gradient(2000, 1500), box.path(u"big.jpg"_s));
+    const struct {
+        ResizeOptions resize;
+        int width, height;
+    } cases[] = {
+        {{ResizeMode::fit, 400, 400}, 400, 300},      // factor 5: decoded at 1/4
+        {{ResizeMode::cover, 300, 300}, 300, 300},    // factor 5 on the short side
+        {{ResizeMode::exact, 250, 100}, 250, 100},    // stretched; factor 8 allowed by width only
+        {{ResizeMode::fit, 1000, std::nullopt}, 1000, 750},  // factor 2
+    };
+    for (const auto& c : cases) {
+        const QString to = box.path(u"big-%1x%2.png"_s.arg(c.width).arg(c.height));
+        EXPECT_SUCCEEDS(Converter::convert(src, resized(c.resize), to, false, kCwebp));
+        const VImage out = load(to);
+        ASSERT_EQ(out.width(), c.width);
+        ASSERT_EQ(out.height(), c.height);
+        // Red rises left to right, green top to bottom, over the part kept.
+        const double left = c.resize.mode == ResizeMode::cover ? 255.0 * 250 / 2000 : 0;
+        EXPECT_NEAR(pixel(out, 0, c.height / 2)[0], left, 8);
+        EXPECT_NEAR(pixel(out, c.width - 1, c.height / 2)[0], 255 - left, 8);
+        EXPECT_NEAR(pixel(out, c.width / 2, 0)[1], 0, 8);
+        EXPECT_NEAR(pixel(out, c.width / 2, c.height - 1)[1], 255, 8);
+    }
+}
+
+TEST(ConverterScaling, ReducedJPEGDecodeOfATurnedPhoto) {
+    Sandbox box;
+    // Stored 1600 x 1200 with orientation 6: upright 1200 x 1600, fit 300 gives 225 x 300.
+    const QString src = cameraPhoto(box.path(u"turned-big.jpg"_s), 1600, 1200, 6);
+    const QString to = box.path(u"turned-big.jpg.jpg"_s);
+    EXPECT_SUCCEEDS(Converter::convert(src, resized({ResizeMode::fit, 300, 300}, OutputFormat::jpeg),
+                                       to, false, kCwebp));
+    const VImage out = load(to);
+    EXPECT_EQ(out.width(), 225);
+    EXPECT_EQ(out.height(), 300);
+    const QJsonObject t = tags(to);
+    EXPECT_EQ(t.value(u"ExifIFD:ExifImageWidth"_s).toInt(), 225);
+    EXPECT_EQ(t.value(u"ExifIFD:ExifImageHeight"_s).toInt(), 300);
+}
+
 TEST(ConverterScaling, ExactStretchesAndScaleZeroMeansExact) {
     Sandbox box;
     const QString src = save(gradient(80, 60), box.path(u"s.png"_s));

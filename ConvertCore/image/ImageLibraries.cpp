@@ -42,12 +42,13 @@ void ensureStarted() {
     });
 }
 
-vips::VImage open(const QString& path, bool sequential) {
+vips::VImage open(const QString& path, bool sequential, int jpegShrink) {
     // Through a source, so that a name ending in "[...]" is never read as loader options.
     const QByteArray native = QFile::encodeName(path);
     const vips::VSource source = vips::VSource::new_from_file(native.constData());
     vips::VOption* options = vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
     if (sequential) options->set("access", VIPS_ACCESS_SEQUENTIAL);
+    if (jpegShrink > 1) options->set("shrink", jpegShrink);
     return vips::VImage::new_from_source(source, "", options);
 }
 

@@ -27,7 +27,7 @@ constexpr double kMaxPixels = 268435456.0;
 // Opens a file by its content (the extension does not matter), header only: pixels are decoded
 // when first asked for. Damaged or truncated data fails then instead of giving a grey band.
 // Throws vips::VError.
-vips::VImage open(const QString& path, bool sequential);
+vips::VImage open(const QString& path, bool sequential, int jpegShrink = 1);
 
 // The names of an image's metadata fields.
 std::vector<std::string> fieldNames(const vips::VImage& image);
