@@ -55,7 +55,7 @@ vips_task() {
   case $1 in
     jpeg) printf '%s\n' "${photos[@]}" | xargs -P "$workers" -I{} sh -c 'vips thumbnail "$1" "$2/$(basename "$1" .jpg).jpg[Q=82]" 1920' _ {} "$out" ;;
     webp) printf '%s\n' "${photos[@]}" | xargs -P "$workers" -I{} sh -c 'vips thumbnail "$1" "$2/$(basename "$1" .jpg).webp[Q=80]" 1920' _ {} "$out" ;;
-    avif) printf '%s\n' "${photos[@]}" | xargs -P "$workers" -I{} sh -c 'vips copy "$1" "$2/$(basename "$1" .jpg).avif[Q=60,effort=3]"' _ {} "$out" ;;
+    avif) printf '%s\n' "${photos[@]}" | xargs -P "$workers" -I{} sh -c 'vips copy "$1" "$2/$(basename "$1" .jpg).avif[Q=60,effort=2]"' _ {} "$out" ;;
   esac
 }
 

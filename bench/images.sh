@@ -44,7 +44,7 @@ vips_all() {
       png)  vips pngsave "$f" "$base.png" ;;
       webp) vips webpsave "$f" "$base.webp" --Q 80 ;;
       heic) vips heifsave "$f" "$base.heic" --Q 80 --compression hevc ;;
-      avif) vips heifsave "$f" "$base.avif" --Q 80 --compression av1 --effort 3 ;;
+      avif) vips heifsave "$f" "$base.avif" --Q 80 --compression av1 --effort 2 ;;
     esac
   done
 }
@@ -68,7 +68,7 @@ for format in jpeg png webp heic avif; do
     png)  /usr/bin/time -o "$work/mv" -f '%M' vips pngsave "$work/src/photo1.jpg" "$work/m/v.png" ;;
     webp) /usr/bin/time -o "$work/mv" -f '%M' vips webpsave "$work/src/photo1.jpg" "$work/m/v.webp" --Q 80 ;;
     heic) /usr/bin/time -o "$work/mv" -f '%M' vips heifsave "$work/src/photo1.jpg" "$work/m/v.heic" --Q 80 --compression hevc ;;
-    avif) /usr/bin/time -o "$work/mv" -f '%M' vips heifsave "$work/src/photo1.jpg" "$work/m/v.avif" --Q 80 --compression av1 --effort 3 ;;
+    avif) /usr/bin/time -o "$work/mv" -f '%M' vips heifsave "$work/src/photo1.jpg" "$work/m/v.avif" --Q 80 --compression av1 --effort 2 ;;
   esac
   printf '%-5s %9.2f %9.2f %7.2f   %9.2f %9.2f %7.2f   %6.0f Mo %6.0f Mo\n' "$format" "$pw" "$vw" \
     "$(echo "$pw / $vw" | bc -l)" "$(echo "$pu + $ps" | bc -l)" "$(echo "$vu + $vs" | bc -l)" \

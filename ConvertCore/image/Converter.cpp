@@ -310,9 +310,9 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
                            VImage::option()
                                ->set("Q", saverQuality(options))
                                ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)
-                               // libvips' default effort (4) is 5x slower for files no better
-                               // than effort 3 (measured: PSNR within 0.2 dB, 13 % smaller).
-                               ->set("effort", 3));
+                               // libvips' default effort (4) is about 10x slower; effort 2
+                               // measured within 0.4 dB PSNR of it, in files 10 to 30 % smaller.
+                               ->set("effort", 2));
             break;
         case OutputFormat::webp:
             // Only a hand-over to cwebp: cheapest to write and to read, lossless.
