@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Image conversion speed and memory: plumo-cli against the vips command line doing the same
 # work (decode, encode at the same quality), in the same run on the same files.
-# Usage: bench/images.sh [BUILD_DIR] [COUNT]   (default build, 4 photos of 12 megapixels)
+# Usage: bench/images.sh [BUILD_DIR] [COUNT]   (default build, 8 photos of 12 megapixels)
 set -euo pipefail
 
 build=${1:-build}
-count=${2:-4}
+count=${2:-8}
 cli=$(realpath "$build/PlumoCLI/plumo-cli")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,29 +34,35 @@ timed() {
   /usr/bin/time -o "$out" -f '%e %U %S' "$@" >/dev/null
 }
 
-# vips_all FORMAT DIR: the same encodes through libvips' own command line, one process per file.
-vips_all() {
-  local format=$1 dir=$2 f base
-  for f in "$work"/src/*.jpg; do
-    base="$dir/$(basename "${f%.jpg}")"
-    case $format in
-      jpeg) vips jpegsave "$f" "$base.jpg" --Q 80 ;;
-      png)  vips pngsave "$f" "$base.png" ;;
-      webp) vips webpsave "$f" "$base.webp" --Q 80 ;;
-      heic) vips heifsave "$f" "$base.heic" --Q 80 --compression hevc ;;
-      avif) vips heifsave "$f" "$base.avif" --Q 80 --compression av1 --effort 2 ;;
-    esac
-  done
+# vips_all FORMAT DIR: the same encodes through libvips' own command line, one process per file
+# (it has no batch mode), four at a time, as plumo-cli converts a batch.
+vips_one() {
+  local format=$1 dir=$2 f=$3 base
+  base="$dir/$(basename "${f%.jpg}")"
+  case $format in
+    jpeg) vips jpegsave "$f" "$base.jpg" --Q 80 ;;
+    png)  vips pngsave "$f" "$base.png" ;;
+    webp) vips webpsave "$f" "$base.webp" --Q 80 ;;
+    heic) vips heifsave "$f" "$base.heic" --Q 80 --compression hevc ;;
+    avif) vips heifsave "$f" "$base.avif" --Q 80 --compression av1 --effort 2 ;;
+  esac
 }
-export -f vips_all
-export work
+vips_all() {
+  printf '%s\n' "$work"/src/*.jpg | xargs -P 4 -I{} bash -c 'vips_one "$0" "$1" "$2"' "$1" "$2" {}
+}
+# plumo_all FORMAT DIR: one plumo-cli batch, which converts four files at a time.
+plumo_all() {
+  "$cli" convert --format "$1" --quality 80 --output "$2" "$work"/src/*.jpg >/dev/null
+}
+export -f vips_one vips_all plumo_all
+export work cli
 
 printf '%-5s %9s %9s %7s   %9s %9s %7s   %9s %9s\n' format "plumo s" "vips s" ratio \
   "plumo cpu" "vips cpu" ratio "pic plumo" "pic vips"
 for format in jpeg png webp heic avif; do
   rm -rf "$work/p" "$work/v" "$work/m"; mkdir -p "$work/p" "$work/v" "$work/m"
   timed "$work/tv" bash -c "vips_all $format '$work/v'"
-  timed "$work/tp" "$cli" convert --format "$format" --quality 80 --output "$work/p" "$work"/src/*.jpg
+  timed "$work/tp" bash -c "plumo_all $format '$work/p'"
   read -r vw vu vs < "$work/tv"
   read -r pw pu ps < "$work/tp"
 
