@@ -141,27 +141,7 @@ TEST_F(PlatformMedia, Readable) {
     const QString clip = test::makeClip(box, u"clip.mp4"_s, u"64x48"_s, 0.2);
     const QString sound = test::makeSound(box, u"sound.wav"_s);
     const QString mkv = test::makeClip(box, u"clip.mkv"_s, u"64x48"_s, 0.2);
-    const QString cover = test::makeMedia(box, u"cover.m4a"_s,
-                                          {u"-f"_s,
-                                           u"lavfi"_s,
-                                           u"-i"_s,
-                                           u"sine=duration=0.3"_s,
-                                           u"-f"_s,
-                                           u"lavfi"_s,
-                                           u"-i"_s,
-                                           u"color=red:s=32x32:d=1"_s,
-                                           u"-frames:v"_s,
-                                           u"1"_s,
-                                           u"-map"_s,
-                                           u"0"_s,
-                                           u"-map"_s,
-                                           u"1"_s,
-                                           u"-c:a"_s,
-                                           u"aac"_s,
-                                           u"-c:v"_s,
-                                           u"mjpeg"_s,
-                                           u"-disposition:v"_s,
-                                           u"attached_pic"_s});
+    const QString cover = test::makeSoundWithCover(box, u"cover.m4a"_s, 0.3);
     EXPECT_TRUE(readable(clip, true));
     EXPECT_TRUE(readable(sound, false));
     EXPECT_FALSE(readable(sound, true));
@@ -499,27 +479,7 @@ TEST_F(PlatformMedia, SoundFormats) {
 }
 
 TEST_F(PlatformMedia, SoundWithCoverAndDamagedSound) {
-    const QString cover = test::makeMedia(box, u"cover.m4a"_s,
-                                          {u"-f"_s,
-                                           u"lavfi"_s,
-                                           u"-i"_s,
-                                           u"sine=duration=0.5"_s,
-                                           u"-f"_s,
-                                           u"lavfi"_s,
-                                           u"-i"_s,
-                                           u"color=red:s=32x32:d=1"_s,
-                                           u"-frames:v"_s,
-                                           u"1"_s,
-                                           u"-map"_s,
-                                           u"0"_s,
-                                           u"-map"_s,
-                                           u"1"_s,
-                                           u"-c:a"_s,
-                                           u"aac"_s,
-                                           u"-c:v"_s,
-                                           u"mjpeg"_s,
-                                           u"-disposition:v"_s,
-                                           u"attached_pic"_s});
+    const QString cover = test::makeSoundWithCover(box, u"cover.m4a"_s, 0.5);
     const QString out = box.path(u"cover.flac"_s);
     EXPECT_SUCCEEDS(transcodeAudio(cover, AudioOptions{AudioFormat::flac, 192}, out));
     const QJsonObject probed = test::probe(out);

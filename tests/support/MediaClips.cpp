@@ -53,6 +53,18 @@ QString makeSound(const Sandbox& box, const QString& name, int rate, int channel
          QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-c:a"), codec});
 }
 
+QString makeSoundWithCover(const Sandbox& box, const QString& name, double seconds) {
+    return makeMedia(box, name,
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=duration=%1").arg(seconds), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("color=red:s=32x32:d=1"), QStringLiteral("-frames:v"),
+                      QStringLiteral("1"), QStringLiteral("-map"), QStringLiteral("0"),
+                      QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:a"),
+                      QStringLiteral("aac"), QStringLiteral("-c:v"), QStringLiteral("mjpeg"),
+                      QStringLiteral("-disposition:v"), QStringLiteral("attached_pic")});
+}
+
 QJsonObject probe(const QString& path) {
     QByteArray out;
     run(ffprobeProgram(),

@@ -28,6 +28,9 @@ QString makeClip(const Sandbox& box, const QString& name,
 QString makeSound(const Sandbox& box, const QString& name, int rate = 44100, int channels = 2,
                   const QString& codec = QStringLiteral("pcm_s16le"), double seconds = 0.5);
 
+// An AAC sound of the length in an .m4a with a cover picture (an attached MJPEG frame).
+QString makeSoundWithCover(const Sandbox& box, const QString& name, double seconds);
+
 // ffprobe's streams and format of a file, as JSON.
 QJsonObject probe(const QString& path);
 // The first stream of a type ("video", "audio"); empty when there is none.
