@@ -168,9 +168,7 @@ int convertCommand(const QStringList& args) {
 
     const auto report = [&](const HistoryEntry& entry) {
         ++done;
-        const bool skipped =
-            entry.failed() && entry.error && entry.error->startsWith(QStringLiteral("Passé"));
-        if (entry.failed() && !skipped) anyFailed = true;
+        if (entry.failedForReal()) anyFailed = true;
         if (request->json) {
             bar.print(QString::fromUtf8(Json::encodePlain(HistoryStore::toJson(entry))), false);
         } else if (entry.output) {

@@ -3,6 +3,7 @@
 #include "ConvertError.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
@@ -110,6 +111,27 @@ std::optional<QString> keepAside(const QString& path) {
         return std::nullopt;
     }
     return aside;
+}
+
+bool writeStore(const QString& path, const QByteArray& bytes, const StoreWrite& how,
+                QString* error, std::optional<QString>* keptAt) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error) *error = QStringLiteral("Le dossier « %1 » ne peut pas être créé.").arg(folder);
+        return false;
+    }
+    if (how.keepCurrentAside) {
+        struct stat st{};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+            const std::optional<QString> aside = keepAside(path);
+            if (!aside) {
+                if (error) *error = how.cannotKeepAside;
+                return false;
+            }
+            if (keptAt) *keptAt = aside;
+        }
+    }
+    return writeAtomically(path, bytes, error);
 }
 
 }  // namespace plumo::StoreFile

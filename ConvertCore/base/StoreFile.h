@@ -28,4 +28,17 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
 // Returns the new path, or none when nothing was there or it could not be moved.
 std::optional<QString> keepAside(const QString& path);
 
+// How a store is written over what is on disk.
+struct StoreWrite {
+    // The file there did not load: move it aside first, and write nothing if that fails.
+    bool keepCurrentAside = false;
+    // The reason given when it could not be moved aside.
+    QString cannotKeepAside;
+};
+
+// Writes a store whole: makes its folder, keeps a file that did not load aside when asked, then
+// writes atomically. Where the old file went in `keptAt`; the French reason in `error`.
+bool writeStore(const QString& path, const QByteArray& bytes, const StoreWrite& how,
+                QString* error = nullptr, std::optional<QString>* keptAt = nullptr);
+
 }  // namespace plumo::StoreFile

@@ -23,6 +23,11 @@ std::optional<QString> HistoryEntry::saving() const {
     return QStringLiteral("+") + digits + QStringLiteral(" %");
 }
 
+bool HistoryEntry::failedForReal() const {
+    // An entry without any text counts: only the skip's first word sets it apart.
+    return failed() && !(error && error->startsWith(QStringLiteral("Passé")));
+}
+
 const QString& skipText() {
     static const QString text = QStringLiteral("Passé : le nom était déjà pris.");
     return text;
@@ -31,7 +36,7 @@ const QString& skipText() {
 std::optional<QString> attention(const std::vector<HistoryEntry>& lastBatch) {
     qsizetype count = 0;
     for (const HistoryEntry& e : lastBatch) {
-        if (e.failed() && !(e.error && e.error->startsWith(QStringLiteral("Passé")))) ++count;
+        if (e.failedForReal()) ++count;
     }
     if (count == 0) return std::nullopt;
     if (count == 1)

@@ -35,6 +35,8 @@ struct HistoryEntry {
 
     // Nothing was written (a skip counts too).
     bool failed() const { return !output.has_value(); }
+    // Failed for a reason other than a skip: what the end-of-batch count and exit status count.
+    bool failedForReal() const;
     // "−75 %", "−0 %", "+12 %"; none without an output size or a positive source size.
     std::optional<QString> saving() const;
 };

@@ -108,25 +108,16 @@ std::vector<HistoryEntry> HistoryStore::load() {
 }
 
 bool HistoryStore::save(const std::vector<HistoryEntry>& entries, QString* error) {
-    if (loadFailed_) {
-        if (FilePaths::exists(file_)) {
-            keptAside_ = StoreFile::keepAside(file_);
-            if (!keptAside_) {
-                if (error) {
-                    *error = QStringLiteral(
-                        "L’ancien historique, illisible, n’a pas pu être mis de côté : "
-                        "rien n’a été enregistré.");
-                }
-                return false;
-            }
-        }
-        loadFailed_ = false;
-    }
-    // The support folder may have gone since start-up; a history is worth a new folder.
-    QDir().mkpath(FilePaths::folderOf(file_));
     const std::vector<HistoryEntry> kept(
         entries.begin(), entries.begin() + std::min<qsizetype>(limit, qsizetype(entries.size())));
-    return StoreFile::writeAtomically(file_, encode(kept), error);
+    const StoreFile::StoreWrite how{
+        loadFailed_, QStringLiteral("L’ancien historique, illisible, n’a pas pu être mis de côté : "
+                                    "rien n’a été enregistré.")};
+    std::optional<QString> aside;
+    const bool written = StoreFile::writeStore(file_, encode(kept), how, error, &aside);
+    if (aside) keptAside_ = aside;
+    if (written || aside) loadFailed_ = false;
+    return written;
 }
 
 }  // namespace plumo

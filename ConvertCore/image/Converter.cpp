@@ -8,8 +8,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -332,27 +333,14 @@ QByteArray rawProfile(const char* name, const QByteArray& data) {
     return text;
 }
 
-quint32 crc32(const QByteArray& data) {
-    static const auto table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (char ch : data) crc = table[(crc ^ static_cast<quint8>(ch)) & 0xFFu] ^ (crc >> 8);
-    return ~crc;
-}
-
 QByteArray pngChunk(const QByteArray& type, const QByteArray& body) {
     QByteArray out(4, '\0');
     qToBigEndian<quint32>(static_cast<quint32>(body.size()), out.data());
     const QByteArray typed = type + body;
     QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(crc32(typed), crc.data());
+    const auto sum = ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()),
+                             static_cast<uInt>(typed.size()));
+    qToBigEndian<quint32>(static_cast<quint32>(sum), crc.data());
     return out + typed + crc;
 }
 

@@ -12,7 +12,7 @@ std::optional<ImageInfo> ImageInfo::read(const QString& path) {
     info.height = image->height();
     info.colorModel = PhotoFacts::colorModel(*image);
     info.hasAlpha = image->has_alpha();
-    info.type = PhotoFacts::containerType(path, *image);
+    info.type = PhotoFacts::containerType(path);
     return info;
 }
 

@@ -82,7 +82,7 @@ std::optional<QString> profileName(const VImage& image) {
     return iccDescription(*icc);
 }
 
-std::optional<QString> containerType(const QString& path, const VImage&) {
+std::optional<QString> containerType(const QString& path) {
     QString loader;
     try {
         const vips::VSource source =

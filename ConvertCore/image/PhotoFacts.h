@@ -17,7 +17,7 @@ QString colorModel(const vips::VImage& image);
 std::optional<QString> profileName(const vips::VImage& image);
 
 // The MIME type of the container libvips read, when known.
-std::optional<QString> containerType(const QString& path, const vips::VImage& image);
+std::optional<QString> containerType(const QString& path);
 
 // Header of the file, or none when it is not a readable image.
 std::optional<vips::VImage> openHeader(const QString& path);

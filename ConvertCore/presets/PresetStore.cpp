@@ -1,13 +1,10 @@
 #include "PresetStore.h"
 
+#include "base/FilePaths.h"
 #include "base/StoreFile.h"
 #include "base/SupportFolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace plumo {
 
@@ -21,21 +18,12 @@ PresetStore::Loaded PresetStore::load() const {
 }
 
 bool PresetStore::save(const std::vector<Preset>& presets, QString* error) const {
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error) *error = QStringLiteral("Le dossier « %1 » ne peut pas être créé.").arg(folder);
-        return false;
-    }
-    struct stat st{};
-    const bool present = ::lstat(QFile::encodeName(file).constData(), &st) == 0;
-    if (present && load().unreadable && !StoreFile::keepAside(file)) {
-        if (error) {
-            *error = QStringLiteral("« %1 » ne se lit pas et ne peut pas être mis de côté.")
-                         .arg(QFileInfo(file).fileName());
-        }
-        return false;
-    }
-    return StoreFile::writeAtomically(file, Preset::encodeList(presets), error);
+    // What is on disk now decides, so a file damaged since it was loaded is kept as well.
+    const StoreFile::StoreWrite how{
+        FilePaths::exists(file) && load().unreadable,
+        QStringLiteral("« %1 » ne se lit pas et ne peut pas être mis de côté.")
+            .arg(QFileInfo(file).fileName())};
+    return StoreFile::writeStore(file, Preset::encodeList(presets), how, error);
 }
 
 PresetStore PresetStore::standard() { return {SupportFolder::file(QStringLiteral("presets.json"))}; }
