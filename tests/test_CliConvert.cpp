@@ -27,6 +27,12 @@ struct CliResult {
     QString err;
 };
 
+// The lines of standard error, in any order: results come in completion order.
+QSet<QString> errorLines(const QString& err) {
+    const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
+    return QSet<QString>(lines.begin(), lines.end());
+}
+
 QStringList linesOf(const QByteArray& bytes) {
     QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -103,9 +109,7 @@ TEST_F(CliConvert, SkippingIsNotAFailureButUnknownAndMissingFilesAre) {
     r = cli({u"--format"_s, u"webp"_s, u"--on-conflict"_s, u"skip"_s, a, notes,
              box.path(u"gone.png"_s)});
     EXPECT_EQ(r.status, 1);
-    const QStringList errors = r.err.split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(
-        QSet<QString>(errors.begin(), errors.end()),
+    EXPECT_EQ(errorLines(r.err),
         (QSet<QString>{u"a.jpg : Passé : le nom était déjà pris."_s,
                        u"notes.txt : Ce fichier n’est ni une image, ni une vidéo, ni un son."_s,
                        u"gone.png : Le fichier ou le dossier n’existe pas."_s}));
@@ -270,9 +274,7 @@ TEST_F(CliConvert, MixedBatchConvertsTheRestAndReportsEachFailure) {
               QSet<QString>(expected.begin(), expected.end()));
     for (const QString& output : expected)
         EXPECT_GT(QFileInfo(output).size(), 0) << output.toStdString();
-    const QStringList errors = r.err.split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(
-        QSet<QString>(errors.begin(), errors.end()),
+    EXPECT_EQ(errorLines(r.err),
         (QSet<QString>{u"broken.jpg : Ce fichier ne s’ouvre pas comme une image."_s,
                        u"notes.txt : Ce fichier n’est ni une image, ni une vidéo, ni un son."_s,
                        u"gone.jpg : Le fichier ou le dossier n’existe pas."_s}));
@@ -293,8 +295,7 @@ TEST_F(CliConvert, ReadOnlyOutputFolderFailsEachFileWithTheReason) {
     const QString reason = ::geteuid() == 0
                                ? u"Ce disque est en lecture seule."_s
                                : u"Plumo n’a pas le droit d’écrire ou de lire à cet endroit."_s;
-    const QStringList errors = r.err.split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(QSet<QString>(errors.begin(), errors.end()),
+    EXPECT_EQ(errorLines(r.err),
               (QSet<QString>{u"a.jpg : "_s + reason, u"tone.wav : "_s + reason}));
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
