@@ -109,7 +109,8 @@ TEST_F(CliConvert, SkippingIsNotAFailureButUnknownAndMissingFilesAre) {
     r = cli({u"--format"_s, u"webp"_s, u"--on-conflict"_s, u"skip"_s, a, notes,
              box.path(u"gone.png"_s)});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(errorLines(r.err),
+    EXPECT_EQ(
+        errorLines(r.err),
         (QSet<QString>{u"a.jpg : Passé : le nom était déjà pris."_s,
                        u"notes.txt : Ce fichier n’est ni une image, ni une vidéo, ni un son."_s,
                        u"gone.png : Le fichier ou le dossier n’existe pas."_s}));
@@ -274,7 +275,8 @@ TEST_F(CliConvert, MixedBatchConvertsTheRestAndReportsEachFailure) {
               QSet<QString>(expected.begin(), expected.end()));
     for (const QString& output : expected)
         EXPECT_GT(QFileInfo(output).size(), 0) << output.toStdString();
-    EXPECT_EQ(errorLines(r.err),
+    EXPECT_EQ(
+        errorLines(r.err),
         (QSet<QString>{u"broken.jpg : Ce fichier ne s’ouvre pas comme une image."_s,
                        u"notes.txt : Ce fichier n’est ni une image, ni une vidéo, ni un son."_s,
                        u"gone.jpg : Le fichier ou le dossier n’existe pas."_s}));

@@ -8,10 +8,10 @@
 #include <QFileInfo>
 #include <QUuid>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace plumo::StoreFile {
 
@@ -20,7 +20,7 @@ ReadResult read(const QString& path, qint64 maxBytes) {
     // O_NONBLOCK so that opening a FIFO cannot hang; the type is checked on the open descriptor.
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return {errno == ENOENT ? ReadStatus::missing : ReadStatus::unreadable, {}};
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return {ReadStatus::unreadable, {}};
@@ -62,15 +62,15 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
     };
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray tmp = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                             QStringLiteral(".") +
-                                             QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                                             QStringLiteral(".tmp"));
+    const QByteArray tmp = QFile::encodeName(
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".") +
+        QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp"));
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return fail(errno);
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0) {
             if (errno == EINTR) continue;
             const int e = errno;
@@ -91,7 +91,8 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
         return fail(e);
     }
     // Make the rename itself durable.
-    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -100,12 +101,14 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
 }
 
 std::optional<QString> keepAside(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = path + QStringLiteral(".illisible-") + stamp;
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
-        aside = path + QStringLiteral(".illisible-") + stamp + QLatin1Char('-') + QString::number(n);
+        aside =
+            path + QStringLiteral(".illisible-") + stamp + QLatin1Char('-') + QString::number(n);
     }
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
         return std::nullopt;
@@ -113,15 +116,15 @@ std::optional<QString> keepAside(const QString& path) {
     return aside;
 }
 
-bool writeStore(const QString& path, const QByteArray& bytes, const StoreWrite& how,
-                QString* error, std::optional<QString>* keptAt) {
+bool writeStore(const QString& path, const QByteArray& bytes, const StoreWrite& how, QString* error,
+                std::optional<QString>* keptAt) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         if (error) *error = QStringLiteral("Le dossier « %1 » ne peut pas être créé.").arg(folder);
         return false;
     }
     if (how.keepCurrentAside) {
-        struct stat st{};
+        struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
             const std::optional<QString> aside = keepAside(path);
             if (!aside) {

@@ -26,6 +26,8 @@ bool PresetStore::save(const std::vector<Preset>& presets, QString* error) const
     return StoreFile::writeStore(file, Preset::encodeList(presets), how, error);
 }
 
-PresetStore PresetStore::standard() { return {SupportFolder::file(QStringLiteral("presets.json"))}; }
+PresetStore PresetStore::standard() {
+    return {SupportFolder::file(QStringLiteral("presets.json"))};
+}
 
 }  // namespace plumo
