@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -57,6 +59,26 @@ using ItemConverter = std::function<Outcome(
 Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
                     const Tools::Paths& tools);
 
+// Asked, from any thread, to stop a batch: conversions under way are cancelled (their work
+// folders removed, nothing left at their destination) and no further item starts. Shared by the
+// batch and whoever may stop it; a flag is used by one batch at a time.
+class StopFlag {
+public:
+    void request();
+    bool requested() const;
+
+    // The runner's side: called once at the first request (at once when already requested).
+    // Returns an id for `forget`.
+    int onRequest(std::function<void()> cancel);
+    void forget(int id);
+
+private:
+    mutable std::mutex mutex_;
+    bool requested_ = false;
+    int nextId_ = 0;
+    std::vector<std::pair<int, std::function<void()>>> cancels_;
+};
+
 // What the runner reads from the world; tests replace each part.
 struct Environment {
     std::function<int()> processorCount = activeProcessorCount;
@@ -66,6 +88,15 @@ struct Environment {
     ConversionLimit* limit = &ConversionLimit::shared();
     // Told on the caller's thread when an item's conversion is started.
     std::function<void(qsizetype index)> onStart;
+    // When set and requested, the batch stops; see `StopFlag`.
+    StopFlag* stop = nullptr;
+    // The fraction done of an item under way (0 to 1), on the caller's thread: it only grows, is
+    // told at most ten times a second per item, and is 1 last when the item converted. Videos
+    // and sounds report as they go, images at the end only.
+    std::function<void(qsizetype index, double fraction)> onProgress;
+    // An item that was not converted because the batch was stopped, on the caller's thread. Each
+    // item gets exactly one `onEach` or one `onStopped`.
+    std::function<void(qsizetype index)> onStopped;
 };
 
 // How many files a batch converts at once: 4, 2 when it holds a video, never more than the

@@ -18,6 +18,39 @@ namespace plumo::Batch {
 
 qint64 size(const QString& path) { return FilePaths::size(path); }
 
+void StopFlag::request() {
+    std::vector<std::pair<int, std::function<void()>>> cancels;
+    {
+        std::lock_guard lock(mutex_);
+        if (requested_) return;
+        requested_ = true;
+        cancels.swap(cancels_);
+    }
+    for (auto& [id, cancel] : cancels) cancel();
+}
+
+bool StopFlag::requested() const {
+    std::lock_guard lock(mutex_);
+    return requested_;
+}
+
+int StopFlag::onRequest(std::function<void()> cancel) {
+    std::unique_lock lock(mutex_);
+    const int id = nextId_++;
+    if (requested_) {
+        lock.unlock();
+        cancel();
+        return id;
+    }
+    cancels_.emplace_back(id, std::move(cancel));
+    return id;
+}
+
+void StopFlag::forget(int id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(cancels_, [id](const auto& entry) { return entry.first == id; });
+}
+
 Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
                     const Tools::Paths& tools) {
     if (!item.output) return ConvertError::encode();
@@ -114,6 +147,7 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
     qsizetype next = 0;
     qsizetype underWay = 0;
 
+    const auto stopped = [&] { return environment.stop && environment.stop->requested(); };
     const auto start = [&](qsizetype index) {
         if (environment.onStart) {
             try {
@@ -141,7 +175,7 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
         ++underWay;
     };
 
-    while (next < count && underWay < lanes) start(next++);
+    while (next < count && underWay < lanes && !stopped()) start(next++);
     while (underWay > 0) {
         auto [index, entry] = mailbox.take();
         if (auto& worker = workers[size_t(index)]) {
@@ -150,12 +184,21 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
         }
         --underWay;
         try {
+            if (environment.onProgress && !entry.failed()) environment.onProgress(index, 1.0);
             onEach(index, entry);
         } catch (...) {
             // A caller's failure must not leave conversions running without anyone to wait for
             // them.
         }
-        if (next < count) start(next++);
+        if (next < count && !stopped()) start(next++);
+    }
+    if (environment.onStopped) {
+        for (; next < count; ++next) {
+            try {
+                environment.onStopped(next);
+            } catch (...) {
+            }
+        }
     }
 }
 
