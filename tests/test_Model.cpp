@@ -626,3 +626,31 @@ TEST_F(ModelTest, ProgressOnlyGrowsAndEndsAtOne) {
         EXPECT_EQ(model->progress(item.id), std::nullopt);  // only while working
     }
 }
+
+TEST_F(ModelTest, EndingTheModelDuringABatchKeepsEveryFinishedResult) {
+    QStringList sources;
+    for (int i = 0; i < 12; ++i) sources << photo(box, u"p%1.png"_s.arg(i), 200, 150);
+    {
+        const auto model = make();
+        model->add(sources);
+        model->start();
+        ASSERT_TRUE(test::waitUntil([&] { return model->done() > 0; }));
+    }  // as when the application quits: the batch is stopped and waited for
+    EXPECT_TRUE(box.leftovers().isEmpty());
+    const HistoryList saved = HistoryStore(support + u"/history.json"_s).load();
+    EXPECT_GE(saved.size(), 1u);
+    EXPECT_LE(saved.size(), 12u);
+    // Every output on disk has its entry in the history written at the end.
+    QStringList outputs;
+    for (const QString& name : QDir(box.path(QString())).entryList({u"*.webp"_s, u"*.jpg"_s})) {
+        outputs << box.path(name);
+    }
+    QStringList recorded;
+    for (const HistoryEntry& entry : saved) {
+        ASSERT_TRUE(entry.output);
+        recorded << *entry.output;
+    }
+    outputs.sort();
+    recorded.sort();
+    EXPECT_EQ(outputs, recorded);
+}
