@@ -285,6 +285,7 @@ TEST_F(ModelTest, ABatchRunsEveryWaitingFileAndRecordsEachResult) {
     bool allWorkingFirst = false;
     int queueChanges = 0;
     bool storeUntouched = true;
+    bool onMainThread = true;
     QObject::connect(model.get(), &Model::queueChanged, model.get(), [&] {
         if (queueChanges++ == 0) {
             allWorkingFirst =
@@ -294,6 +295,7 @@ TEST_F(ModelTest, ABatchRunsEveryWaitingFileAndRecordsEachResult) {
     });
     QObject::connect(model.get(), &Model::doneChanged, model.get(), [&] {
         doneSeen.push_back(model->done());
+        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
         storeUntouched = storeUntouched && !QFile::exists(history);
     });
     QObject::connect(model.get(), &Model::lastBatchChanged, model.get(), [&] {
@@ -314,6 +316,7 @@ TEST_F(ModelTest, ABatchRunsEveryWaitingFileAndRecordsEachResult) {
 
     ASSERT_TRUE(finishes(*model));
     EXPECT_TRUE(allWorkingFirst);
+    EXPECT_TRUE(onMainThread);
     EXPECT_EQ(doneSeen, (std::vector{1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(storeUntouched);
     ASSERT_EQ(model->lastBatch().size(), 6u);
