@@ -114,6 +114,8 @@ AppSidebarFooter::AppSidebarFooter(const AppIdentity& identity,
     for (QLabel* label : {name, dot, static_cast<QLabel*>(link)}) {
         label->setFont(caption);
         label->setForegroundRole(QPalette::PlaceholderText);
+        // The whole line stays readable: the sidebar widens rather than cut the version.
+        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         row->addWidget(label);
     }
     row->addStretch(1);

@@ -83,8 +83,8 @@ bool call(const QString& busName, const char* method,
 
     const QByteArray path = objectPath().toUtf8();
     const QByteArray interface = interfaceName().toUtf8();
-    Message message(
-        dbus_message_new_method_call(name.constData(), path.constData(), interface.constData(), method));
+    Message message(dbus_message_new_method_call(name.constData(), path.constData(),
+                                                 interface.constData(), method));
     if (!message) return false;
     DBusMessageIter args;
     dbus_message_iter_init_append(message.get(), &args);
@@ -104,7 +104,8 @@ QString interfaceName() { return QStringLiteral("org.freedesktop.Application"); 
 QString objectPath() {
     // org.freedesktop.Application: the id with dots as slashes and dashes as underscores.
     QString id = AppInfo::bundleID();
-    return QLatin1Char('/') + id.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('_'));
+    return QLatin1Char('/') + id.replace(QLatin1Char('.'), QLatin1Char('/'))
+                                  .replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
 std::optional<QString> sessionAddress() {
@@ -119,7 +120,8 @@ std::optional<QString> sessionAddress() {
 
 bool handOver(const QStringList& uris, const QString& busName) {
     if (uris.isEmpty()) {
-        return call(busName, "Activate", [](DBusMessageIter* args) { return appendPlatformData(args); });
+        return call(busName, "Activate",
+                    [](DBusMessageIter* args) { return appendPlatformData(args); });
     }
     return call(busName, "Open", [&uris](DBusMessageIter* args) {
         return appendStrings(args, uris) && appendPlatformData(args);

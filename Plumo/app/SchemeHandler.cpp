@@ -26,7 +26,8 @@ bool mentions(const QString& path, const QByteArray& mime) {
 
 }  // namespace
 
-bool exists(const QString& scheme, const QStringList& configFolders, const QStringList& dataFolders) {
+bool exists(const QString& scheme, const QStringList& configFolders,
+            const QStringList& dataFolders) {
     const QByteArray mime = "x-scheme-handler/" + scheme.toUtf8();
     for (const QString& folder : configFolders) {
         if (mentions(folder + QStringLiteral("/mimeapps.list"), mime)) return true;

@@ -24,7 +24,8 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
         bold.setBold(true);
         keys->setFont(bold);
         QString text = shortcut.title;
-        if (shortcut.screen) text += QStringLiteral(" (écran « ") + *shortcut.screen + QStringLiteral(" »)");
+        if (shortcut.screen)
+            text += QStringLiteral(" (écran « ") + *shortcut.screen + QStringLiteral(" »)");
         auto* title = new QLabel(text, this);
         keys->setBuddy(title);
         grid->addWidget(keys, row, 0, Qt::AlignRight);

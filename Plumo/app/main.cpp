@@ -52,7 +52,8 @@ Arguments parse(int argc, char** argv) {
 }
 
 bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 int snapshot(const QString& path, bool dark) {
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
-    const QStringList uris = InstanceBus::urisFromArguments(arguments.operands, QDir::currentPath());
+    const QStringList uris =
+        InstanceBus::urisFromArguments(arguments.operands, QDir::currentPath());
     if (arguments.snapshot) {
         // A picture needs no screen: draw offscreen when there is none.
         if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(AppInfo::name());
     QApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
     QApplication::setDesktopFileName(AppInfo::bundleID());
-    QApplication::setWindowIcon(QIcon::fromTheme(AppInfo::bundleID(), QIcon(QStringLiteral(":/AppIcon.svg"))));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(AppInfo::bundleID(), QIcon(QStringLiteral(":/AppIcon.svg"))));
 
     if (arguments.snapshot) return snapshot(*arguments.snapshot, arguments.dark);
 
@@ -101,14 +104,13 @@ int main(int argc, char** argv) {
     AppHooks hooks;
     std::unique_ptr<MainWindow> window;
     const auto open = [&](const QStringList& links) {
-        const OpenHooks openHooks{
-            [&] {
-                if (window) window->checkForUpdates();
-            },
-            [&] {
-                if (window) window->bringToFront();
-            },
-            [] { QApplication::beep(); }};
+        const OpenHooks openHooks{[&] {
+                                      if (window) window->checkForUpdates();
+                                  },
+                                  [&] {
+                                      if (window) window->bringToFront();
+                                  },
+                                  [] { QApplication::beep(); }};
         for (const QString& link : links) {
             openURL(model, QUrl(link, QUrl::StrictMode), QDir::homePath(), openHooks);
         }
