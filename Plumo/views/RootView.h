@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QListView;
+class QStackedWidget;
+class QStandardItemModel;
+
+namespace plumo {
+
+class Model;
+
+// The main window's content: the sidebar of the three screens beside the selected screen, with
+// the model's message above it.
+class RootView : public QWidget {
+public:
+    explicit RootView(Model& model, QWidget* parent = nullptr);
+
+private:
+    void showScreen();
+    void showMessage();
+
+    Model& model_;
+    QListView* sidebar_;
+    QStandardItemModel* screens_;
+    QLabel* banner_;
+    QStackedWidget* detail_;
+};
+
+}  // namespace plumo
