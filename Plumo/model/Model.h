@@ -79,6 +79,8 @@ class Model : public QObject {
     Q_PROPERTY(plumo::HistoryStore historyStore READ historyStore CONSTANT)
     // The watched folders' `watchStore` comes here.
     Q_PROPERTY(QSettings* defaults READ defaults CONSTANT)
+    // Outputs take their source's modification time; the defaults key `keepDates`.
+    Q_PROPERTY(bool keepDates READ keepDates WRITE setKeepDates NOTIFY keepDatesChanged)
     // Not a stored field: true from `stop()` until the stopped batch has ended.
     Q_PROPERTY(bool stopping READ stopping NOTIFY stoppingChanged)
 
@@ -129,6 +131,11 @@ public:
     const HistoryStore& historyStore() const { return historyStore_; }
     QSettings* defaults() const { return defaults_; }
     bool stopping() const { return stopping_; }
+    bool keepDates() const { return keepDates_; }
+    // Also written under `keepDates` in the defaults.
+    void setKeepDates(bool keep);
+    // Gives a converted file its source's modification time when `keepDates` is on.
+    void keepDateOf(const HistoryEntry& entry) const;
 
     // The panels the window hands in once it exists; none cancels every panel.
     void setPanels(Panels* panels) { environment_.panels = panels; }
@@ -215,6 +222,7 @@ Q_SIGNALS:
     void ffmpegChanged();
     void outputFolderChanged();
     void stoppingChanged();
+    void keepDatesChanged();
     // The fraction done of a working item grew; at most ten times a second per item.
     void progressChanged(const QUuid& id, double fraction);
 
@@ -252,6 +260,7 @@ private:
     PresetLibrary library_;
     HistoryStore historyStore_;
     bool stopping_ = false;
+    bool keepDates_ = false;
 
     // The paths in the queue, for `add`'s freshness test.
     QSet<QString> queued_;

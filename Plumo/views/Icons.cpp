@@ -82,6 +82,9 @@ QString themeName(Symbol symbol) {
         case Symbol::info: return QStringLiteral("dialog-information-symbolic");
         case Symbol::folder: return QStringLiteral("folder-open-symbolic");
         case Symbol::stop: return QStringLiteral("media-playback-stop-symbolic");
+        case Symbol::search: return QStringLiteral("system-search-symbolic");
+        case Symbol::trash: return QStringLiteral("user-trash-symbolic");
+        case Symbol::remove: return QStringLiteral("list-remove-symbolic");
     }
     return {};
 }

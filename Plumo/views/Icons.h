@@ -22,6 +22,9 @@ enum class Symbol {
     info,       // photo info
     folder,     // show in the file manager
     stop,
+    search,  // reveal in the file manager
+    trash,   // delete a preset
+    remove,  // stop watching a folder
 };
 
 // The freedesktop icon name standing in for a symbol.
