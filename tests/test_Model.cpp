@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -522,4 +523,134 @@ TEST_F(ModelTest, ClearHistoryEmptiesBothListsAndTheStore) {
     EXPECT_TRUE(model->lastBatch().empty());
     EXPECT_TRUE(HistoryStore(model->historyStore().file()).load().empty());
     EXPECT_TRUE(QFile::exists(model->historyStore().file()));
+}
+
+TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
+    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    // Counts the conversions under way, to see that none is left when `running` goes false.
+    const auto underWay = std::make_shared<std::atomic<int>>(0);
+    environment.batch.convert = [underWay](const PlannedItem& item,
+                                           const ConversionSettings& settings,
+                                           const Tools::Paths& paths) {
+        ++*underWay;
+        const Outcome outcome = Batch::convertItem(item, settings, paths);
+        --*underWay;
+        return outcome;
+    };
+    const auto model = make();
+    const QString media = box.path(u"media"_s);
+    QDir().mkpath(media);
+    const QStringList sources{
+        photo(box, u"media/a.png"_s),
+        test::makeClip(box, u"media/clip.mov"_s, u"320x240"_s, 2.0),
+        test::makeSound(box, u"media/son.wav"_s, 44100, 2, u"pcm_s16le"_s, 3.0),
+        photo(box, u"media/b.png"_s),
+        test::makeClip(box, u"media/clip2.mov"_s, u"320x240"_s, 2.0),
+        photo(box, u"media/c.png"_s),
+    };
+    model->add(sources);
+    bool stoppingSeen = false;
+    int underWayAtEnd = -1;
+    QObject::connect(model.get(), &Model::lastBatchChanged, model.get(), [&] {
+        if (model->lastBatch().size() == 1) model->stop();
+    });
+    QObject::connect(model.get(), &Model::stoppingChanged, model.get(),
+                     [&] { stoppingSeen = stoppingSeen || model->stopping(); });
+    QObject::connect(model.get(), &Model::runningChanged, model.get(), [&] {
+        if (!model->running()) underWayAtEnd = *underWay;
+    });
+
+    model->start();
+    ASSERT_TRUE(finishes(*model));
+    EXPECT_TRUE(stoppingSeen);
+    EXPECT_FALSE(model->stopping());
+    EXPECT_EQ(underWayAtEnd, 0);
+    EXPECT_TRUE(box.leftovers().isEmpty());
+
+    // Those that finished keep their result; the others wait, with no entry and no file.
+    const HistoryList& batch = model->lastBatch();
+    EXPECT_GE(batch.size(), 1u);
+    EXPECT_LT(batch.size(), sources.size());
+    EXPECT_EQ(model->done(), int(batch.size()));
+    EXPECT_EQ(model->history(), HistoryList(batch.rbegin(), batch.rend()));
+    EXPECT_EQ(HistoryStore(model->historyStore().file()).load(), model->history());
+    QStringList expected = QStringList(sources.begin(), sources.end());
+    for (const QueueItem& item : model->queue()) {
+        const bool reported = std::any_of(batch.begin(), batch.end(), [&](const HistoryEntry& e) {
+            return e.source == item.url;
+        });
+        EXPECT_EQ(item.state.is(State::Case::waiting), !reported) << item.url.toStdString();
+        if (item.state.is(State::Case::done)) expected << item.state.output();
+        EXPECT_EQ(model->progress(item.id), std::nullopt);
+    }
+    QStringList present;
+    for (const QString& name : QDir(media).entryList(QDir::Files)) present << media + u"/"_s + name;
+    expected.sort();
+    EXPECT_EQ(present, expected);  // nothing partial, nothing for the stopped items
+
+    // The stopped items go in the next batch.
+    model->start();
+    ASSERT_TRUE(finishes(*model));
+    for (const QueueItem& item : model->queue()) EXPECT_TRUE(item.state.is(State::Case::done));
+    EXPECT_EQ(model->history().size(), sources.size());
+}
+
+TEST_F(ModelTest, ProgressOnlyGrowsAndEndsAtOne) {
+    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    const auto model = make();
+    model->add(QStringList{
+        test::makeClip(box, u"clip.mov"_s, u"320x240"_s, 2.0),
+        test::makeSound(box, u"son.wav"_s, 44100, 2, u"pcm_s16le"_s, 3.0),
+        photo(box, u"a.png"_s),
+    });
+    std::map<QUuid, std::vector<double>> seen;
+    bool zeroAtStart = true;
+    QObject::connect(model.get(), &Model::progressChanged, model.get(),
+                     [&](const QUuid& id, double fraction) {
+                         seen[id].push_back(fraction);
+                         EXPECT_EQ(model->progress(id), fraction);
+                     });
+    model->start();
+    for (const QueueItem& item : model->queue()) {
+        zeroAtStart = zeroAtStart && model->progress(item.id) == 0.0;
+    }
+    EXPECT_TRUE(zeroAtStart);
+    ASSERT_TRUE(finishes(*model));
+    for (const QueueItem& item : model->queue()) {
+        ASSERT_TRUE(item.state.is(State::Case::done)) << item.state.text().toStdString();
+        const std::vector<double>& fractions = seen[item.id];
+        ASSERT_FALSE(fractions.empty()) << item.url.toStdString();
+        EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+        EXPECT_GT(fractions.front(), 0.0);
+        EXPECT_EQ(fractions.back(), 1.0);
+        EXPECT_EQ(model->progress(item.id), std::nullopt);  // only while working
+    }
+}
+
+TEST_F(ModelTest, EndingTheModelDuringABatchKeepsEveryFinishedResult) {
+    QStringList sources;
+    for (int i = 0; i < 12; ++i) sources << photo(box, u"p%1.png"_s.arg(i), 200, 150);
+    {
+        const auto model = make();
+        model->add(sources);
+        model->start();
+        ASSERT_TRUE(test::waitUntil([&] { return model->done() > 0; }));
+    }  // as when the application quits: the batch is stopped and waited for
+    EXPECT_TRUE(box.leftovers().isEmpty());
+    const HistoryList saved = HistoryStore(support + u"/history.json"_s).load();
+    EXPECT_GE(saved.size(), 1u);
+    EXPECT_LE(saved.size(), 12u);
+    // Every output on disk has its entry in the history written at the end.
+    QStringList outputs;
+    for (const QString& name : QDir(box.path(QString())).entryList({u"*.webp"_s, u"*.jpg"_s})) {
+        outputs << box.path(name);
+    }
+    QStringList recorded;
+    for (const HistoryEntry& entry : saved) {
+        ASSERT_TRUE(entry.output);
+        recorded << *entry.output;
+    }
+    outputs.sort();
+    recorded.sort();
+    EXPECT_EQ(outputs, recorded);
 }
