@@ -22,7 +22,7 @@ bool openWithDesktop(const QString& folder) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
-void reveal(const QString& path, FolderOpener fallback) {
+void showItem(const QString& path, FolderOpener fallback) {
     const QString folder = QFileInfo(path).absolutePath();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {

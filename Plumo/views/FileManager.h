@@ -15,6 +15,6 @@ bool openWithDesktop(const QString& folder);
 // Asks the file manager (org.freedesktop.FileManager1.ShowItems) to show the file's folder with
 // the file selected, and opens the folder with `fallback` when no file manager answers. Returns
 // at once; the answer is awaited on the event loop.
-void reveal(const QString& path, FolderOpener fallback = openWithDesktop);
+void showItem(const QString& path, FolderOpener fallback = openWithDesktop);
 
 }  // namespace plumo::FileManager

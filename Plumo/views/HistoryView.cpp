@@ -91,7 +91,7 @@ void HistoryView::refresh() {
 }
 
 void HistoryView::reveal(const QString& output) {
-    FileManager::reveal(output);
+    FileManager::showItem(output);
     Q_EMIT revealed(output);
 }
 

@@ -36,13 +36,6 @@ QFrame* divider() {
     return line;
 }
 
-bool isBuiltInID(const QString& id) {
-    for (const Preset& preset : Preset::builtIn()) {
-        if (preset.id == id) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 QString PresetsView::trimmedName(const QString& text) {
@@ -172,7 +165,7 @@ void PresetsView::refreshRows() {
         if (QWidget* widget = item->widget()) widget->deleteLater();
         delete item;
     }
-    for (const Preset& preset : model_.allPresets()) rows_->addWidget(makeRow(preset, isBuiltInID(preset.id)));
+    for (const Preset& preset : model_.allPresets()) rows_->addWidget(makeRow(preset, Preset::isBuiltInID(preset.id)));
 }
 
 }  // namespace plumo
