@@ -51,7 +51,8 @@ void AudioSettings::setOptions(const AudioOptions& options, bool ffmpeg) {
 
 void AudioSettings::display() {
     std::vector<SegmentedPicker::Choice> formats;
-    for (AudioFormat f : availableAudioFormats(ffmpeg_)) formats.emplace_back(label(f), static_cast<int>(f));
+    for (AudioFormat f : availableAudioFormats(ffmpeg_))
+        formats.emplace_back(label(f), static_cast<int>(f));
     format_->setChoices(formats);
     format_->setCurrent(static_cast<int>(options_.format));
     const bool rate = hasBitrate(options_.format);

@@ -14,7 +14,8 @@
 namespace plumo {
 
 QString formatsLine(bool ffmpeg) {
-    QString line = QStringLiteral("Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Vidéos : MP4, MOV, M4V");
+    QString line =
+        QStringLiteral("Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Vidéos : MP4, MOV, M4V");
     if (ffmpeg) line += QStringLiteral(", MKV, WebM, AVI");
     return line + QStringLiteral(" · Sons : M4A, WAV, AIFF, FLAC, MP3");
 }
@@ -98,8 +99,7 @@ void DropZone::dropEvent(QDropEvent* event) {
 
 void DropZone::changeEvent(QEvent* event) {
     QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::DevicePixelRatioChange)
-        drawIcon();
+    if (event->type() == QEvent::PaletteChange) drawIcon();
 }
 
 void DropZone::paintEvent(QPaintEvent*) {

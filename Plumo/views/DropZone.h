@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QLabel;
+class QMimeData;
 class QPushButton;
 
 namespace plumo {
@@ -13,7 +14,7 @@ namespace plumo {
 QString formatsLine(bool ffmpeg);
 
 // The local files of a drag, in its order; empty when it carries none.
-QStringList localFiles(const class QMimeData* data);
+QStringList localFiles(const QMimeData* data);
 
 // Where files are dropped: a big rounded target, filled more strongly while files are dragged
 // over it, with a button to pick files instead.

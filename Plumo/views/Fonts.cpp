@@ -5,8 +5,10 @@ namespace plumo::Fonts {
 namespace {
 QFont scaled(const QFont& base, double factor, QFont::Weight weight) {
     QFont f = base;
-    if (base.pointSizeF() > 0) f.setPointSizeF(base.pointSizeF() * factor);
-    else f.setPixelSize(qMax(1, qRound(base.pixelSize() * factor)));
+    if (base.pointSizeF() > 0)
+        f.setPointSizeF(base.pointSizeF() * factor);
+    else
+        f.setPixelSize(qMax(1, qRound(base.pixelSize() * factor)));
     f.setWeight(weight);
     return f;
 }

@@ -98,9 +98,10 @@ void Greeting::paintEvent(QPaintEvent*) {
     p.drawText(rect(), flags, text_);
     if (overlay_ > 0) {
         p.setOpacity(overlay_);
-        p.setPen(QPen(QBrush(gradient(area, {rgb(0.9098, 0.3765, 0.2353), rgb(0.8706, 0.3059, 0.2353),
-                                             rgb(0.8314, 0.2314, 0.2314)})),
-                      1));
+        p.setPen(
+            QPen(QBrush(gradient(area, {rgb(0.9098, 0.3765, 0.2353), rgb(0.8706, 0.3059, 0.2353),
+                                        rgb(0.8314, 0.2314, 0.2314)})),
+                 1));
         p.drawText(rect(), flags, text_);
     }
 }

@@ -26,8 +26,7 @@ QByteArray svgFor(Symbol symbol) {
 // Renders the recoloured SVG at whatever size and scale is asked, so HiDPI stays sharp.
 class TintedEngine : public QIconEngine {
 public:
-    TintedEngine(Symbol symbol, const QColor& colour)
-        : symbol_(symbol), colour_(colour) {
+    TintedEngine(Symbol symbol, const QColor& colour) : symbol_(symbol), colour_(colour) {
         QByteArray svg = svgFor(symbol);
         svg.replace("#2e3436", colour.name(QColor::HexRgb).toLatin1());
         renderer_.load(svg);
@@ -70,26 +69,58 @@ private:
 
 QString themeName(Symbol symbol) {
     switch (symbol) {
-        case Symbol::photoStack: return QStringLiteral("folder-pictures-symbolic");
-        case Symbol::sliders: return QStringLiteral("preferences-system-symbolic");
-        case Symbol::clockArrow: return QStringLiteral("document-open-recent-symbolic");
-        case Symbol::photoOnRectangle: return QStringLiteral("insert-image-symbolic");
-        case Symbol::photo: return QStringLiteral("image-x-generic-symbolic");
-        case Symbol::film: return QStringLiteral("video-x-generic-symbolic");
-        case Symbol::waveform: return QStringLiteral("audio-x-generic-symbolic");
-        case Symbol::checkmark: return QStringLiteral("emblem-ok-symbolic");
-        case Symbol::warning: return QStringLiteral("dialog-warning-symbolic");
-        case Symbol::info: return QStringLiteral("dialog-information-symbolic");
-        case Symbol::folder: return QStringLiteral("folder-open-symbolic");
-        case Symbol::stop: return QStringLiteral("media-playback-stop-symbolic");
-        case Symbol::search: return QStringLiteral("system-search-symbolic");
-        case Symbol::trash: return QStringLiteral("user-trash-symbolic");
-        case Symbol::remove: return QStringLiteral("list-remove-symbolic");
+        case Symbol::photoStack:
+            return QStringLiteral("folder-pictures-symbolic");
+        case Symbol::sliders:
+            return QStringLiteral("preferences-system-symbolic");
+        case Symbol::clockArrow:
+            return QStringLiteral("document-open-recent-symbolic");
+        case Symbol::photoOnRectangle:
+            return QStringLiteral("insert-image-symbolic");
+        case Symbol::photo:
+            return QStringLiteral("image-x-generic-symbolic");
+        case Symbol::film:
+            return QStringLiteral("video-x-generic-symbolic");
+        case Symbol::waveform:
+            return QStringLiteral("audio-x-generic-symbolic");
+        case Symbol::checkmark:
+            return QStringLiteral("emblem-ok-symbolic");
+        case Symbol::warning:
+            return QStringLiteral("dialog-warning-symbolic");
+        case Symbol::info:
+            return QStringLiteral("dialog-information-symbolic");
+        case Symbol::folder:
+            return QStringLiteral("folder-open-symbolic");
+        case Symbol::stop:
+            return QStringLiteral("media-playback-stop-symbolic");
+        case Symbol::search:
+            return QStringLiteral("system-search-symbolic");
+        case Symbol::trash:
+            return QStringLiteral("user-trash-symbolic");
+        case Symbol::remove:
+            return QStringLiteral("list-remove-symbolic");
     }
     return {};
 }
 
-QIcon tinted(Symbol symbol, const QColor& colour) { return QIcon(new TintedEngine(symbol, colour)); }
+QIcon tinted(Symbol symbol, const QColor& colour) {
+    return QIcon(new TintedEngine(symbol, colour));
+}
+
+QPixmap pixmap(Symbol symbol, const QColor& colour, const QSize& size, qreal devicePixelRatio) {
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1/%2/%3x%4@%5")
+                            .arg(static_cast<int>(symbol))
+                            .arg(colour.name(QColor::HexArgb))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(devicePixelRatio);
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) return *it;
+    const QPixmap made = tinted(symbol, colour).pixmap(size, devicePixelRatio);
+    cache.insert(key, made);
+    return made;
+}
 
 QIcon icon(Symbol symbol, const QColor& colour, bool darkPalette) {
     const QString name = themeName(symbol);

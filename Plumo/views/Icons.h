@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 class QWidget;
@@ -32,6 +33,9 @@ QString themeName(Symbol symbol);
 
 // The bundled drawing, recoloured; crisp at any size and device pixel ratio.
 QIcon tinted(Symbol symbol, const QColor& colour);
+
+// The bundled drawing as a pixmap, kept once made: for views that paint many rows.
+QPixmap pixmap(Symbol symbol, const QColor& colour, const QSize& size, qreal devicePixelRatio);
 
 // The theme's icon when it has one that reads on this palette, else the bundled drawing in
 // `colour`. Symbolic theme icons are drawn dark, so a dark palette always gets ours.

@@ -61,7 +61,8 @@ ImageSettings::ImageSettings(QWidget* parent)
     form_->addRow(QString(), resize_);
     form_->addRow(QString(), resizeFields_);
     metadata_->setChoices({{QStringLiteral("Garder"), true}, {QStringLiteral("Effacer"), false}});
-    metadata_->setToolTip(QStringLiteral("Effacer retire aussi la position GPS. Le profil de couleur reste."));
+    metadata_->setToolTip(
+        QStringLiteral("Effacer retire aussi la position GPS. Le profil de couleur reste."));
     form_->addRow(QStringLiteral("Infos de la photo (EXIF, IPTC, XMP)"), metadata_);
 
     connect(format_, &SegmentedPicker::chosen, this, [this](int v) {
@@ -73,8 +74,10 @@ ImageSettings::ImageSettings(QWidget* parent)
             [this](bool on) { change([on](ImageOptions& o) { o.lossless = on; }); });
     connect(resize_, &QCheckBox::clicked, this, [this](bool on) {
         change([on](ImageOptions& o) {
-            if (on) o.resize = ResizeOptions(ResizeMode::fit, 1920, 1920);
-            else o.resize.reset();
+            if (on)
+                o.resize = ResizeOptions(ResizeMode::fit, 1920, 1920);
+            else
+                o.resize.reset();
         });
     });
     connect(resizeFields_, &ResizeFields::edited, this,
@@ -82,7 +85,8 @@ ImageSettings::ImageSettings(QWidget* parent)
     connect(metadata_, &PopupPicker::chosen, this, [this](const QVariant& keep) {
         change([&keep](ImageOptions& o) {
             if (keep.toBool() == o.metadataHandling.keeps()) return;
-            o.metadataHandling = keep.toBool() ? MetadataHandling::preserve() : MetadataHandling::strip();
+            o.metadataHandling =
+                keep.toBool() ? MetadataHandling::preserve() : MetadataHandling::strip();
         });
     });
     display();
@@ -106,7 +110,8 @@ void ImageSettings::change(const std::function<void(ImageOptions&)>& edit) {
 
 void ImageSettings::display() {
     std::vector<SegmentedPicker::Choice> formats;
-    for (OutputFormat f : Converter::outputFormats(cwebp_)) formats.emplace_back(label(f), static_cast<int>(f));
+    for (OutputFormat f : Converter::outputFormats(cwebp_))
+        formats.emplace_back(label(f), static_cast<int>(f));
     format_->setChoices(formats);
     format_->setCurrent(static_cast<int>(options_.outputFormat));
     form_->setRowVisible(webpNote_, !cwebp_.has_value());

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -24,7 +25,8 @@ QString clampLines(const QString& text, const QFont& font, int width, int lines)
         line.setLineWidth(width);
         const QString piece = text.mid(line.textStart(), line.textLength());
         if (n + 1 == lines && line.textStart() + line.textLength() < text.size()) {
-            out += metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            out +=
+                metrics.elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
             break;
         }
         out += piece;
@@ -72,11 +74,13 @@ MetadataView::MetadataView(const QString& path, const QColor& accent, QWidget* p
             key->setFont(caption);
             key->setForegroundRole(QPalette::PlaceholderText);
             key->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            auto* value = new QLabel(clampLines(row.value, caption, valueWidth, maxValueLines), content);
+            auto* value =
+                new QLabel(clampLines(row.value, caption, valueWidth, maxValueLines), content);
             value->setFont(caption);
             value->setWordWrap(true);
             value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
             value->setAccessibleName(row.key);
             value->setAccessibleDescription(row.value);
             if (value->text() != row.value) value->setToolTip(row.value);

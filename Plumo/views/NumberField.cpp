@@ -57,7 +57,8 @@ std::optional<std::optional<double>> NumberField::parse(const QString& raw) cons
 QString NumberField::format(std::optional<double> value) const {
     if (!value) return {};
     const QLocale locale;
-    if (sort_ == Sort::wholePositive && *value <= static_cast<double>(std::numeric_limits<qint64>::max()))
+    if (sort_ == Sort::wholePositive &&
+        *value <= static_cast<double>(std::numeric_limits<qint64>::max()))
         return locale.toString(static_cast<qint64>(*value));
     return locale.toString(*value, 'g', QLocale::FloatingPointShortest);
 }

@@ -41,9 +41,9 @@ ResizeFields::ResizeFields(QWidget* parent)
     row->addWidget(height_);
     row->addWidget(px);
     row->addStretch(1);
-    setToolTip(QStringLiteral(
-        "Tenir dedans : jamais agrandie. Couvrir : remplit puis recadre au centre. "
-        "Taille exacte : étirée."));
+    setToolTip(
+        QStringLiteral("Tenir dedans : jamais agrandie. Couvrir : remplit puis recadre au centre. "
+                       "Taille exacte : étirée."));
     setFocusProxy(mode_);
 
     connect(mode_, &PopupPicker::chosen, this, [this](const QVariant& v) {

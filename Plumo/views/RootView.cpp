@@ -1,5 +1,8 @@
 #include "RootView.h"
 
+#include "ConflictQuestion.h"
+#include "HomeView.h"
+#include "MessageBanner.h"
 #include "Model.h"
 #include "Screen.h"
 
@@ -34,29 +37,6 @@ QIcon screenIcon(Screen screen) {
     }
     return {};
 }
-
-// A click anywhere on the banner dismisses it.
-class MessageBanner : public QLabel {
-public:
-    explicit MessageBanner(Model& model, QWidget* parent) : QLabel(parent), model_(model) {
-        setObjectName(QStringLiteral("messageBanner"));
-        setWordWrap(true);
-        setAlignment(Qt::AlignCenter);
-        setTextFormat(Qt::RichText);
-        setOpenExternalLinks(true);
-        setMargin(8);
-        setStyleSheet(QStringLiteral("#messageBanner { background: rgba(255, 149, 0, 31); }"));
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton) model_.setMessage(std::nullopt);
-    }
-
-private:
-    Model& model_;
-};
 
 }  // namespace
 
@@ -97,6 +77,10 @@ RootView::RootView(Model& model, QWidget* parent)
         auto* page = new vey::AppBackdrop(identity, QPalette::Base);
         page->setObjectName(QStringLiteral("screen-") + rawValue(screen));
         page->setAccessibleName(rawValue(screen));
+        if (screen == Screen::convertir) {
+            home_ = new HomeView(model_);
+            page->setContent(home_);
+        }
         detail_->addWidget(page);
     }
     mainColumn->addWidget(detail_, 1);
@@ -116,9 +100,8 @@ RootView::RootView(Model& model, QWidget* parent)
                 if (current.isValid()) model_.setScreen(allScreens.at(current.row()));
             });
     connect(&model_, &Model::screenChanged, this, &RootView::showScreen);
-    connect(&model_, &Model::messageChanged, this, &RootView::showMessage);
     showScreen();
-    showMessage();
+    conflicts_ = new ConflictQuestion(model_, this);
 }
 
 void RootView::showScreen() {
@@ -128,18 +111,6 @@ void RootView::showScreen() {
     detail_->setCurrentIndex(row);
     const QModelIndex index = screens_->index(row, 0);
     if (sidebar_->currentIndex() != index) sidebar_->setCurrentIndex(index);
-}
-
-void RootView::showMessage() {
-    const std::optional<QString>& message = model_.message();
-    banner_->setVisible(message.has_value());
-    if (!message) return;
-    QString html = message->toHtmlEscaped();
-    if (const std::optional<QString> help = Tools::help(message)) {
-        html +=
-            QStringLiteral("<br><a href=\"%1\">Comment l’installer</a>").arg(help->toHtmlEscaped());
-    }
-    banner_->setText(html);
 }
 
 }  // namespace plumo

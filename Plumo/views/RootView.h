@@ -9,6 +9,8 @@ class QStandardItemModel;
 
 namespace plumo {
 
+class ConflictQuestion;
+class HomeView;
 class Model;
 
 // The main window's content: the sidebar of the three screens beside the selected screen, with
@@ -17,15 +19,19 @@ class RootView : public QWidget {
 public:
     explicit RootView(Model& model, QWidget* parent = nullptr);
 
+    HomeView* home() const { return home_; }
+    ConflictQuestion* conflictQuestion() const { return conflicts_; }
+
 private:
     void showScreen();
-    void showMessage();
 
     Model& model_;
     QListView* sidebar_;
     QStandardItemModel* screens_;
     QLabel* banner_;
     QStackedWidget* detail_;
+    HomeView* home_ = nullptr;
+    ConflictQuestion* conflicts_ = nullptr;
 };
 
 }  // namespace plumo

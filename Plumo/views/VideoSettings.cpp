@@ -51,9 +51,11 @@ VideoSettings::VideoSettings(QWidget* parent)
                       QStringLiteral("Images par seconde"), gifRow_)),
       trimRow_(new QWidget(this)),
       trimLabel_(new QLabel(trimRow_)),
-      trimStart_(new NumberField(NumberField::Sort::secondsFromZero, QStringLiteral("début"), trimRow_)),
+      trimStart_(
+          new NumberField(NumberField::Sort::secondsFromZero, QStringLiteral("début"), trimRow_)),
       trimTo_(new QLabel(QStringLiteral("à"), trimRow_)),
-      trimEnd_(new NumberField(NumberField::Sort::secondsFromZero, QStringLiteral("fin"), trimRow_)),
+      trimEnd_(
+          new NumberField(NumberField::Sort::secondsFromZero, QStringLiteral("fin"), trimRow_)),
       keepAudio_(new QCheckBox(QStringLiteral("Garder le son"), this)) {
     form_->setContentsMargins(0, 0, 0, 0);
     form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -65,7 +67,8 @@ VideoSettings::VideoSettings(QWidget* parent)
         "HEVC : deux fois plus léger à qualité égale, lu partout sur Apple. H.264 : lu partout."));
     form_->addRow(QStringLiteral("Codec"), codec_);
     std::vector<SegmentedPicker::Choice> qualities;
-    for (VideoQuality q : allCases<VideoQuality>()) qualities.emplace_back(label(q), static_cast<int>(q));
+    for (VideoQuality q : allCases<VideoQuality>())
+        qualities.emplace_back(label(q), static_cast<int>(q));
     quality_->setChoices(qualities);
     form_->addRow(QStringLiteral("Qualité"), quality_);
 
@@ -98,16 +101,20 @@ VideoSettings::VideoSettings(QWidget* parent)
     form_->addRow(trimRow_);
     form_->addRow(keepAudio_);
 
-    connect(format_, &SegmentedPicker::chosen, this,
-            [this](int v) { change([v](VideoOptions& o) { o.format = static_cast<VideoFormat>(v); }); });
-    connect(codec_, &SegmentedPicker::chosen, this,
-            [this](int v) { change([v](VideoOptions& o) { o.codec = static_cast<VideoCodec>(v); }); });
+    connect(format_, &SegmentedPicker::chosen, this, [this](int v) {
+        change([v](VideoOptions& o) { o.format = static_cast<VideoFormat>(v); });
+    });
+    connect(codec_, &SegmentedPicker::chosen, this, [this](int v) {
+        change([v](VideoOptions& o) { o.codec = static_cast<VideoCodec>(v); });
+    });
     connect(quality_, &SegmentedPicker::chosen, this, [this](int v) {
         change([v](VideoOptions& o) { o.quality = static_cast<VideoQuality>(v); });
     });
     connect(size_, &PopupPicker::chosen, this, [this](const QVariant& v) {
         const int h = v.toInt();
-        change([h](VideoOptions& o) { o.maxHeight = h < 0 ? std::nullopt : std::optional<qint64>(h); });
+        change([h](VideoOptions& o) {
+            o.maxHeight = h < 0 ? std::nullopt : std::optional<qint64>(h);
+        });
     });
     connect(gifWidth_, &QSpinBox::valueChanged, this,
             [this](int v) { change([v](VideoOptions& o) { o.gifWidth = v; }); });
@@ -141,7 +148,8 @@ void VideoSettings::change(const std::function<void(VideoOptions&)>& edit) {
 void VideoSettings::display() {
     const VideoFormat format = options_.format;
     std::vector<SegmentedPicker::Choice> formats;
-    for (VideoFormat f : availableVideoFormats(ffmpeg_)) formats.emplace_back(label(f), static_cast<int>(f));
+    for (VideoFormat f : availableVideoFormats(ffmpeg_))
+        formats.emplace_back(label(f), static_cast<int>(f));
     format_->setChoices(formats);
     format_->setCurrent(static_cast<int>(format));
 
@@ -157,7 +165,8 @@ void VideoSettings::display() {
     const bool gif = format == VideoFormat::gif;
     form_->setRowVisible(size_, !gif);
     form_->setRowVisible(gifRow_, gif);
-    size_->setCurrent(options_.maxHeight ? QVariant(static_cast<int>(*options_.maxHeight)) : QVariant(-1));
+    size_->setCurrent(options_.maxHeight ? QVariant(static_cast<int>(*options_.maxHeight))
+                                         : QVariant(-1));
     {
         // Out-of-range values from a preset show clamped but stay as they are.
         const QSignalBlocker a(gifWidth_), b(gifFps_);
@@ -174,8 +183,8 @@ void VideoSettings::display() {
     trimTo_->setVisible(!poster);
     trimEnd_->setVisible(!poster);
 
-    const bool sound = format == VideoFormat::mp4 || format == VideoFormat::mov ||
-                       format == VideoFormat::webm;
+    const bool sound =
+        format == VideoFormat::mp4 || format == VideoFormat::mov || format == VideoFormat::webm;
     form_->setRowVisible(keepAudio_, sound);
     keepAudio_->setChecked(options_.keepAudio);
 }
