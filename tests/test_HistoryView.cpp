@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ HistoryEntry converted(const QString& source, const QString& output, qint64 in,
                        std::optional<qint64> out) {
     HistoryEntry entry(source, output, QStringLiteral("WebP"), in);
     entry.bytesOut = out;
-    entry.date = QDateTime(QDate(2026, 3, 14), QTime(9, 26), QTimeZone::UTC);
+    entry.date = QDateTime(QDate(2026, 3, 14), QTime(9, 26), Qt::UTC);
     return entry;
 }
 
