@@ -5,6 +5,7 @@
 
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListView>
@@ -98,4 +99,21 @@ TEST(AppSidebarRows, TheSelectedRowWearsTheAccent) {
     EXPECT_NEAR(plate.green(), 255 - 0.22 * (255 - 16), 3);
     EXPECT_EQ(QColor(image.pixel(first.left() + 5, first.center().y())), QColor(Qt::white));
     EXPECT_EQ(QColor(image.pixel(second.right() - 14, second.center().y())), QColor(Qt::white));
+}
+
+TEST(AppSidebarFooter, TooNarrowForOneLineTheLinkGoesUnderTheVersion) {
+    // Inside a sidebar whose width is set from outside, as a splitter does.
+    QWidget sidebar;
+    auto& footer = *new AppSidebarFooter(AppIdentity::plumo(), u"0.1.0"_s, &sidebar);
+    const auto* version = footer.findChild<QLabel*>(u"footerVersion"_s);
+    const auto* link = footer.findChild<DottedLink*>(u"footerLink"_s);
+    sidebar.resize(600, 100);
+    footer.setGeometry(0, 0, 600, 40);
+    sidebar.show();
+    QApplication::processEvents();
+    EXPECT_EQ(link->y(), version->y());
+    footer.setGeometry(0, 0, 120, 80);
+    QApplication::processEvents();
+    EXPECT_GT(link->y(), version->y());
+    EXPECT_GE(version->width(), version->sizeHint().width());  // never cut
 }
