@@ -188,6 +188,12 @@ public:
     // Writes the user's presets; the message when it fails.
     bool persistPresets();
 
+    // Hand-over from outside the window (ModelHandOver.cpp).
+    // Files of a plumo://convert link: to the conversion screen, queued, the preset (by id or
+    // name) applied, and the message when some files were refused.
+    void handOver(const QList<QUrl>& files, const std::optional<QString>& preset, int refused);
+    static QString handOverRefusedMessage();
+
 public Q_SLOTS:
     // The application became active: the window connects Qt's application-state change here.
     void applicationBecameActive();
