@@ -4,7 +4,9 @@
 #include "Model.h"
 
 #include "support/ModelFixture.h"
-#include "support/WidgetInput.h"
+#include "support/WidgetTesting.h"
+
+#include <QTest>
 
 #include "presets/Summary.h"
 
@@ -38,9 +40,9 @@ TEST_F(PresetsViewTest, ABlankNameCannotBeSaved) {
     PresetsView view(*model);
     view.show();
     EXPECT_FALSE(view.saveButton()->isEnabled());
-    test::type(view.nameField(), QStringLiteral(" \t  "));
+    test::typeText(view.nameField(), QStringLiteral(" \t  "));
     EXPECT_FALSE(view.saveButton()->isEnabled());
-    test::pressReturn(view.nameField());
+    QTest::keyClick(view.nameField(), Qt::Key_Return);
     EXPECT_TRUE(model->userPresets().empty());
 }
 
@@ -48,9 +50,9 @@ TEST_F(PresetsViewTest, ANameIsSavedTrimmedAndTheFieldEmptied) {
     auto model = make();
     PresetsView view(*model);
     view.show();
-    test::type(view.nameField(), QStringLiteral("  Été à Noël\t"));
+    test::typeText(view.nameField(), QStringLiteral("  Été à Noël\t"));
     EXPECT_TRUE(view.saveButton()->isEnabled());
-    test::pressReturn(view.nameField());
+    QTest::keyClick(view.nameField(), Qt::Key_Return);
     ASSERT_EQ(model->userPresets().size(), 1U);
     EXPECT_EQ(model->userPresets().front().name, QStringLiteral("Été à Noël"));
     EXPECT_TRUE(view.nameField()->text().isEmpty());
@@ -60,7 +62,7 @@ TEST_F(PresetsViewTest, ANameIsSavedTrimmedAndTheFieldEmptied) {
     EXPECT_NE(view.row(id), nullptr);
     EXPECT_NE(trash(view, id), nullptr);
     // The button saves as Return does.
-    test::type(view.nameField(), QStringLiteral("Deux"));
+    test::typeText(view.nameField(), QStringLiteral("Deux"));
     view.saveButton()->click();
     EXPECT_EQ(model->userPresets().size(), 2U);
 }

@@ -124,7 +124,10 @@ int main(int argc, char** argv) {
                              },
                              [&](const QString& name) {
                                  if (!window) return;
-                                 if (QAction* action = window->action(name)) action->trigger();
+                                 // After the answer: an action may open a modal dialog.
+                                 if (QAction* action = window->action(name)) {
+                                     QTimer::singleShot(0, action, &QAction::trigger);
+                                 }
                              }});
     // Another instance may have claimed the name since we asked: give it the files after all.
     if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken &&
