@@ -3,6 +3,9 @@
 #include "HistoryRowDelegate.h"
 #include "HistoryView.h"
 #include "Panel.h"
+#include "RootView.h"
+
+#include "Appearance.h"
 
 #include "support/ModelFixture.h"
 
@@ -173,4 +176,27 @@ TEST_F(HistoryViewTest, TenThousandEntriesAreOneListNotTenThousandWidgets) {
     EXPECT_EQ(view.rows()->rowCount(), 10000);
     EXPECT_EQ(view.panel()->title(), QStringLiteral("10000 conversions"));
     EXPECT_LT(view.findChildren<QWidget*>().size(), 200);
+}
+
+// Renders the screen in the window, light and dark, where a person can look at it
+// (PLUMO_SNAPSHOT_DIR); the run checks only that something of the right size was drawn.
+TEST_F(HistoryViewTest, RendersInTheWindowLightAndDark) {
+    auto model = make();
+    const QString photo = box.write(QStringLiteral("IMG_0042.jpg"), QByteArray(4000, 'x'));
+    model->setHistory({failedWith(QStringLiteral("/p/IMG_0043.png"), Tools::noWebP()),
+                       converted(photo, QStringLiteral("/p/IMG_0042.webp"), 4000, 1000),
+                       failedWith(QStringLiteral("/p/IMG_0044.jpg"), skipText())});
+    model->setScreen(Screen::historique);
+    for (const bool dark : {false, true}) {
+        vey::Appearance::apply(dark);
+        RootView root(*model);
+        root.resize(1000, 820);
+        root.show();
+        QCoreApplication::processEvents();
+        const QImage shot = root.grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(1000, 820) * shot.devicePixelRatio());
+        const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
+        if (!dir.isEmpty()) shot.save(dir + (dark ? QStringLiteral("/history-dark.png") : QStringLiteral("/history-light.png")));
+    }
+    vey::Appearance::apply(false);
 }

@@ -1,4 +1,7 @@
 #include "PresetsView.h"
+#include "RootView.h"
+
+#include "Appearance.h"
 
 #include "ExportName.h"
 #include "Model.h"
@@ -138,4 +141,24 @@ TEST(PresetExportName, ANameIsNeverAPath) {
     for (const auto& c : cases) {
         EXPECT_EQ(exportFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.proposed)) << c.name;
     }
+}
+
+// Renders the screen in the window, light and dark, where a person can look at it
+// (PLUMO_SNAPSHOT_DIR); the run checks only that something of the right size was drawn.
+TEST_F(PresetsViewTest, RendersInTheWindowLightAndDark) {
+    auto model = make();
+    model->saveCurrent(QStringLiteral("Mes photos de vacances"));
+    model->setScreen(Screen::prereglages);
+    for (const bool dark : {false, true}) {
+        vey::Appearance::apply(dark);
+        RootView root(*model);
+        root.resize(1000, 820);
+        root.show();
+        QCoreApplication::processEvents();
+        const QImage shot = root.grab().toImage();
+        EXPECT_EQ(shot.size(), QSize(1000, 820) * shot.devicePixelRatio());
+        const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
+        if (!dir.isEmpty()) shot.save(dir + (dark ? QStringLiteral("/presets-dark.png") : QStringLiteral("/presets-light.png")));
+    }
+    vey::Appearance::apply(false);
 }

@@ -33,7 +33,8 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
         case Qt::AccessibleTextRole:
             return HistoryRow::title(entry) + QStringLiteral(", ") + HistoryRow::detail(entry);
         case Qt::ToolTipRole:
-            return HistoryRow::draggedFile(entry);
+            // The detail may be cut on screen; the whole sentence is a hover away.
+            return entry.error ? *entry.error : HistoryRow::draggedFile(entry);
         case FailedRole:
             return HistoryRow::failed(entry);
         case HelpPageRole:

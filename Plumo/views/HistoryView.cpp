@@ -62,6 +62,8 @@ HistoryView::HistoryView(Model& model, QWidget* parent)
     panel_->body()->addWidget(list_);
     screen.column->addWidget(panel_, 1);
     screen.column->addStretch(0);
+    // The panel ends with its last row; the space below stays empty.
+    screen.column->setAlignment(panel_, Qt::AlignTop);
 
     connect(clear_, &QPushButton::clicked, this, [this] { model_.clearHistory(); });
     connect(delegate_, &HistoryRowDelegate::revealRequested, this, &HistoryView::reveal);
@@ -88,6 +90,15 @@ void HistoryView::refresh() {
     empty_->setVisible(empty);
     panel_->setVisible(!empty);
     panel_->setTitle(panelTitle(qsizetype(history.size())));
+    fitList();
+}
+
+void HistoryView::fitList() {
+    // A short history gets a panel its size; a long one scrolls inside the screen's height.
+    int height = 2 * list_->frameWidth();
+    const int rows = std::min(rows_->rowCount(), 64);
+    for (int row = 0; row < rows && height < 4000; ++row) height += list_->sizeHintForRow(row);
+    list_->setMaximumHeight(std::max(height, 1));
 }
 
 void HistoryView::reveal(const QString& output) {

@@ -37,6 +37,7 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void fitList();
     void reveal(const QString& output);
 
     Model& model_;

@@ -154,6 +154,12 @@ QWidget* PresetsView::makeRow(const Preset& preset, bool builtIn) {
         trash->setAccessibleName(QStringLiteral("Supprimer ") + preset.name);
         line->addWidget(trash);
         connect(trash, &QToolButton::clicked, this, [this, preset] { model_.deletePreset(preset); });
+    } else {
+        // Keeps the buttons of every row in one column.
+        QToolButton probe;
+        probe.setIcon(Icons::tinted(Icons::Symbol::trash, Qt::black));
+        probe.setAutoRaise(true);
+        line->addSpacing(probe.sizeHint().width() + line->spacing());
     }
     outer->addLayout(line);
     outer->addWidget(divider());

@@ -1,7 +1,9 @@
 #include "RootView.h"
 
 #include "ConflictQuestion.h"
+#include "HistoryView.h"
 #include "HomeView.h"
+#include "PresetsView.h"
 #include "MessageBanner.h"
 #include "Model.h"
 #include "Screen.h"
@@ -80,6 +82,10 @@ RootView::RootView(Model& model, QWidget* parent)
         if (screen == Screen::convertir) {
             home_ = new HomeView(model_);
             page->setContent(home_);
+        } else if (screen == Screen::prereglages) {
+            page->setContent(new PresetsView(model_));
+        } else {
+            page->setContent(new HistoryView(model_));
         }
         detail_->addWidget(page);
     }

@@ -1,8 +1,5 @@
 #include "ScreenColumn.h"
 
-#include "AppBackdrop.h"
-#include "AppIdentity.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -19,7 +16,10 @@ constexpr int kSpacing = 18;
 }  // namespace
 
 ScreenColumn ScreenColumn::make(QWidget* owner, bool scrolls) {
-    auto* backdrop = new vey::AppBackdrop(vey::AppIdentity::plumo(), QPalette::Base, owner);
+    // The window puts each screen on its backdrop: the screen itself stays see-through.
+    auto* backdrop = new QWidget(owner);
+    auto* holderLayout = new QVBoxLayout(backdrop);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
     auto* inner = new QWidget;
     inner->setAutoFillBackground(false);
     auto* row = new QHBoxLayout(inner);
@@ -39,9 +39,9 @@ ScreenColumn ScreenColumn::make(QWidget* owner, bool scrolls) {
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setWidget(inner);
-        backdrop->setContent(scroll);
+        holderLayout->addWidget(scroll);
     } else {
-        backdrop->setContent(inner);
+        holderLayout->addWidget(inner);
     }
     return {backdrop, column};
 }
