@@ -58,8 +58,8 @@ const auto* const bus = ::testing::AddGlobalTestEnvironment(new PrivateBus);
 TEST(FileManagerShowItem, AsksTheFileManagerOnTheBusWithTheFileSelected) {
     if (!PrivateBus::ready) GTEST_SKIP() << "no dbus-daemon here";
     // The stand-in has a connection of its own, as a real file manager would.
-    QDBusConnection standInBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                               QStringLiteral("stand-in"));
+    QDBusConnection standInBus =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in"));
     FileManagerStandIn standIn;
     ASSERT_TRUE(standInBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &standIn,
                                           QDBusConnection::ExportAllSlots));

@@ -47,8 +47,8 @@ TEST(HistoryRowText, EachKindOfEntryShowsWhatAPersonNeeds) {
     const QLocale french(QLocale::French, QLocale::France);
     const HistoryEntry withSaving =
         converted(QStringLiteral("/p/IMG_1.jpg"), QStringLiteral("/p/IMG_1.webp"), 1000, 250);
-    const HistoryEntry unknownSize =
-        converted(QStringLiteral("/p/IMG_2.jpg"), QStringLiteral("/p/IMG_2.webp"), 1000, std::nullopt);
+    const HistoryEntry unknownSize = converted(QStringLiteral("/p/IMG_2.jpg"),
+                                               QStringLiteral("/p/IMG_2.webp"), 1000, std::nullopt);
     const HistoryEntry noWebP = failedWith(QStringLiteral("/p/IMG_3.jpg"), Tools::noWebP());
     const HistoryEntry skipped = failedWith(QStringLiteral("/p/IMG_4.jpg"), skipText());
 
@@ -114,7 +114,8 @@ TEST_F(HistoryViewTest, AFailedWebPRowHasItsLinkAndNoRevealButton) {
     option.font = view.font();
     EXPECT_FALSE(view.delegate()->linkRect(option, failed).isNull());
     EXPECT_TRUE(view.delegate()->linkRect(option, done).isNull());
-    EXPECT_EQ(failed.data(HistoryListModel::HelpPageRole).toString(), *Tools::help(Tools::noWebP()));
+    EXPECT_EQ(failed.data(HistoryListModel::HelpPageRole).toString(),
+              *Tools::help(Tools::noWebP()));
 }
 
 TEST_F(HistoryViewTest, DraggingAFailedEntryCarriesItsSourceAndASuccessItsOutput) {
@@ -154,11 +155,14 @@ TEST_F(HistoryViewTest, ClearingRemovesTheEndOfBatchMessageAndWritesAnEmptyStore
 
 TEST_F(HistoryViewTest, ResultsOfARunningBatchArriveAtTheTop) {
     auto model = make();
-    model->setHistory({converted(QStringLiteral("/p/old.jpg"), QStringLiteral("/p/old.webp"), 10, 5)});
+    model->setHistory(
+        {converted(QStringLiteral("/p/old.jpg"), QStringLiteral("/p/old.webp"), 10, 5)});
     HistoryView view(*model);
-    model->finished(QUuid::createUuid(), failedWith(QStringLiteral("/p/new.jpg"), QStringLiteral("Échec")));
+    model->finished(QUuid::createUuid(),
+                    failedWith(QStringLiteral("/p/new.jpg"), QStringLiteral("Échec")));
     ASSERT_EQ(view.rows()->rowCount(), 2);
-    EXPECT_EQ(view.rows()->index(0).data(HistoryListModel::TitleRole).toString(), QStringLiteral("new.jpg"));
+    EXPECT_EQ(view.rows()->index(0).data(HistoryListModel::TitleRole).toString(),
+              QStringLiteral("new.jpg"));
     EXPECT_EQ(view.panel()->title(), QStringLiteral("2 conversions"));
 }
 
@@ -167,7 +171,8 @@ TEST_F(HistoryViewTest, TenThousandEntriesAreOneListNotTenThousandWidgets) {
     std::vector<HistoryEntry> many;
     many.reserve(10000);
     for (int i = 0; i < 10000; ++i) {
-        many.push_back(converted(QStringLiteral("/p/%1.jpg").arg(i), QStringLiteral("/p/%1.webp").arg(i), 100, 50));
+        many.push_back(converted(QStringLiteral("/p/%1.jpg").arg(i),
+                                 QStringLiteral("/p/%1.webp").arg(i), 100, 50));
     }
     model->setHistory(many);
     HistoryView view(*model);
@@ -196,7 +201,9 @@ TEST_F(HistoryViewTest, RendersInTheWindowLightAndDark) {
         const QImage shot = root.grab().toImage();
         EXPECT_EQ(shot.size(), QSize(1000, 820) * shot.devicePixelRatio());
         const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
-        if (!dir.isEmpty()) shot.save(dir + (dark ? QStringLiteral("/history-dark.png") : QStringLiteral("/history-light.png")));
+        if (!dir.isEmpty())
+            shot.save(dir + (dark ? QStringLiteral("/history-dark.png")
+                                  : QStringLiteral("/history-light.png")));
     }
     vey::Appearance::apply(false);
 }

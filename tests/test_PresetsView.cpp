@@ -139,7 +139,8 @@ TEST(PresetExportName, ANameIsNeverAPath) {
         {"Été", "Été.veypreset"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(exportFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.proposed)) << c.name;
+        EXPECT_EQ(exportFileName(QString::fromUtf8(c.name)), QString::fromUtf8(c.proposed))
+            << c.name;
     }
 }
 
@@ -158,7 +159,9 @@ TEST_F(PresetsViewTest, RendersInTheWindowLightAndDark) {
         const QImage shot = root.grab().toImage();
         EXPECT_EQ(shot.size(), QSize(1000, 820) * shot.devicePixelRatio());
         const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
-        if (!dir.isEmpty()) shot.save(dir + (dark ? QStringLiteral("/presets-dark.png") : QStringLiteral("/presets-light.png")));
+        if (!dir.isEmpty())
+            shot.save(dir + (dark ? QStringLiteral("/presets-dark.png")
+                                  : QStringLiteral("/presets-light.png")));
     }
     vey::Appearance::apply(false);
 }

@@ -4,6 +4,8 @@
 #include "Model.h"
 #include "PopupPicker.h"
 
+#include "Appearance.h"
+
 #include "support/ImageFixtures.h"
 #include "support/ModelFixture.h"
 
@@ -49,8 +51,8 @@ protected:
 TEST_F(SettingsViewTest, TheDestinationFollowsTheOutputFolder) {
     auto model = make();
     SettingsView view(*model);
-    EXPECT_EQ(view.destination()->labels(),
-              (QStringList{QStringLiteral("À côté de l’original"), QStringLiteral("Dans un dossier…")}));
+    EXPECT_EQ(view.destination()->labels(), (QStringList{QStringLiteral("À côté de l’original"),
+                                                         QStringLiteral("Dans un dossier…")}));
     EXPECT_EQ(view.destination()->current().toInt(), 0);
 
     // Cancelling the folder panel leaves "À côté de l’original" selected.
@@ -165,4 +167,28 @@ TEST_F(SettingsViewTest, TheToolsSectionFollowsWhatIsFound) {
     EXPECT_EQ(view.ffmpegState()->text(), QStringLiteral("prêts"));
     EXPECT_FALSE(view.webpNotice()->isVisible());
     EXPECT_FALSE(view.ffmpegNotice()->isVisible());
+}
+
+// Renders the window's content, light and dark, where a person can look at it
+// (PLUMO_SNAPSHOT_DIR); the run checks only its width.
+TEST_F(SettingsViewTest, RendersLightAndDark) {
+    tools.cwebp.reset();
+    auto model = make();
+    panels.openAnswers.push_back(QStringList{folder(QStringLiteral("Téléchargements"))});
+    model->addWatchedFolder();
+    panels.openAnswers.push_back(QStringList{folder(QStringLiteral("Exports"))});
+    model->chooseOutputFolder();
+    for (const bool dark : {false, true}) {
+        vey::Appearance::apply(dark);
+        SettingsView view(*model);
+        view.show();
+        QCoreApplication::processEvents();
+        const QImage shot = view.grab().toImage();
+        EXPECT_EQ(shot.width(), 560 * int(shot.devicePixelRatio()));
+        const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
+        if (!dir.isEmpty())
+            shot.save(dir + (dark ? QStringLiteral("/settings-dark.png")
+                                  : QStringLiteral("/settings-light.png")));
+    }
+    vey::Appearance::apply(false);
 }

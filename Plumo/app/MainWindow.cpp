@@ -5,6 +5,7 @@
 #include "ProblemReport.h"
 #include "RootView.h"
 #include "SchemeHandler.h"
+#include "SettingsView.h"
 #include "ShortcutsWindow.h"
 
 #include "AppMark.h"
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 namespace plumo {
 
@@ -29,6 +31,11 @@ MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
     QAction* add = addAction(file, QStringLiteral("add-files"), Shortcuts::addFiles().title);
     add->setShortcut(keySequence(Shortcuts::addFiles()));
     connect(add, &QAction::triggered, this, [this] { model_.addWithPanel(); });
+    // The settings window, where Linux desktops expect it.
+    QAction* preferences = addAction(file, QStringLiteral("preferences"), QStringLiteral("Préférences…"));
+    preferences->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    connect(preferences, &QAction::triggered, this, &MainWindow::showSettings);
     file->addSeparator();
     QAction* quit = addAction(file, QStringLiteral("quit"), QStringLiteral("&Quitter"));
     quit->setShortcut(QKeySequence::Quit);
@@ -73,6 +80,20 @@ QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& 
 QAction* MainWindow::action(const QString& name) const {
     if (name.isEmpty()) return nullptr;
     return findChild<QAction*>(name);
+}
+
+void MainWindow::showSettings() {
+    if (!settings_) {
+        settings_ = new QWidget(this, Qt::Window);
+        settings_->setWindowTitle(QStringLiteral("Préférences"));
+        settings_->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(settings_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SettingsView(model_));
+    }
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
 }
 
 void MainWindow::bringToFront() {

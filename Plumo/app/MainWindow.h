@@ -18,7 +18,7 @@ public:
     MainWindow(Model& model, AppHooks& hooks, QWidget* parent = nullptr);
 
     // An action of the menus by its name ("add-files", "shortcuts", "about", "check-updates",
-    // "whats-new", "report-problem", "quit"), for org.freedesktop.Application's ActivateAction.
+    // "whats-new", "report-problem", "preferences", "quit"), for org.freedesktop.Application's ActivateAction.
     QAction* action(const QString& name) const;
 
     void bringToFront();
@@ -26,6 +26,8 @@ public:
     void showAbout();
     void checkForUpdates();
     void reportProblem();
+    // The settings window (Ctrl+,), one at a time.
+    void showSettings();
 
 private:
     QAction* addAction(QMenu* menu, const QString& name, const QString& title);
@@ -33,6 +35,7 @@ private:
     Model& model_;
     AppHooks& hooks_;
     QPointer<ShortcutsWindow> shortcuts_;
+    QPointer<QWidget> settings_;
 };
 
 }  // namespace plumo

@@ -69,8 +69,8 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect row = option.rect.adjusted(0, kPadding, 0, -kPadding);
 
     const QColor symbolColour = failed ? failureRed(dark) : successGreen(dark);
-    const QIcon symbol = Icons::tinted(failed ? Icons::Symbol::warning : Icons::Symbol::checkmark,
-                                       symbolColour);
+    const QIcon symbol =
+        Icons::tinted(failed ? Icons::Symbol::warning : Icons::Symbol::checkmark, symbolColour);
     symbol.paint(painter, QRect(row.left(), row.center().y() - kSymbol / 2, kSymbol, kSymbol));
 
     const QRect reveal = revealRect(row, index);
@@ -84,7 +84,8 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     int y = row.top();
     painter->setFont(option.font);
     painter->setPen(palette.color(QPalette::Text));
-    painter->drawText(QRect(textLeft, y, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(QRect(textLeft, y, width, titleMetrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter,
                       titleMetrics.elidedText(index.data(HistoryListModel::TitleRole).toString(),
                                               Qt::ElideMiddle, width));
     y += titleMetrics.height() + 2;
@@ -104,7 +105,8 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                           Qt::AlignLeft | Qt::AlignVCenter, linkText());
     }
     if (!reveal.isNull()) {
-        const QIcon search = Icons::tinted(Icons::Symbol::search, palette.color(QPalette::PlaceholderText));
+        const QIcon search =
+            Icons::tinted(Icons::Symbol::search, palette.color(QPalette::PlaceholderText));
         search.paint(painter, reveal.adjusted(4, 4, -4, -4));
     }
     // The divider under every row, the last one too.

@@ -144,7 +144,8 @@ QWidget* PresetsView::makeRow(const Preset& preset, bool builtIn) {
         model_.apply(preset);
         model_.setScreen(Screen::convertir);
     });
-    connect(exporting, &QPushButton::clicked, this, [this, preset] { model_.exportPreset(preset); });
+    connect(exporting, &QPushButton::clicked, this,
+            [this, preset] { model_.exportPreset(preset); });
     if (!builtIn) {
         auto* trash = new QToolButton(row);
         trash->setObjectName(QStringLiteral("delete"));
@@ -153,7 +154,8 @@ QWidget* PresetsView::makeRow(const Preset& preset, bool builtIn) {
         trash->setToolTip(QStringLiteral("Supprimer"));
         trash->setAccessibleName(QStringLiteral("Supprimer ") + preset.name);
         line->addWidget(trash);
-        connect(trash, &QToolButton::clicked, this, [this, preset] { model_.deletePreset(preset); });
+        connect(trash, &QToolButton::clicked, this,
+                [this, preset] { model_.deletePreset(preset); });
     } else {
         // Keeps the buttons of every row in one column.
         QToolButton probe;
@@ -171,7 +173,8 @@ void PresetsView::refreshRows() {
         if (QWidget* widget = item->widget()) widget->deleteLater();
         delete item;
     }
-    for (const Preset& preset : model_.allPresets()) rows_->addWidget(makeRow(preset, Preset::isBuiltInID(preset.id)));
+    for (const Preset& preset : model_.allPresets())
+        rows_->addWidget(makeRow(preset, Preset::isBuiltInID(preset.id)));
 }
 
 }  // namespace plumo

@@ -10,9 +10,10 @@ class QWidget;
 
 namespace plumo {
 
-// The layout the presets and history screens share: one column at the leading edge, at most 720 wide, 22 of padding and 18 between its elements.
+// The layout the presets and history screens share: one column at the leading edge, at most 720
+// wide, 22 of padding and 18 between its elements.
 struct ScreenColumn {
-    QWidget* backdrop;   // the screen's see-through ground, to put in the screen
+    QWidget* backdrop;  // the screen's see-through ground, to put in the screen
     QVBoxLayout* column;
 
     // `scrolls`: the column sits in a vertical scroll area; otherwise it takes the screen's height

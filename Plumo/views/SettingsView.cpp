@@ -70,7 +70,8 @@ SettingsView::SettingsView(Model& model, QWidget* parent)
     whereForm->addRow(QStringLiteral("Les fichiers convertis"), destination_);
     where->body()->addLayout(whereForm);
     where->body()->addWidget(caption(
-        QStringLiteral("Un fichier qui existe déjà n’est jamais remplacé sans te demander."), where));
+        QStringLiteral("Un fichier qui existe déjà n’est jamais remplacé sans te demander."),
+        where));
     keepDates_->setAccessibleName(keepDates_->text());
     where->body()->addWidget(keepDates_);
     column->addWidget(where);
@@ -110,8 +111,7 @@ SettingsView::SettingsView(Model& model, QWidget* parent)
         // A cancelled panel leaves the folder as it was: show that, not the pick.
         refreshDestination();
     });
-    connect(keepDates_, &QCheckBox::toggled, this,
-            [this](bool on) { model_.setKeepDates(on); });
+    connect(keepDates_, &QCheckBox::toggled, this, [this](bool on) { model_.setKeepDates(on); });
     connect(addFolder_, &QPushButton::clicked, this, [this] { model_.addWatchedFolder(); });
     connect(&model_, &Model::outputFolderChanged, this, &SettingsView::refreshDestination);
     connect(&model_, &Model::keepDatesChanged, this,
@@ -164,7 +164,8 @@ void SettingsView::refreshFolders() {
         name->setToolTip(folder.path);
         line->addWidget(name);
         line->addStretch(1);
-        auto* picker = new PopupPicker(QStringLiteral("Préréglage de ") + lastComponent(folder.path), row);
+        auto* picker =
+            new PopupPicker(QStringLiteral("Préréglage de ") + lastComponent(folder.path), row);
         picker->setObjectName(QStringLiteral("preset"));
         picker->setFixedWidth(kPresetPickerWidth);
         picker->setChoices(presets);
@@ -175,12 +176,13 @@ void SettingsView::refreshFolders() {
         remove->setAutoRaise(true);
         remove->setIcon(Icons::tinted(Icons::Symbol::remove, QColor(215, 0, 21)));
         remove->setToolTip(QStringLiteral("Ne plus surveiller"));
-        remove->setAccessibleName(QStringLiteral("Ne plus surveiller ") + lastComponent(folder.path));
+        remove->setAccessibleName(QStringLiteral("Ne plus surveiller ") +
+                                  lastComponent(folder.path));
         line->addWidget(remove);
-        connect(picker, &PopupPicker::chosen, this, [this, folder](const QVariant& id) {
-            model_.setPreset(id.toString(), folder);
-        });
-        connect(remove, &QToolButton::clicked, this, [this, folder] { model_.removeWatched(folder); });
+        connect(picker, &PopupPicker::chosen, this,
+                [this, folder](const QVariant& id) { model_.setPreset(id.toString(), folder); });
+        connect(remove, &QToolButton::clicked, this,
+                [this, folder] { model_.removeWatched(folder); });
         folders_->addWidget(row);
     }
 }
