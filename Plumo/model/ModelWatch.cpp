@@ -173,6 +173,7 @@ void Model::finishWatched(const QString& file) {
 }
 
 void Model::watchedDone(const HistoryEntry& entry) {
+    keepDateOf(entry);
     HistoryList history;
     history.reserve(history_.size() + 1);
     history.push_back(entry);
