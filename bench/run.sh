@@ -7,3 +7,4 @@ build=${1:-build}
 "$here/media.sh" "$build"
 "$here/batch.sh" "$build"
 "$here/model.sh" "$build"
+"$here/history.sh" "$build"

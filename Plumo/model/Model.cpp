@@ -44,6 +44,7 @@ Model::Model(const QString& folder, QSettings* defaults, Environment environment
         if (saved.typeId() == QMetaType::QString && !saved.toString().isEmpty()) {
             setOutputFolder(saved.toString());
         }
+        keepDates_ = defaults_->value(QStringLiteral("keepDates"), false).toBool();
     }
     // 5. The watched folders and their watcher.
     startWatching();

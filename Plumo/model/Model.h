@@ -3,6 +3,7 @@
 #include "Panels.h"
 #include "QueueItem.h"
 #include "Screen.h"
+#include "WatchTasks.h"
 
 #include "base/Tools.h"
 #include "batch/Batch.h"
@@ -13,9 +14,15 @@
 #include "presets/Preset.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetStore.h"
+#include "watch/FolderWatcher.h"
+#include "watch/StableWait.h"
+#include "watch/WatchLedger.h"
+#include "watch/WatchStore.h"
+#include "watch/WatchedFolder.h"
 
 #include <QHash>
 #include <QList>
+#include <QLockFile>
 #include <QObject>
 #include <QSet>
 #include <QSettings>
@@ -29,6 +36,7 @@
 #include <optional>
 #include <vector>
 
+class QNetworkAccessManager;
 class QThread;
 
 namespace plumo {
@@ -38,6 +46,9 @@ using OptionalText = std::optional<QString>;
 using PresetList = std::vector<Preset>;
 using QueueList = std::vector<QueueItem>;
 using HistoryList = std::vector<HistoryEntry>;
+using WatchedList = std::vector<WatchedFolder>;
+// Hands the notice token (or none) to its callback, at once or later on the main thread.
+using NoticeTokenReader = std::function<void(std::function<void(std::optional<QString>)>)>;
 
 // What the model reads from the world; tests replace each part.
 struct ModelEnvironment {
@@ -48,6 +59,11 @@ struct ModelEnvironment {
     Batch::Environment batch;
     // The open and save panels; none means every panel is cancelled.
     Panels* panels = nullptr;
+    // Watched folders: the wait for a file to settle (none: timers; tests run it without
+    // sleeping), the watcher's clock and inotify, the notice token (none: the Secret Service).
+    Watch::Sleep watchSleep;
+    FolderWatcher::Environment watcher;
+    NoticeTokenReader noticeToken;
 };
 
 // The one observable object of the application: the current settings, the queue, the history,
@@ -72,13 +88,17 @@ class Model : public QObject {
     Q_PROPERTY(plumo::OptionalText message READ message WRITE setMessage NOTIFY messageChanged)
     Q_PROPERTY(plumo::OptionalText cwebp READ cwebp WRITE setCwebp NOTIFY cwebpChanged)
     Q_PROPERTY(plumo::OptionalText ffmpeg READ ffmpeg WRITE setFfmpeg NOTIFY ffmpegChanged)
-    // The watched folders' `watched`, `watcher` and `ledger` come here (ModelWatch.cpp).
+    Q_PROPERTY(plumo::WatchedList watched READ watched NOTIFY watchedChanged)
+    Q_PROPERTY(plumo::FolderWatcher* watcher READ watcher NOTIFY watcherChanged)
+    Q_PROPERTY(plumo::WatchLedger ledger READ ledger NOTIFY ledgerChanged)
     Q_PROPERTY(plumo::OptionalText outputFolder READ outputFolder WRITE setOutputFolder NOTIFY
                    outputFolderChanged)
     Q_PROPERTY(plumo::PresetStore presetStore READ presetStore CONSTANT)
     Q_PROPERTY(plumo::HistoryStore historyStore READ historyStore CONSTANT)
-    // The watched folders' `watchStore` comes here.
+    Q_PROPERTY(plumo::WatchStore watchStore READ watchStore CONSTANT)
     Q_PROPERTY(QSettings* defaults READ defaults CONSTANT)
+    // Outputs take their source's modification time; the defaults key `keepDates`.
+    Q_PROPERTY(bool keepDates READ keepDates WRITE setKeepDates NOTIFY keepDatesChanged)
     // Not a stored field: true from `stop()` until the stopped batch has ended.
     Q_PROPERTY(bool stopping READ stopping NOTIFY stoppingChanged)
 
@@ -129,6 +149,11 @@ public:
     const HistoryStore& historyStore() const { return historyStore_; }
     QSettings* defaults() const { return defaults_; }
     bool stopping() const { return stopping_; }
+    bool keepDates() const { return keepDates_; }
+    // Also written under `keepDates` in the defaults.
+    void setKeepDates(bool keep);
+    // Gives a converted file its source's modification time when `keepDates` is on.
+    void keepDateOf(const HistoryEntry& entry) const;
 
     // The panels the window hands in once it exists; none cancels every panel.
     void setPanels(Panels* panels) { environment_.panels = panels; }
@@ -188,6 +213,41 @@ public:
     // Writes the user's presets; the message when it fails.
     bool persistPresets();
 
+    // Hand-over from outside the window (ModelHandOver.cpp).
+    // Files of a plumo://convert link: to the conversion screen, queued, the preset (by id or
+    // name) applied, and the message when some files were refused.
+    void handOver(const QList<QUrl>& files, const std::optional<QString>& preset, int refused);
+    static QString handOverRefusedMessage();
+    // Watched folders (ModelWatch.cpp).
+    const WatchedList& watched() const { return watched_; }
+    FolderWatcher* watcher() const { return watcher_.get(); }
+    const WatchLedger& ledger() const { return ledger_; }
+    const WatchStore& watchStore() const { return watchStore_; }
+    // Replaces the running watcher by one over every watched folder, from `since` (none: from
+    // now), and saves its position.
+    void restartWatcher(std::optional<quint64> since);
+    // Stores the watcher's position under `watchLastEventID`.
+    void saveWatchEvent();
+    // Files created in or moved into the watched folders: each one wanted by a folder and not
+    // already handled is converted into that folder's "Convertis".
+    void arrived(const QStringList& files);
+    // Records one result of a watched folder in the history.
+    void watchedDone(const HistoryEntry& entry);
+    // Asks for a folder ("Surveiller") and watches it with the web preset.
+    void addWatchedFolder();
+    void removeWatched(const WatchedFolder& folder);
+    void setPreset(const QString& id, const WatchedFolder& folder);
+    // Writes the list (the message when it fails) and restarts the watcher from now.
+    bool persistWatched();
+    // Stops the watcher, after saving its position; files already taken go on. With `cancel`,
+    // their conversions are stopped too and no other starts.
+    void stopWatching(bool cancel = false);
+    // Whether another Plumo process (the window or `plumo-cli watch`) watches the folders.
+    bool watchedElsewhere() const { return watchedElsewhere_; }
+    // Watched conversions under way, and notices not yet answered.
+    int watchConversions() const { return watchConversions_; }
+    int noticesInFlight() const { return noticesInFlight_; }
+
 public Q_SLOTS:
     // The application became active: the window connects Qt's application-state change here.
     void applicationBecameActive();
@@ -209,8 +269,16 @@ Q_SIGNALS:
     void ffmpegChanged();
     void outputFolderChanged();
     void stoppingChanged();
+    void keepDatesChanged();
     // The fraction done of a working item grew; at most ten times a second per item.
     void progressChanged(const QUuid& id, double fraction);
+    void watchedChanged();
+    void watcherChanged();
+    void ledgerChanged();
+    // One result of a watched folder, after it reached the history.
+    void watchedResult(const plumo::HistoryEntry& entry);
+    void watchConversionsChanged();
+    void noticesInFlightChanged();
 
 private:
     // Start-up step for the watched folders: loads them and starts their watcher.
@@ -246,12 +314,33 @@ private:
     PresetLibrary library_;
     HistoryStore historyStore_;
     bool stopping_ = false;
+    bool keepDates_ = false;
 
     // The paths in the queue, for `add`'s freshness test.
     QSet<QString> queued_;
     QHash<QUuid, double> progress_;
     std::unique_ptr<Batch::StopFlag> stop_;
     std::unique_ptr<QThread> batch_;
+
+    // Watched folders (ModelWatch.cpp).
+    void setWatched(WatchedList watched);
+    void convertWatched(const QString& file, const WatchedFolder& folder,
+                        const ConversionSettings& settings, const Tools::Paths& tools);
+    void finishWatched(const QString& file);
+    void sendNotice(const HistoryEntry& entry, const QString& folder);
+    bool takeWatchLock();
+    WatchedList watched_;
+    std::unique_ptr<FolderWatcher> watcher_;
+    WatchLedger ledger_;
+    WatchStore watchStore_;
+    std::unique_ptr<QLockFile> watchLock_;
+    bool watchedElsewhere_ = false;
+    int watchConversions_ = 0;
+    int noticesInFlight_ = 0;
+    QNetworkAccessManager* network_ = nullptr;
+    // Last, so that it goes first: it stops and waits for the watched conversions, which post
+    // their results to this model.
+    std::unique_ptr<WatchTasks> watchTasks_;
 };
 
 }  // namespace plumo

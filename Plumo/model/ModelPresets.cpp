@@ -1,5 +1,7 @@
 #include "Model.h"
 
+#include "ExportName.h"
+
 namespace plumo {
 
 void Model::apply(const Preset& preset) {
@@ -45,7 +47,7 @@ void Model::importPreset() {
 void Model::exportPreset(const Preset& preset) {
     if (!environment_.panels) return;
     const std::optional<QString> path =
-        environment_.panels->save(SavePanelRequest{preset.name + QStringLiteral(".veypreset")});
+        environment_.panels->save(SavePanelRequest{exportFileName(preset.name)});
     if (!path || path->isEmpty()) return;
     library_.clearMessage();
     if (!library_.exportPreset(preset, *path)) setMessage(library_.message());

@@ -201,6 +201,7 @@ void Model::setState(const QUuid& id, const QueueItem::State& state) {
 }
 
 void Model::finished(const QUuid& id, const HistoryEntry& entry) {
+    keepDateOf(entry);
     setDone(done_ + 1);
     lastBatch_.push_back(entry);
     Q_EMIT lastBatchChanged();

@@ -30,9 +30,11 @@ public:
 private:
     template <class T>
     static std::optional<T> next(std::deque<std::optional<T>>& answers) {
-        if (answers.empty()) return std::nullopt;
-        std::optional<T> answer = std::move(answers.front());
-        answers.pop_front();
+        std::optional<T> answer;
+        if (!answers.empty()) {
+            answer.swap(answers.front());
+            answers.pop_front();
+        }
         return answer;
     }
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QStringList>
+
+namespace plumo {
+
+class Model;
+
+// The paths with each folder replaced by the images, videos and sounds inside it, recursively:
+// hidden files and folders skipped, folders' links not followed, entries in name order. Files
+// stay as given, media or not, for `Model::add` to judge.
+QStringList expandFolders(const QStringList& paths);
+
+// `Model::add` of what the folders among the paths hold, under the same rules and messages; a
+// folder without any media counts as one file that is not media.
+void addWithFolders(Model& model, const QStringList& paths);
+
+}  // namespace plumo

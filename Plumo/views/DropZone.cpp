@@ -1,0 +1,118 @@
+#include "DropZone.h"
+
+#include "Fonts.h"
+#include "Icons.h"
+
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace plumo {
+
+QString formatsLine(bool ffmpeg) {
+    QString line =
+        QStringLiteral("Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Vidéos : MP4, MOV, M4V");
+    if (ffmpeg) line += QStringLiteral(", MKV, WebM, AVI");
+    return line + QStringLiteral(" · Sons : M4A, WAV, AIFF, FLAC, MP3");
+}
+
+QStringList localFiles(const QMimeData* data) {
+    QStringList out;
+    if (!data || !data->hasUrls()) return out;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) out << url.toLocalFile();
+    return out;
+}
+
+DropZone::DropZone(const QColor& accent, QWidget* parent)
+    : QFrame(parent),
+      accent_(accent),
+      icon_(new QLabel(this)),
+      formats_(new QLabel(this)),
+      add_(new QPushButton(QStringLiteral("Ajouter des fichiers…"), this)) {
+    setAcceptDrops(true);
+    setMinimumHeight(170);
+    setAccessibleName(QStringLiteral("Zone de dépôt des fichiers"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(6);
+    column->addStretch(1);
+    icon_->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon_);
+    auto* title = new QLabel(QStringLiteral("Dépose tes images, vidéos et sons ici"), this);
+    QFont t = Fonts::title3(font());
+    t.setWeight(QFont::DemiBold);
+    title->setFont(t);
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    formats_->setFont(Fonts::caption(font()));
+    formats_->setForegroundRole(QPalette::PlaceholderText);
+    formats_->setAlignment(Qt::AlignCenter);
+    formats_->setWordWrap(true);
+    column->addWidget(formats_);
+    column->addSpacing(4);
+    column->addWidget(add_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(add_, &QPushButton::clicked, this, &DropZone::addRequested);
+    setFFmpeg(false);
+    drawIcon();
+}
+
+void DropZone::setFFmpeg(bool ffmpeg) { formats_->setText(formatsLine(ffmpeg)); }
+
+void DropZone::drawIcon() {
+    const QIcon icon = Icons::icon(Icons::Symbol::photoOnRectangle, Icons::secondary(*this),
+                                   palette().color(QPalette::Window).lightness() < 128);
+    icon_->setPixmap(icon.pixmap(QSize(40, 40), devicePixelRatioF()));
+}
+
+void DropZone::setTargeted(bool targeted) {
+    if (targeted == targeted_) return;
+    targeted_ = targeted;
+    update();
+}
+
+void DropZone::dragEnterEvent(QDragEnterEvent* event) {
+    if (localFiles(event->mimeData()).isEmpty()) return event->ignore();
+    event->acceptProposedAction();
+    setTargeted(true);
+}
+
+void DropZone::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+
+void DropZone::dragLeaveEvent(QDragLeaveEvent*) { setTargeted(false); }
+
+void DropZone::dropEvent(QDropEvent* event) {
+    setTargeted(false);
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty()) return event->ignore();
+    event->acceptProposedAction();
+    Q_EMIT dropped(files);
+}
+
+void DropZone::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) drawIcon();
+}
+
+void DropZone::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = accent_;
+    fill.setAlphaF(targeted_ ? 0.16 : 0.05);
+    QColor stroke = targeted_ ? accent_ : palette().color(QPalette::Mid);
+    QPen pen(stroke, targeted_ ? 2.0 : 1.5, Qt::DashLine);
+    pen.setDashPattern({5, 4});
+    p.setPen(pen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 14, 14);
+}
+
+}  // namespace plumo

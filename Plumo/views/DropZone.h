@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QStringList>
+
+class QLabel;
+class QMimeData;
+class QPushButton;
+
+namespace plumo {
+
+// The formats the drop zone lists; MKV, WebM and AVI only with ffmpeg.
+QString formatsLine(bool ffmpeg);
+
+// The local files of a drag, in its order; empty when it carries none.
+QStringList localFiles(const QMimeData* data);
+
+// Where files are dropped: a big rounded target, filled more strongly while files are dragged
+// over it, with a button to pick files instead.
+class DropZone : public QFrame {
+    Q_OBJECT
+public:
+    explicit DropZone(const QColor& accent, QWidget* parent = nullptr);
+
+    void setFFmpeg(bool ffmpeg);
+    bool targeted() const { return targeted_; }
+    QLabel* formatsLabel() const { return formats_; }
+    QPushButton* addButton() const { return add_; }
+
+Q_SIGNALS:
+    // Files (and folders) dropped, as absolute local paths.
+    void dropped(const QStringList& paths);
+    // "Ajouter des fichiers…" was pressed.
+    void addRequested();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setTargeted(bool targeted);
+    void drawIcon();
+
+    QColor accent_;
+    bool targeted_ = false;
+    QLabel* icon_;
+    QLabel* formats_;
+    QPushButton* add_;
+};
+
+}  // namespace plumo

@@ -1,0 +1,42 @@
+#include "Panel.h"
+
+#include "Fonts.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace plumo {
+
+Panel::Panel(const QString& title, QWidget* parent)
+    : QFrame(parent), title_(new QLabel(title, this)), body_(new QVBoxLayout) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(8);
+    title_->setFont(Fonts::headline(font()));
+    column->addWidget(title_);
+    body_->setContentsMargins(0, 0, 0, 0);
+    body_->setSpacing(8);
+    column->addLayout(body_);
+    setAccessibleName(title);
+}
+
+void Panel::setTitle(const QString& title) {
+    title_->setText(title);
+    setAccessibleName(title);
+}
+
+QString Panel::title() const { return title_->text(); }
+
+void Panel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor ground = palette().color(QPalette::Base);
+    ground.setAlphaF(0.85);
+    QColor outline = palette().color(QPalette::Mid);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(ground);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+}  // namespace plumo

@@ -1,0 +1,180 @@
+#include "PresetsView.h"
+
+#include "Fonts.h"
+#include "Icons.h"
+#include "Model.h"
+#include "Panel.h"
+#include "ScreenColumn.h"
+
+#include "presets/Summary.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace plumo {
+
+namespace {
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(Fonts::caption(label->font()));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QFrame* divider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+}  // namespace
+
+QString PresetsView::trimmedName(const QString& text) {
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && blank(text[start])) ++start;
+    while (end > start && blank(text[end - 1])) --end;
+    return text.mid(start, end - start);
+}
+
+PresetsView::PresetsView(Model& model, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      name_(new QLineEdit),
+      save_(new QPushButton(QStringLiteral("Enregistrer"))),
+      summary_(nullptr),
+      all_(new Panel(QStringLiteral("Tous"))),
+      rows_(new QVBoxLayout),
+      import_(new QPushButton(QStringLiteral("Importer un .veypreset…"))) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    const ScreenColumn screen = ScreenColumn::make(this, true);
+    outer->addWidget(screen.backdrop);
+    screen.column->addWidget(screenTitle(QStringLiteral("Préréglages"), this));
+
+    auto* current = new Panel(QStringLiteral("Enregistrer les réglages actuels"));
+    auto* entry = new QHBoxLayout;
+    name_->setPlaceholderText(QStringLiteral("Nom du préréglage"));
+    name_->setAccessibleName(QStringLiteral("Nom du préréglage"));
+    save_->setAccessibleName(save_->text());
+    entry->addWidget(name_, 1);
+    entry->addWidget(save_);
+    current->body()->addLayout(entry);
+    summary_ = caption(QString(), current);
+    current->body()->addWidget(summary_);
+    screen.column->addWidget(current);
+
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(6);
+    all_->body()->addLayout(rows_);
+    import_->setAccessibleName(import_->text());
+    auto* importRow = new QHBoxLayout;
+    importRow->addWidget(import_);
+    importRow->addStretch(1);
+    all_->body()->addLayout(importRow);
+    all_->body()->addWidget(
+        caption(QStringLiteral("Les préréglages d’images d’vey convert s’importent aussi."), all_));
+    screen.column->addWidget(all_);
+    screen.column->addStretch(1);
+
+    connect(name_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { save_->setEnabled(!trimmedName(text).isEmpty()); });
+    connect(name_, &QLineEdit::returnPressed, this, &PresetsView::save);
+    connect(save_, &QPushButton::clicked, this, &PresetsView::save);
+    connect(import_, &QPushButton::clicked, this, [this] { model_.importPreset(); });
+    connect(&model_, &Model::userPresetsChanged, this, &PresetsView::refreshRows);
+    connect(&model_, &Model::settingsChanged, this, &PresetsView::refreshSummary);
+    connect(&model_, &Model::kindChanged, this, &PresetsView::refreshSummary);
+    save_->setEnabled(false);
+    refreshRows();
+    refreshSummary();
+    setTabOrder(name_, save_);
+}
+
+QWidget* PresetsView::row(const QString& id) const {
+    for (int i = 0; i < rows_->count(); ++i) {
+        QWidget* widget = rows_->itemAt(i)->widget();
+        if (widget && widget->property("presetID").toString() == id) return widget;
+    }
+    return nullptr;
+}
+
+void PresetsView::save() {
+    const QString name = trimmedName(name_->text());
+    if (name.isEmpty()) return;
+    model_.saveCurrent(name);
+    name_->clear();
+}
+
+void PresetsView::refreshSummary() { summary_->setText(summary(model_.currentOptions())); }
+
+QWidget* PresetsView::makeRow(const Preset& preset, bool builtIn) {
+    auto* row = new QWidget;
+    row->setProperty("presetID", preset.id);
+    auto* outer = new QVBoxLayout(row);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(6);
+    auto* line = new QHBoxLayout;
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    auto* name = new QLabel(preset.name, row);
+    texts->addWidget(name);
+    texts->addWidget(caption(summary(preset.options), row));
+    line->addLayout(texts, 1);
+
+    auto* use = new QPushButton(QStringLiteral("Utiliser"), row);
+    use->setAccessibleName(QStringLiteral("Utiliser ") + preset.name);
+    use->setObjectName(QStringLiteral("use"));
+    auto* exporting = new QPushButton(QStringLiteral("Exporter…"), row);
+    exporting->setAccessibleName(QStringLiteral("Exporter ") + preset.name);
+    exporting->setObjectName(QStringLiteral("export"));
+    line->addWidget(use);
+    line->addWidget(exporting);
+    connect(use, &QPushButton::clicked, this, [this, preset] {
+        model_.apply(preset);
+        model_.setScreen(Screen::convertir);
+    });
+    connect(exporting, &QPushButton::clicked, this,
+            [this, preset] { model_.exportPreset(preset); });
+    if (!builtIn) {
+        auto* trash = new QToolButton(row);
+        trash->setObjectName(QStringLiteral("delete"));
+        trash->setIcon(Icons::tinted(Icons::Symbol::trash, QColor(215, 0, 21)));
+        trash->setAutoRaise(true);
+        trash->setToolTip(QStringLiteral("Supprimer"));
+        trash->setAccessibleName(QStringLiteral("Supprimer ") + preset.name);
+        line->addWidget(trash);
+        connect(trash, &QToolButton::clicked, this,
+                [this, preset] { model_.deletePreset(preset); });
+    } else {
+        // Keeps the buttons of every row in one column.
+        QToolButton probe;
+        probe.setIcon(Icons::tinted(Icons::Symbol::trash, Qt::black));
+        probe.setAutoRaise(true);
+        line->addSpacing(probe.sizeHint().width() + line->spacing());
+    }
+    outer->addLayout(line);
+    outer->addWidget(divider());
+    return row;
+}
+
+void PresetsView::refreshRows() {
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+    for (const Preset& preset : model_.allPresets())
+        rows_->addWidget(makeRow(preset, Preset::isBuiltInID(preset.id)));
+}
+
+}  // namespace plumo

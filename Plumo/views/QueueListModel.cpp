@@ -1,0 +1,130 @@
+#include "QueueListModel.h"
+
+#include "Model.h"
+
+#include "base/FilePaths.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace plumo {
+
+QueueListModel::QueueListModel(Model& model, QObject* parent)
+    : QAbstractListModel(parent), model_(model) {
+    rows_ = model.queue();
+    for (int r = 0; r < int(rows_.size()); ++r) rowOf_.insert(rows_[size_t(r)].id, r);
+    connect(&model_, &Model::queueChanged, this, &QueueListModel::sync);
+    connect(&model_, &Model::progressChanged, this, [this](const QUuid& id, double) {
+        const auto it = rowOf_.constFind(id);
+        if (it == rowOf_.constEnd()) return;
+        const QModelIndex i = index(*it);
+        Q_EMIT dataChanged(i, i, {ProgressRole});
+    });
+}
+
+void QueueListModel::sync() {
+    const std::vector<QueueItem>& next = model_.queue();
+    const size_t common = std::min(rows_.size(), next.size());
+    bool sameItems = true;
+    for (size_t r = 0; r < common && sameItems; ++r) sameItems = rows_[r].id == next[r].id;
+    if (!sameItems || next.size() < rows_.size()) {
+        beginResetModel();
+        rows_ = next;
+        rowOf_.clear();
+        for (int r = 0; r < int(rows_.size()); ++r) rowOf_.insert(rows_[size_t(r)].id, r);
+        endResetModel();
+        return;
+    }
+    // The same items, their states changed, and maybe new ones at the end. Each run of changed
+    // rows is told once, so a result repaints its row only.
+    int run = -1;
+    for (size_t r = 0; r <= common; ++r) {
+        const bool changed = r < common && !(rows_[r].state == next[r].state);
+        if (changed) {
+            rows_[r].state = next[r].state;
+            if (run < 0) run = int(r);
+        } else if (run >= 0) {
+            Q_EMIT dataChanged(index(run), index(int(r) - 1));
+            run = -1;
+        }
+    }
+    if (next.size() > common) {
+        beginInsertRows({}, int(common), int(next.size()) - 1);
+        for (size_t r = common; r < next.size(); ++r) {
+            rowOf_.insert(next[r].id, int(r));
+            rows_.push_back(next[r]);
+        }
+        endInsertRows();
+    }
+}
+
+int QueueListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QString QueueListModel::spoken(int row) const {
+    const QueueItem& it = item(row);
+    const QString name = FilePaths::fileName(it.url);
+    switch (it.state.kind()) {
+        case QueueItem::State::Case::waiting:
+            return name + QStringLiteral(", en attente");
+        case QueueItem::State::Case::working:
+            return name + QStringLiteral(", en cours");
+        case QueueItem::State::Case::failed:
+            return name + QStringLiteral(", échec : ") + it.state.text();
+        case QueueItem::State::Case::done: {
+            QString s =
+                name + QStringLiteral(", converti en ") + FilePaths::fileName(it.state.output());
+            if (it.state.saving())
+                s += QStringLiteral(" (") + *it.state.saving() + QStringLiteral(")");
+            return s;
+        }
+    }
+    return name;
+}
+
+QString QueueListModel::draggedFile(int row) const {
+    const QueueItem& it = item(row);
+    return it.state.is(QueueItem::State::Case::done) ? it.state.output() : it.url;
+}
+
+QVariant QueueListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    const QueueItem& it = item(index.row());
+    switch (role) {
+        case Qt::DisplayRole:
+            return FilePaths::fileName(it.url);
+        case Qt::AccessibleTextRole:
+            return spoken(index.row());
+        case Qt::ToolTipRole:
+            return it.url;
+        case PathRole:
+            return it.url;
+        case CaseRole:
+            return static_cast<int>(it.state.kind());
+        case ProgressRole: {
+            const std::optional<double> p = model_.progress(it.id);
+            return p ? QVariant(*p) : QVariant();
+        }
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags QueueListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+QStringList QueueListModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData* QueueListModel::mimeData(const QModelIndexList& indexes) const {
+    QList<QUrl> urls;
+    for (const QModelIndex& i : indexes)
+        if (i.isValid()) urls << QUrl::fromLocalFile(draggedFile(i.row()));
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+}  // namespace plumo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "QueueItem.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QUuid>
+
+#include <vector>
+
+class QMimeData;
+
+namespace plumo {
+
+class Model;
+
+// The model's queue as a list for the queue panel: one row per item, following the model's
+// changes row by row so that a result repaints one row, not a thousand.
+class QueueListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        PathRole = Qt::UserRole + 1,  // the source file
+        CaseRole,                     // QueueItem::State::Case as an int
+        ProgressRole,                 // the working item's fraction, or invalid
+    };
+
+    explicit QueueListModel(Model& model, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    // A row dragged out carries its output when done, else its source.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+
+    const QueueItem& item(int row) const { return rows_[size_t(row)]; }
+    // What a row is read as by assistive technology: name and status in one phrase.
+    QString spoken(int row) const;
+    // The file a row stands for when it is dragged out.
+    QString draggedFile(int row) const;
+
+private:
+    void sync();
+
+    Model& model_;
+    std::vector<QueueItem> rows_;
+    QHash<QUuid, int> rowOf_;
+};
+
+}  // namespace plumo

@@ -1,0 +1,217 @@
+#include "QueuePanel.h"
+
+#include "FileManager.h"
+#include "MetadataView.h"
+#include "MissingTool.h"
+#include "Model.h"
+#include "QueueListModel.h"
+#include "QueueRow.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace plumo {
+
+QueueListView::QueueListView(QWidget* parent) : QListView(parent) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    viewport()->setAutoFillBackground(false);
+    setAccessibleName(QStringLiteral("Fichiers"));
+}
+
+QSize QueueListView::sizeHint() const {
+    if (height_ < 0) {
+        height_ = 0;
+        const QFont f = font();
+        if (const auto* rows = qobject_cast<const QueueListModel*>(model())) {
+            const int w = width();
+            for (int r = 0; r < rows->rowCount(); ++r)
+                height_ += QueueRow::height(f, rows->item(r), w);
+        }
+    }
+    return {200, height_ + 2 * frameWidth()};
+}
+
+void QueueListView::relayout() {
+    height_ = -1;
+    scheduleDelayedItemsLayout();
+    updateGeometry();
+}
+
+void QueueListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // Wrapped errors take more lines when the list narrows.
+    if (event->size().width() != event->oldSize().width()) relayout();
+}
+
+void QueueListView::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey && currentIndex().isValid()) {
+        Q_EMIT menuRequested(currentIndex(),
+                             viewport()->mapToGlobal(visualRect(currentIndex()).center()));
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void QueueListView::contextMenuEvent(QContextMenuEvent* event) {
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid()) Q_EMIT menuRequested(index, event->globalPos());
+}
+
+QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
+    : Panel(QString(), parent),
+      model_(model),
+      accent_(accent),
+      rows_(new QueueListModel(model, this)),
+      delegate_(new QueueRow(this)),
+      list_(new QueueListView(this)),
+      progress_(new QProgressBar(this)),
+      count_(new QLabel(this)),
+      stop_(new QPushButton(QStringLiteral("Arrêter"), this)),
+      clear_(new QPushButton(QStringLiteral("Vider la liste"), this)),
+      convert_(new QPushButton(QStringLiteral("Convertir"), this)),
+      spinner_(new QTimer(this)) {
+    list_->setModel(rows_);
+    list_->setItemDelegate(delegate_);
+    body()->addWidget(list_);
+
+    auto* bar = new QHBoxLayout;
+    progress_->setTextVisible(false);
+    progress_->setAccessibleName(QStringLiteral("Progression"));
+    progress_->setMaximumHeight(8);
+    progress_->setMinimumWidth(160);
+    count_->setForegroundRole(QPalette::PlaceholderText);
+    stop_->setToolTip(QStringLiteral("Arrêter la conversion en cours"));
+    convert_->setDefault(false);
+    convert_->setAccessibleName(QStringLiteral("Convertir"));
+    convert_->setToolTip(QStringLiteral("Convertir (Ctrl+↩)"));
+    convert_->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
+            " padding: 5px 16px; font-weight: 600; }"
+            "QPushButton:focus { border: 2px solid palette(text); }"
+            "QPushButton:disabled { background: palette(mid); color: palette(base); }")
+            .arg(accent.name()));
+    bar->addWidget(progress_, 1);
+    bar->addWidget(count_);
+    bar->addWidget(stop_);
+    bar->addWidget(clear_);
+    bar->addStretch(0);
+    bar->addWidget(convert_);
+    body()->addLayout(bar);
+
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (convert_->isEnabled() && convert_->isVisible()) convert_->click();
+        });
+    }
+    connect(convert_, &QPushButton::clicked, this, [this] { model_.start(); });
+    connect(clear_, &QPushButton::clicked, this, [this] { model_.clearQueue(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { model_.stop(); });
+    connect(delegate_, &QueueRow::infoRequested, this, &QueuePanel::showInfo);
+    connect(delegate_, &QueueRow::revealRequested, this, &QueuePanel::reveal);
+    connect(delegate_, &QueueRow::helpRequested, this, &openHelpPage);
+    connect(list_, &QueueListView::menuRequested, this, &QueuePanel::openMenu);
+
+    spinner_->setInterval(80);
+    connect(spinner_, &QTimer::timeout, this, [this] {
+        delegate_->setSpinnerPhase(++phase_);
+        list_->viewport()->update();
+    });
+
+    connect(&model_, &Model::queueChanged, this, &QueuePanel::display);
+    connect(&model_, &Model::runningChanged, this, &QueuePanel::display);
+    connect(&model_, &Model::doneChanged, this, &QueuePanel::display);
+    connect(&model_, &Model::stoppingChanged, this, &QueuePanel::display);
+    display();
+}
+
+void QueuePanel::display() {
+    const auto& queue = model_.queue();
+    setTitle(QStringLiteral("Fichiers (%1)").arg(queue.size()));
+    const bool running = model_.running();
+    bool waiting = false;
+    int working = 0;
+    for (const QueueItem& item : queue) {
+        waiting = waiting || item.state.is(QueueItem::State::Case::waiting);
+        if (item.state.is(QueueItem::State::Case::working)) ++working;
+    }
+    // The bar measures this batch: what it reported and what it still converts.
+    const int total = model_.done() + working;
+    progress_->setVisible(running);
+    count_->setVisible(running);
+    stop_->setVisible(running);
+    stop_->setEnabled(!model_.stopping());
+    clear_->setVisible(!running);
+    if (running) {
+        progress_->setRange(0, std::max(1, total));
+        progress_->setValue(std::min(model_.done(), std::max(1, total)));
+        count_->setText(QStringLiteral("%1 / %2").arg(model_.done()).arg(total));
+    }
+    convert_->setEnabled(!running && waiting);
+    if (working > 0 && !spinner_->isActive()) spinner_->start();
+    if (working == 0) spinner_->stop();
+    list_->relayout();
+}
+
+void QueuePanel::showInfo(const QModelIndex& index) {
+    if (!index.isValid() || !QueueRow::hasInfo(rows_->item(index.row()))) return;
+    if (info_) info_->close();
+    auto* popover = new QFrame(this, Qt::Popup);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    auto* column = new QVBoxLayout(popover);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->addWidget(new MetadataView(rows_->item(index.row()).url, accent_, popover));
+    const QRect row = list_->visualRect(index);
+    const QPoint anchor = list_->viewport()->mapToGlobal(QPoint(row.right() - 200, row.bottom()));
+    popover->adjustSize();
+    popover->move(anchor);
+    info_ = popover;
+    popover->show();
+}
+
+void QueuePanel::reveal(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    const QueueItem& item = rows_->item(index.row());
+    if (item.state.is(QueueItem::State::Case::done)) FileManager::showItem(item.state.output());
+}
+
+void QueuePanel::openMenu(const QModelIndex& index, const QPoint& globalPos) {
+    const QueueItem item = rows_->item(index.row());
+    QMenu menu(this);
+    if (QueueRow::hasInfo(item))
+        menu.addAction(QStringLiteral("Infos de la photo"), this,
+                       [this, index] { showInfo(index); });
+    if (item.state.is(QueueItem::State::Case::done))
+        menu.addAction(QStringLiteral("Afficher dans le gestionnaire de fichiers"), this,
+                       [this, index] { reveal(index); });
+    const QString page = QueueRow::helpPage(item);
+    if (!page.isEmpty())
+        menu.addAction(QStringLiteral("Comment l’installer"), this, [page] { openHelpPage(page); });
+    if (!menu.isEmpty()) menu.exec(globalPos);
+}
+
+}  // namespace plumo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Panel.h"
+
+#include <QColor>
+#include <QListView>
+#include <QPointer>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace plumo {
+
+class Model;
+class QueueListModel;
+class QueueRow;
+
+// The queue's list: as tall as its rows (the screen scrolls, not the list), rows dragged out as
+// files, and the rows' buttons in a context menu for the keyboard.
+class QueueListView : public QListView {
+    Q_OBJECT
+public:
+    explicit QueueListView(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Lays the rows out again after their heights changed.
+    void relayout();
+
+Q_SIGNALS:
+    void menuRequested(const QModelIndex& index, const QPoint& globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The rows' total height, measured again after relayout().
+    mutable int height_ = -1;
+};
+
+// "Fichiers (N)": the rows of the queue, then the batch's progress with "Arrêter" while it
+// runs or "Vider la liste", and "Convertir".
+class QueuePanel : public Panel {
+    Q_OBJECT
+public:
+    QueuePanel(Model& model, const QColor& accent, QWidget* parent = nullptr);
+
+    QueueListView* list() const { return list_; }
+    QueueListModel* rows() const { return rows_; }
+    QProgressBar* progress() const { return progress_; }
+    QLabel* count() const { return count_; }
+    QPushButton* stopButton() const { return stop_; }
+    QPushButton* clearButton() const { return clear_; }
+    QPushButton* convertButton() const { return convert_; }
+    // The photo-info popover of a row, when one is open (QueueRow's `showInfo`).
+    QWidget* infoPopover() const { return info_; }
+    void showInfo(const QModelIndex& index);
+
+private:
+    void display();
+    void openMenu(const QModelIndex& index, const QPoint& globalPos);
+    void reveal(const QModelIndex& index);
+
+    Model& model_;
+    QColor accent_;
+    QueueListModel* rows_;
+    QueueRow* delegate_;
+    QueueListView* list_;
+    QProgressBar* progress_;
+    QLabel* count_;
+    QPushButton* stop_;
+    QPushButton* clear_;
+    QPushButton* convert_;
+    QTimer* spinner_;
+    int phase_ = 0;
+    QPointer<QWidget> info_;
+};
+
+}  // namespace plumo

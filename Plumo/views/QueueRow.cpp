@@ -1,0 +1,273 @@
+#include "QueueRow.h"
+
+#include "Fonts.h"
+#include "Icons.h"
+#include "QueueListModel.h"
+
+#include "base/FilePaths.h"
+#include "base/Tools.h"
+#include "media/MediaKind.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextOption>
+#include <QToolTip>
+
+namespace plumo {
+
+namespace {
+
+constexpr int padX = 8;
+constexpr int padY = 5;
+constexpr int gap = 8;
+
+using Case = QueueItem::State::Case;
+
+const QueueItem* itemAt(const QModelIndex& index) {
+    const auto* list = qobject_cast<const QueueListModel*>(index.model());
+    if (!list || !index.isValid() || index.row() >= list->rowCount()) return nullptr;
+    return &list->item(index.row());
+}
+
+int statusWidth(const QFont& font, const QueueItem& item, int width) {
+    const QFontMetrics caption(Fonts::caption(font));
+    switch (item.state.kind()) {
+        case Case::waiting:
+            return 0;
+        case Case::working:
+            return 90;
+        case Case::done:
+            return std::min(caption.horizontalAdvance(QueueRow::statusText(item)) + 2,
+                            width * 45 / 100);
+        case Case::failed:
+            return width * 55 / 100;
+    }
+    return 0;
+}
+
+Icons::Symbol kindSymbol(const QString& path) {
+    switch (MediaKinds::of(path).value_or(MediaKind::image)) {
+        case MediaKind::video:
+            return Icons::Symbol::film;
+        case MediaKind::audio:
+            return Icons::Symbol::waveform;
+        case MediaKind::image:
+            return Icons::Symbol::photo;
+    }
+    return Icons::Symbol::photo;
+}
+
+const QColor green(0x2e, 0xa0, 0x43);
+const QColor red(0xd7, 0x30, 0x2f);
+
+}  // namespace
+
+QueueRow::QueueRow(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QString QueueRow::statusText(const QueueItem& item) {
+    if (item.state.is(Case::failed)) return item.state.text();
+    if (!item.state.is(Case::done)) return {};
+    QString s = QStringLiteral("→ ") + FilePaths::fileName(item.state.output());
+    if (item.state.saving()) s += QStringLiteral(" · ") + *item.state.saving();
+    return s;
+}
+
+QString QueueRow::helpPage(const QueueItem& item) {
+    if (!item.state.is(Case::failed)) return {};
+    return Tools::help(item.state.text()).value_or(QString());
+}
+
+bool QueueRow::hasInfo(const QueueItem& item) {
+    return MediaKinds::of(item.url) == MediaKind::image;
+}
+
+int QueueRow::height(const QFont& font, const QueueItem& item, int width) {
+    const QFontMetrics body(font);
+    const int line = std::max(body.height(), iconSide) + 2 * padY;
+    if (!item.state.is(Case::failed)) return line;
+    const QFontMetrics caption(Fonts::caption(font));
+    const int w = std::max(40, statusWidth(font, item, width));
+    int h =
+        caption.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, statusText(item)).height();
+    if (!helpPage(item).isEmpty()) h += caption.height() + 2;
+    return std::max(line, h + 2 * padY);
+}
+
+QueueRow::Parts QueueRow::parts(const QRect& row, const QFont& font, const QueueItem& item) {
+    Parts p;
+    const QFontMetrics body(font);
+    const int firstLine = row.top() + padY + std::max(body.height(), iconSide) / 2;
+    auto square = [firstLine](int x) {
+        return QRect(x, firstLine - iconSide / 2, iconSide, iconSide);
+    };
+    int right = row.right() - padX;
+    p.icon = square(row.left() + padX);
+    if (hasInfo(item)) {
+        p.info = square(right - iconSide + 1);
+        right = p.info.left() - gap;
+    }
+    if (item.state.is(Case::done)) {
+        p.reveal = square(right - iconSide + 1);
+        right = p.reveal.left() - gap;
+    }
+    const int sw = statusWidth(font, item, row.width());
+    const QFontMetrics caption(Fonts::caption(font));
+    if (item.state.is(Case::working)) {
+        p.progress = QRect(right - sw + 1, firstLine - 3, sw, 6);
+        p.status = QRect(right - 14 + 1, firstLine - 7, 14, 14);
+    } else if (sw > 0) {
+        const int helpLine = helpPage(item).isEmpty() ? 0 : caption.height() + 2;
+        p.status = QRect(right - sw + 1, row.top() + padY, sw, row.height() - 2 * padY - helpLine);
+        if (item.state.is(Case::done))
+            p.status =
+                QRect(right - sw + 1, firstLine - caption.height() / 2, sw, caption.height());
+        if (helpLine) {
+            const int w = caption.horizontalAdvance(QStringLiteral("Comment l’installer"));
+            p.help = QRect(right - w + 1, p.status.bottom() + 3, w, caption.height());
+        }
+    }
+    const int nameLeft = p.icon.right() + gap;
+    const int nameRight = (sw > 0 ? right - sw : right) - gap;
+    p.name = QRect(nameLeft, firstLine - body.height() / 2, std::max(0, nameRight - nameLeft),
+                   body.height());
+    return p;
+}
+
+void QueueRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) const {
+    const QueueItem* item = itemAt(index);
+    if (!item) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = option.palette;
+    if (option.state & QStyle::State_Selected) {
+        QColor sel = pal.color(QPalette::Highlight);
+        sel.setAlphaF(0.14);
+        painter->fillRect(option.rect, sel);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(pal.color(QPalette::Highlight), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
+    }
+    const Parts p = parts(option.rect, option.font, *item);
+    const QColor dim = pal.color(QPalette::PlaceholderText);
+    const bool dark = pal.color(QPalette::Base).lightness() < 128;
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    auto drawIcon = [&](Icons::Symbol s, const QColor& c, const QRect& r) {
+        painter->drawPixmap(r, Icons::pixmap(s, c, r.size(), dpr));
+    };
+    const Case c = item->state.kind();
+    if (c == Case::done)
+        drawIcon(Icons::Symbol::checkmark, green, p.icon);
+    else if (c == Case::failed)
+        drawIcon(Icons::Symbol::warning, red, p.icon);
+    else
+        drawIcon(kindSymbol(item->url), dim, p.icon);
+
+    painter->setFont(option.font);
+    painter->setPen(pal.color(QPalette::Text));
+    const QString name = FilePaths::fileName(item->url);
+    painter->drawText(p.name, Qt::AlignLeft | Qt::AlignVCenter,
+                      option.fontMetrics.elidedText(name, Qt::ElideMiddle, p.name.width()));
+
+    const QFont caption = Fonts::caption(option.font);
+    painter->setFont(caption);
+    if (c == Case::working) {
+        const QVariant fraction = index.data(QueueListModel::ProgressRole);
+        if (fraction.isValid() && fraction.toDouble() > 0) {
+            QRectF bar(p.progress);
+            painter->setPen(Qt::NoPen);
+            QColor track = pal.color(QPalette::Mid);
+            painter->setBrush(track);
+            painter->drawRoundedRect(bar, 3, 3);
+            bar.setWidth(bar.width() * std::clamp(fraction.toDouble(), 0.0, 1.0));
+            painter->setBrush(pal.color(QPalette::Highlight));
+            painter->drawRoundedRect(bar, 3, 3);
+        } else {
+            QPen pen(dim, 2);
+            pen.setCapStyle(Qt::RoundCap);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawArc(QRectF(p.status).adjusted(1, 1, -1, -1), -phase_ * 30 * 16, 270 * 16);
+        }
+    } else if (c == Case::done) {
+        painter->setPen(dim);
+        painter->drawText(
+            p.status, Qt::AlignRight | Qt::AlignVCenter,
+            QFontMetrics(caption).elidedText(statusText(*item), Qt::ElideMiddle, p.status.width()));
+        drawIcon(Icons::Symbol::folder, dim, p.reveal);
+    } else if (c == Case::failed) {
+        painter->setPen(pal.color(QPalette::Text));
+        painter->drawText(p.status, Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap,
+                          statusText(*item));
+        if (!p.help.isNull()) {
+            QFont link = caption;
+            link.setUnderline(true);
+            painter->setFont(link);
+            painter->setPen(pal.color(QPalette::Link));
+            painter->drawText(p.help, Qt::AlignRight | Qt::AlignVCenter,
+                              QStringLiteral("Comment l’installer"));
+        }
+    }
+    if (!p.info.isNull())
+        drawIcon(Icons::Symbol::info, dark ? pal.color(QPalette::Text) : dim, p.info);
+    painter->restore();
+}
+
+QSize QueueRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QueueItem* item = itemAt(index);
+    const int width = option.widget ? option.widget->width() : 600;
+    return {width, item ? height(option.font, *item, width) : 28};
+}
+
+bool QueueRow::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonRelease) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    const QueueItem* item = itemAt(index);
+    if (!item) return false;
+    const Parts p = parts(option.rect, option.font, *item);
+    const QPoint at = mouse->position().toPoint();
+    if (p.info.adjusted(-3, -3, 3, 3).contains(at)) {
+        Q_EMIT infoRequested(index);
+        return true;
+    }
+    if (p.reveal.adjusted(-3, -3, 3, 3).contains(at)) {
+        Q_EMIT revealRequested(index);
+        return true;
+    }
+    if (p.help.contains(at)) {
+        Q_EMIT helpRequested(helpPage(*item));
+        return true;
+    }
+    return false;
+}
+
+bool QueueRow::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                         const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const QueueItem* item = itemAt(index);
+    if (!item || event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const Parts p = parts(option.rect, option.font, *item);
+    QString tip;
+    if (p.info.contains(event->pos()))
+        tip = QStringLiteral("Infos de la photo");
+    else if (p.reveal.contains(event->pos()))
+        tip = QStringLiteral("Afficher dans le gestionnaire de fichiers");
+    else if (p.help.contains(event->pos()))
+        tip = helpPage(*item);
+    else if (p.name.contains(event->pos()))
+        tip = item->url;
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), tip, view);
+    return true;
+}
+
+}  // namespace plumo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QBoxLayout;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+namespace plumo {
+
+// The layout the presets and history screens share: one column at the leading edge, at most 720
+// wide, 22 of padding and 18 between its elements.
+struct ScreenColumn {
+    QWidget* backdrop;  // the screen's see-through ground, to put in the screen
+    QVBoxLayout* column;
+
+    // `scrolls`: the column sits in a vertical scroll area; otherwise it takes the screen's height
+    // and its content scrolls on its own.
+    static ScreenColumn make(QWidget* owner, bool scrolls);
+};
+
+// A screen title in the large-title font, bold.
+QLabel* screenTitle(const QString& text, QWidget* parent);
+
+}  // namespace plumo

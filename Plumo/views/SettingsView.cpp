@@ -1,0 +1,202 @@
+#include "SettingsView.h"
+
+#include "AppIdentity.h"
+#include "Fonts.h"
+#include "Icons.h"
+#include "MissingTool.h"
+#include "Model.h"
+#include "Panel.h"
+#include "PopupPicker.h"
+
+#include "base/Tools.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace plumo {
+
+namespace {
+
+constexpr int kWidth = 560;
+constexpr int kPresetPickerWidth = 200;
+
+enum Destination { besideOriginal = 0, inFolder = 1 };
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(Fonts::caption(label->font()));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString lastComponent(const QString& path) {
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+}  // namespace
+
+QString SettingsView::folderChoiceText(const std::optional<QString>& folder) {
+    if (!folder) return QStringLiteral("Dans un dossier…");
+    return QStringLiteral("Dans « ") + lastComponent(*folder) + QStringLiteral(" »");
+}
+
+SettingsView::SettingsView(Model& model, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      destination_(new PopupPicker(QStringLiteral("Les fichiers convertis"))),
+      keepDates_(new QCheckBox(QStringLiteral("Garder les dates des originaux"))),
+      folders_(new QVBoxLayout),
+      addFolder_(new QPushButton(QStringLiteral("Ajouter un dossier…"))),
+      webpState_(new QLabel),
+      ffmpegState_(new QLabel),
+      webpNotice_(new MissingTool(Tools::noWebP())),
+      ffmpegNotice_(new MissingTool(Tools::noFFmpeg())) {
+    setFixedWidth(kWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(16);
+
+    auto* where = new Panel(QStringLiteral("Où enregistrer"));
+    auto* whereForm = new QFormLayout;
+    whereForm->addRow(QStringLiteral("Les fichiers convertis"), destination_);
+    where->body()->addLayout(whereForm);
+    where->body()->addWidget(caption(
+        QStringLiteral("Un fichier qui existe déjà n’est jamais remplacé sans te demander."),
+        where));
+    keepDates_->setAccessibleName(keepDates_->text());
+    where->body()->addWidget(keepDates_);
+    column->addWidget(where);
+
+    auto* watched = new Panel(QStringLiteral("Dossiers surveillés"));
+    folders_->setContentsMargins(0, 0, 0, 0);
+    folders_->setSpacing(4);
+    watched->body()->addLayout(folders_);
+    addFolder_->setAccessibleName(addFolder_->text());
+    auto* addRow = new QHBoxLayout;
+    addRow->addWidget(addFolder_);
+    addRow->addStretch(1);
+    watched->body()->addLayout(addRow);
+    watched->body()->addWidget(
+        caption(QStringLiteral("Chaque nouveau fichier du bon type est converti avec le "
+                               "préréglage, dans un sous-dossier « Convertis ». Rien n’est jamais "
+                               "remplacé."),
+                watched));
+    column->addWidget(watched);
+
+    auto* tools = new Panel(QStringLiteral("Outils"));
+    auto* toolsForm = new QFormLayout;
+    toolsForm->addRow(QStringLiteral("WebP"), webpState_);
+    toolsForm->addRow(QStringLiteral("WebM, AV1, Opus, MP3, MKV, AVI"), ffmpegState_);
+    tools->body()->addLayout(toolsForm);
+    tools->body()->addWidget(webpNotice_);
+    tools->body()->addWidget(ffmpegNotice_);
+    column->addWidget(tools);
+    column->addStretch(1);
+
+    connect(destination_, &PopupPicker::chosen, this, [this](const QVariant& value) {
+        if (value.toInt() == besideOriginal) {
+            model_.setOutputFolder(std::nullopt);
+        } else {
+            model_.chooseOutputFolder();
+        }
+        // A cancelled panel leaves the folder as it was: show that, not the pick.
+        refreshDestination();
+    });
+    connect(keepDates_, &QCheckBox::toggled, this, [this](bool on) { model_.setKeepDates(on); });
+    connect(addFolder_, &QPushButton::clicked, this, [this] { model_.addWatchedFolder(); });
+    connect(&model_, &Model::outputFolderChanged, this, &SettingsView::refreshDestination);
+    connect(&model_, &Model::keepDatesChanged, this,
+            [this] { keepDates_->setChecked(model_.keepDates()); });
+    connect(&model_, &Model::watchedChanged, this, &SettingsView::refreshFolders);
+    connect(&model_, &Model::userPresetsChanged, this, &SettingsView::refreshFolders);
+    connect(&model_, &Model::cwebpChanged, this, &SettingsView::refreshTools);
+    connect(&model_, &Model::ffmpegChanged, this, &SettingsView::refreshTools);
+    keepDates_->setChecked(model_.keepDates());
+    refreshDestination();
+    refreshFolders();
+    refreshTools();
+}
+
+void SettingsView::refreshDestination() {
+    const std::optional<QString>& folder = model_.outputFolder();
+    destination_->setChoices({{QStringLiteral("À côté de l’original"), int(besideOriginal)},
+                              {folderChoiceText(folder), int(inFolder)}});
+    destination_->setCurrent(int(folder ? inFolder : besideOriginal));
+}
+
+QWidget* SettingsView::folderRow(const QString& id) const {
+    for (int i = 0; i < folders_->count(); ++i) {
+        QWidget* widget = folders_->itemAt(i)->widget();
+        if (widget && widget->property("folderID").toString() == id) return widget;
+    }
+    return nullptr;
+}
+
+int SettingsView::folderRowCount() const { return folders_->count(); }
+
+void SettingsView::refreshFolders() {
+    while (QLayoutItem* item = folders_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) widget->deleteLater();
+        delete item;
+    }
+    std::vector<PopupPicker::Choice> presets;
+    for (const Preset& preset : model_.allPresets()) presets.emplace_back(preset.name, preset.id);
+    const QColor accent = vey::AppIdentity::plumo().accent;
+    for (const WatchedFolder& folder : model_.watched()) {
+        auto* row = new QWidget;
+        row->setProperty("folderID", folder.id.toString(QUuid::WithoutBraces));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 2, 0, 2);
+        auto* symbol = new QLabel(row);
+        symbol->setPixmap(Icons::tinted(Icons::Symbol::folder, accent).pixmap(18, 18));
+        line->addWidget(symbol);
+        auto* name = new QLabel(lastComponent(folder.path), row);
+        name->setObjectName(QStringLiteral("name"));
+        name->setToolTip(folder.path);
+        line->addWidget(name);
+        line->addStretch(1);
+        auto* picker =
+            new PopupPicker(QStringLiteral("Préréglage de ") + lastComponent(folder.path), row);
+        picker->setObjectName(QStringLiteral("preset"));
+        picker->setFixedWidth(kPresetPickerWidth);
+        picker->setChoices(presets);
+        picker->setCurrent(folder.presetID);
+        line->addWidget(picker);
+        auto* remove = new QToolButton(row);
+        remove->setObjectName(QStringLiteral("remove"));
+        remove->setAutoRaise(true);
+        remove->setIcon(Icons::tinted(Icons::Symbol::remove, QColor(215, 0, 21)));
+        remove->setToolTip(QStringLiteral("Ne plus surveiller"));
+        remove->setAccessibleName(QStringLiteral("Ne plus surveiller ") +
+                                  lastComponent(folder.path));
+        line->addWidget(remove);
+        connect(picker, &PopupPicker::chosen, this,
+                [this, folder](const QVariant& id) { model_.setPreset(id.toString(), folder); });
+        connect(remove, &QToolButton::clicked, this,
+                [this, folder] { model_.removeWatched(folder); });
+        folders_->addWidget(row);
+    }
+}
+
+void SettingsView::refreshTools() {
+    const bool webp = model_.cwebp().has_value();
+    const bool ffmpeg = model_.ffmpeg().has_value();
+    webpState_->setText(webp ? QStringLiteral("prêt") : QStringLiteral("à installer"));
+    ffmpegState_->setText(ffmpeg ? QStringLiteral("prêts") : QStringLiteral("à installer"));
+    webpState_->setAccessibleName(QStringLiteral("WebP : ") + webpState_->text());
+    ffmpegState_->setAccessibleName(QStringLiteral("WebM, AV1, Opus, MP3, MKV, AVI : ") +
+                                    ffmpegState_->text());
+    webpNotice_->setVisible(!webp);
+    ffmpegNotice_->setVisible(!ffmpeg);
+}
+
+}  // namespace plumo
