@@ -5,6 +5,7 @@
 
 #include "base/FilePaths.h"
 #include "base/Json.h"
+#include "base/SourceFile.h"
 #include "base/Tools.h"
 #include "batch/Batch.h"
 #include "batch/HistoryStore.h"
@@ -147,8 +148,8 @@ int convertCommand(const QStringList& args) {
         std::optional<ConvertError> refusal;
         if (!MediaKinds::of(source))
             refusal = ConvertError::notMedia();
-        else if (!FilePaths::exists(source))
-            refusal = ConvertError::fromErrno(ENOENT);
+        else
+            refusal = SourceFile::problem(source);
         if (!refusal) {
             sources << source;
             continue;
