@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "ConvertArguments.h"
+#include "FileArgument.h"
 #include "PresetArgument.h"
 
 #include "base/FilePaths.h"
@@ -146,7 +147,9 @@ int convertCommand(const QStringList& args) {
     for (const QString& file : request->files) {
         const QString source = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
         std::optional<ConvertError> refusal;
-        if (!MediaKinds::of(source))
+        if (auto unnamed = unreadableName(file))
+            refusal = unnamed;
+        else if (!MediaKinds::of(source))
             refusal = ConvertError::notMedia();
         else
             refusal = SourceFile::problem(source);

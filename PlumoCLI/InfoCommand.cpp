@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "FileArgument.h"
 
 #include "base/ConvertError.h"
 #include "base/SourceFile.h"
@@ -31,7 +32,9 @@ int infoCommand(const QStringList& args) {
         return 2;
     }
     const QString path = QFileInfo(files.first()).absoluteFilePath();
-    if (const auto bad = SourceFile::problem(path)) {
+    std::optional<ConvertError> bad = unreadableName(files.first());
+    if (!bad) bad = SourceFile::problem(path);
+    if (bad) {
         err(files.first() + QStringLiteral(" : ") + bad->description());
         return 1;
     }

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "FileArgument.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         plumo::cli::err(QStringLiteral("libvips ne démarre pas."));
         return 1;
     }
+    plumo::cli::removeLeftovers();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         plumo::cli::out(QString::fromUtf8(kUsage).trimmed());

@@ -181,6 +181,24 @@ void updateXmp(ImageLibraries::Metadata& meta, int width, int height) {
         meta.xmpPacket = packet;
 }
 
+// IPTC in its XMP form (IPTC Core and Dublin Core, as exiv2 converts it), for the formats that
+// have no IPTC block. What the source's own XMP already says is kept as it is, never repeated.
+void addIptcAsXmp(ImageLibraries::Metadata& meta) {
+    if (meta.iptc.empty()) return;
+    Exiv2::XmpData converted;
+    Exiv2::copyIptcToXmp(meta.iptc, converted);
+    bool added = false;
+    for (const Exiv2::Xmpdatum& datum : converted) {
+        if (meta.xmp.findKey(Exiv2::XmpKey(datum.key())) != meta.xmp.end()) continue;
+        meta.xmp.add(datum);
+        added = true;
+    }
+    std::string packet;
+    if (added &&
+        Exiv2::XmpParser::encode(packet, meta.xmp, Exiv2::XmpParser::useCompactFormat) == 0)
+        meta.xmpPacket = packet;
+}
+
 // The EXIF the output carries: upright, with its own pixel size.
 void updateExif(ImageLibraries::Metadata& meta, int width, int height) {
     if (meta.exif.empty()) return;
@@ -193,7 +211,7 @@ void updateExif(ImageLibraries::Metadata& meta, int width, int height) {
 
 // Sets the fields the savers write. Returns the parsed metadata for the formats that get it
 // written afterwards with exiv2 (TIFF, and the PNG handed to cwebp).
-ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
+ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep, bool iptcAsXmp) {
     ImageLibraries::Metadata meta;
     image = image.copy();  // fields are set on a value of our own
     if (keep) {
@@ -208,6 +226,13 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
             updateXmp(meta, image.width(), image.height());
         } catch (const Exiv2::AnyError&) {
             // The packet stays as the source had it.
+        }
+        if (iptcAsXmp) {
+            try {
+                addIptcAsXmp(meta);
+            } catch (const Exiv2::AnyError&) {
+                // The source's own XMP goes on alone.
+            }
         }
         if (!meta.xmpPacket.empty()) {
             ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, meta.xmpPacket.data(),
@@ -523,7 +548,9 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
                 VImage::option()->set("background", std::vector<double>{255, 255, 255}));
             image = image.cast(VIPS_FORMAT_UCHAR);
         }
-        meta = prepareMetadata(image, keep);
+        const bool hasIptcBlock = options.outputFormat == OutputFormat::jpeg ||
+                                  options.outputFormat == OutputFormat::tiff;
+        meta = prepareMetadata(image, keep, !hasIptcBlock);
         if (options.outputFormat == OutputFormat::tiff) {
             // libvips' TIFF writer damages IPTC and writes no EXIF: exiv2 adds both afterwards.
             image.remove(VIPS_META_IPTC_NAME);
