@@ -1,10 +1,12 @@
 #include "Commands.h"
 
 #include "ConvertArguments.h"
+#include "FileArgument.h"
 #include "PresetArgument.h"
 
 #include "base/FilePaths.h"
 #include "base/Json.h"
+#include "base/SourceFile.h"
 #include "base/Tools.h"
 #include "batch/Batch.h"
 #include "batch/HistoryStore.h"
@@ -145,10 +147,12 @@ int convertCommand(const QStringList& args) {
     for (const QString& file : request->files) {
         const QString source = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
         std::optional<ConvertError> refusal;
-        if (!MediaKinds::of(source))
+        if (auto unnamed = unreadableName(file))
+            refusal = unnamed;
+        else if (!MediaKinds::of(source))
             refusal = ConvertError::notMedia();
-        else if (!FilePaths::exists(source))
-            refusal = ConvertError::fromErrno(ENOENT);
+        else
+            refusal = SourceFile::problem(source);
         if (!refusal) {
             sources << source;
             continue;

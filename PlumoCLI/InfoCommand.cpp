@@ -1,7 +1,8 @@
 #include "Commands.h"
+#include "FileArgument.h"
 
 #include "base/ConvertError.h"
-#include "base/FilePaths.h"
+#include "base/SourceFile.h"
 #include "image/MetadataSection.h"
 
 #include <QFileInfo>
@@ -9,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cerrno>
 
 namespace plumo::cli {
 
@@ -32,8 +32,10 @@ int infoCommand(const QStringList& args) {
         return 2;
     }
     const QString path = QFileInfo(files.first()).absoluteFilePath();
-    if (!FilePaths::exists(path)) {
-        err(files.first() + QStringLiteral(" : ") + ConvertError::fromErrno(ENOENT).description());
+    std::optional<ConvertError> bad = unreadableName(files.first());
+    if (!bad) bad = SourceFile::problem(path);
+    if (bad) {
+        err(files.first() + QStringLiteral(" : ") + bad->description());
         return 1;
     }
     const QList<MetadataSection> sections = MetadataSection::read(path);

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "FileArgument.h"
 
 #include "batch/Workers.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     }
     // liborc's vector code crashes when several pipelines build and free programs at once.
     vips_vector_set_enabled(FALSE);
+    plumo::cli::removeLeftovers();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         plumo::cli::out(QString::fromUtf8(kUsage).trimmed());

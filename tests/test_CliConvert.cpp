@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -299,5 +302,45 @@ TEST_F(CliConvert, ReadOnlyOutputFolderFailsEachFileWithTheReason) {
                                : u"Plumo n’a pas le droit d’écrire ou de lire à cet endroit."_s;
     EXPECT_EQ(errorLines(r.err),
               (QSet<QString>{u"a.jpg : "_s + reason, u"tone.wav : "_s + reason}));
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST_F(CliConvert, AKilledRunLeavesNoToolRunningAndTheNextStartCleansUp) {
+    // An ffmpeg that tells its pid and then works for ever.
+    const QString pidFile = box.path(u"ffmpeg.pid"_s);
+    const QString bin = box.path(u"bin"_s);
+    QDir().mkpath(bin);
+    const QString fake = box.write(u"bin/ffmpeg"_s, "#!/bin/sh\necho $$ > '" +
+                                                        QFile::encodeName(pidFile) +
+                                                        ".part'\nmv '" + QFile::encodeName(pidFile) +
+                                                        ".part' '" + QFile::encodeName(pidFile) +
+                                                        "'\nexec sleep 600\n");
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString sound = box.write(u"voice.ogg"_s, "only ffmpeg reads this");
+
+    QProcess plumo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"PATH"_s, bin + u":/usr/bin:/bin"_s);
+    plumo.setProcessEnvironment(env);
+    plumo.start(qEnvironmentVariable("PLUMO_CLI"),
+                {u"convert"_s, u"--audio-format"_s, u"flac"_s, sound});
+    ASSERT_TRUE(plumo.waitForStarted());
+    // Until the tool has started (a wait, not a measure).
+    for (int i = 0; i < 6000 && !QFile::exists(pidFile); ++i) ::usleep(10000);
+    const pid_t tool = static_cast<pid_t>(test::contents(pidFile).trimmed().toInt());
+    ASSERT_GT(tool, 0);
+    plumo.kill();
+    plumo.waitForFinished();
+
+    // Woken by the kernel when the tool ends; a generous bound only stops a hang.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, tool, 0));
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 60000), 1) << "ffmpeg outlived plumo-cli";
+        ::close(fd);
+    }
+    ::kill(tool, SIGKILL);
+    EXPECT_EQ(box.leftovers().size(), 1);  // what a killed run cannot clean itself
+    EXPECT_EQ(test::run(qEnvironmentVariable("PLUMO_CLI"), {u"tools"_s}), 0);
     EXPECT_TRUE(box.leftovers().isEmpty());
 }

@@ -1,13 +1,20 @@
 // plumo-cli on images, as a script would use it.
 
+#include "base/ConvertError.h"
 #include "support/ImageFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -93,4 +100,77 @@ TEST(CliImages, InfoOnWhatIsNotAnImageFails) {
         << err.toStdString();
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(run(cli(), {u"info"_s}, &out, &err), 2);
+}
+
+TEST(CliImages, WhatIsNotARegularFileIsRefusedInConvertAndInfo) {
+    Sandbox box;
+    const QString fifo = box.path(u"x.jpg"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = box.path(u"a.png"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString sentence = ConvertError::notRegularFile().description();
+    QByteArray out, err;
+    for (const QString& file : {fifo, zero}) {
+        EXPECT_EQ(run(cli(), {u"info"_s, file}, &out, &err), 1);
+        EXPECT_EQ(QString::fromUtf8(err).trimmed(), file + u" : "_s + sentence);
+    }
+    // Nine photos and a FIFO: the nine are converted and the batch returns.
+    QStringList files;
+    for (int i = 0; i < 9; ++i)
+        files << save(gradient(24, 16), box.path(u"p%1.png"_s.arg(i)));
+    files.insert(4, fifo);
+    EXPECT_EQ(run(cli(), QStringList{u"convert"_s, u"--format"_s, u"jpeg"_s} + files, &out, &err), 1);
+    EXPECT_EQ(QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).size(), 9);
+    EXPECT_EQ(QString::fromUtf8(err).trimmed(), u"x.jpg : "_s + sentence);
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(CliImages, AnUnreadableFileSaysItIsNotAllowed) {
+    Sandbox box;
+    const QString src = save(gradient(24, 16), box.path(u"locked.png"_s));
+    ASSERT_TRUE(QFile::setPermissions(src, QFileDevice::Permissions()));
+    // Root reads anything: the command then runs as nobody.
+    QStringList wrapper;
+    if (::geteuid() == 0) {
+        if (which(u"setpriv"_s).isEmpty()) GTEST_SKIP() << "setpriv is needed to drop root";
+        wrapper = {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, cli()};
+        // The sandbox is private; the folders above it are open to all already.
+        const QString root = QFileInfo(box.path(u"x"_s)).absolutePath();
+        QFile::setPermissions(root, QFileInfo(root).permissions() | QFile::ExeOther);
+        QFile::setPermissions(box.tmp(), QFileDevice::Permissions(0x7777));
+    }
+    const auto plumo = [&](const QStringList& args, QByteArray* out, QByteArray* err) {
+        return wrapper.isEmpty() ? run(cli(), args, out, err)
+                                 : run(which(u"setpriv"_s), wrapper + args, out, err);
+    };
+    const QString sentence = ConvertError::fromErrno(EACCES).description();
+    QByteArray out, err;
+    EXPECT_EQ(plumo({u"info"_s, src}, &out, &err), 1);
+    EXPECT_EQ(QString::fromUtf8(err).trimmed(), src + u" : "_s + sentence);
+    EXPECT_EQ(plumo({u"convert"_s, u"--format"_s, u"jpeg"_s, u"--output"_s, box.tmp(), src}, &out,
+                    &err),
+              1);
+    EXPECT_EQ(QString::fromUtf8(err).trimmed(), u"locked.png : "_s + sentence);
+}
+
+TEST(CliImages, ANameThatIsNotUTF8IsSaidUnreadable) {
+    Sandbox box;
+    const QByteArray name = QFile::encodeName(box.path(QString())) + "caf\xe9.png";
+    const QString made = save(gradient(24, 16), box.path(u"made.png"_s));
+    ASSERT_EQ(::rename(QFile::encodeName(made).constData(), name.constData()), 0);
+    const QString sentence =
+        u"Le nom de ce fichier n’est pas lisible (il n’est pas écrit en UTF-8) : renomme-le pour "
+        u"que Plumo puisse l’ouvrir."_s;
+    // The shell hands the name's own bytes over, as a terminal would.
+    QByteArray out, err;
+    for (const char* command : {"convert --format jpeg", "info"}) {
+        EXPECT_EQ(run(u"/bin/sh"_s,
+                      {u"-c"_s, u"cd \"$1\" && exec \"$0\" %1 caf*.png"_s.arg(QLatin1String(command)),
+                       cli(), box.path(QString())},
+                      &out, &err),
+                  1)
+            << command;
+        EXPECT_EQ(QString::fromUtf8(err).trimmed(), u"caf\uFFFD.png : "_s + sentence) << command;
+    }
+    ::unlink(name.constData());  // out of Qt's reach too
 }

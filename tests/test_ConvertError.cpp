@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 using plumo::ConvertError;
 
@@ -37,6 +38,36 @@ TEST(ConvertError, SystemErrorsUserCanActOnAreInFrench) {
     EXPECT_EQ(ConvertError::fromErrno(EACCES).description(),
               QStringLiteral("Plumo n’a pas le droit d’écrire ou de lire à cet endroit."));
     EXPECT_EQ(ConvertError::fromErrno(EROFS).kind(), ConvertError::Case::system);
+}
+
+TEST(ConvertError, EverySystemErrorIsInFrench) {
+    const std::vector<std::pair<int, QString>> named = {
+        {EISDIR, QStringLiteral("C’est un dossier, pas un fichier.")},
+        {ENOTDIR, QStringLiteral("Un élément du chemin n’est pas un dossier.")},
+        {EPERM, QStringLiteral("Plumo n’a pas le droit d’écrire ou de lire à cet endroit.")},
+        {ENAMETOOLONG, QStringLiteral("Le nom du fichier est trop long.")},
+        {EDQUOT, QStringLiteral("Il n’y a plus assez de place sur le disque.")},
+    };
+    for (const auto& [errnum, sentence] : named)
+        EXPECT_EQ(ConvertError::fromErrno(errnum).description(), sentence) << errnum;
+    // None of the system's own English texts reaches the user.
+    for (int errnum = 1; errnum < 134; ++errnum) {
+        const QString text = ConvertError::fromErrno(errnum).description();
+        EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(errnum))))
+            << errnum << " " << text.toStdString();
+        EXPECT_EQ(ConvertError::fromErrno(errnum).kind(), ConvertError::Case::system);
+    }
+    EXPECT_EQ(ConvertError::fromErrno(EHOSTDOWN).description(),
+              QStringLiteral("Le système a refusé l’opération (erreur %1).").arg(EHOSTDOWN));
+}
+
+TEST(ConvertError, RefusalsOfTheirOwn) {
+    EXPECT_EQ(ConvertError::notRegularFile().description(),
+              QStringLiteral("Ce n’est pas un fichier ordinaire (tube, périphérique ou prise) : "
+                             "Plumo ne le lit pas."));
+    EXPECT_EQ(ConvertError::tooLarge(280.0, 268.4).description(),
+              QStringLiteral("Cette image est trop grande (280 mégapixels) : Plumo en décode au "
+                             "plus 268. Une taille de sortie plus petite peut suffire."));
 }
 
 TEST(Outcome, CarriesSuccessOrTheError) {

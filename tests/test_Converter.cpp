@@ -6,10 +6,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -19,6 +25,9 @@ using vips::VImage;
 namespace {
 
 const std::optional<QString> kCwebp = u"/usr/bin/cwebp"_s;
+
+// The most pixels a picture may decode to, in megapixels (2^28 pixels).
+constexpr double kLimitMegapixels = 268.435456;
 
 ImageOptions optionsFor(OutputFormat format,
                         MetadataHandling metadata = MetadataHandling::preserve()) {
@@ -45,6 +54,39 @@ bool has(const QJsonObject& t, const char* key) { return t.contains(QLatin1Strin
 QString fakeTool(const Sandbox& box, const QString& name, const QByteArray& body) {
     const QString path = box.write(name, "#!/bin/sh\n" + body + "\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// What the process writes on its standard output and error while `body` runs.
+QByteArray printedDuring(const std::function<void()>& body) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    QTemporaryFile file;
+    if (!file.open()) return "(no capture)";
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDOUT_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    body();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedOut);
+    ::close(savedErr);
+    file.seek(0);
+    return file.readAll();
+}
+
+// A noisy photo-like JPEG, big enough that its decoder reads ahead on several threads.
+QString noisyJpeg(const QString& path, int width, int height) {
+    const auto plane = [&] {
+        return (VImage::gaussnoise(width, height, VImage::option()->set("sigma", 30.0)) + 128)
+            .cast(VIPS_FORMAT_UCHAR);
+    };
+    VImage rgb = plane().bandjoin(plane()).bandjoin(plane()).copy(
+        VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    rgb.jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 90));
     return path;
 }
 
@@ -419,6 +461,34 @@ TEST(ConverterMetadata, PreserveKeepsEveryBlockEachFormatCanHold) {
     EXPECT_EQ(load(box.path(u"cam.tiff"_s)).width(), 200);
 }
 
+TEST(ConverterMetadata, IPTCTravelsAsXMPWhereTheFormatHasNoIPTC) {
+    Sandbox box;
+    const QString src = save(gradient(64, 48), box.path(u"iptc.jpg"_s));
+    // The source's XMP already holds the keywords: they must not come twice.
+    ASSERT_TRUE(exiftool({u"-IPTC:Keywords=mer"_s, u"-IPTC:Keywords=phare"_s,
+                          u"-IPTC:Caption-Abstract=Le phare au soir"_s,
+                          u"-IPTC:By-line=Anne Dupont"_s, u"-XMP-dc:Subject=mer"_s,
+                          u"-XMP-dc:Subject=phare"_s, u"-XMP-dc:Title=Ouessant"_s, src}));
+    const QJsonArray keywords{u"mer"_s, u"phare"_s};
+    for (OutputFormat format : {OutputFormat::webp, OutputFormat::jpeg, OutputFormat::png,
+                                OutputFormat::tiff, OutputFormat::heic, OutputFormat::avif}) {
+        const std::string name = fileExtension(format).toStdString();
+        const QString to = box.path(u"iptc-out."_s + fileExtension(format));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(format), to, false, kCwebp));
+        const QJsonObject t = tags(to);
+        if (format == OutputFormat::jpeg || format == OutputFormat::tiff) {
+            EXPECT_EQ(t.value(u"IPTC:Keywords"_s).toArray(), keywords) << name;
+            EXPECT_EQ(t.value(u"IPTC:Caption-Abstract"_s).toString(), u"Le phare au soir"_s) << name;
+            EXPECT_EQ(t.value(u"IPTC:By-line"_s).toString(), u"Anne Dupont"_s) << name;
+        } else {
+            EXPECT_EQ(t.value(u"XMP-dc:Description"_s).toString(), u"Le phare au soir"_s) << name;
+            EXPECT_EQ(t.value(u"XMP-dc:Creator"_s).toString(), u"Anne Dupont"_s) << name;
+        }
+        EXPECT_EQ(t.value(u"XMP-dc:Subject"_s).toArray(), keywords) << name;
+        EXPECT_EQ(t.value(u"XMP-dc:Title"_s).toString(), u"Ouessant"_s) << name;
+    }
+}
+
 TEST(ConverterMetadata, SelectiveKeepsEverythingLikePreserve) {
     Sandbox box;
     const QString src = cameraPhoto(box.path(u"sel.jpg"_s));
@@ -522,7 +592,7 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
     const QString tool =
         fakeTool(box, u"record-cwebp"_s,
                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + QFile::encodeName(args) +
-                     "'; done\nwhile [ $# -gt 1 ]; do shift; done\necho data > \"$1\"");
+                     "'; done\nexec " + QFile::encodeName(*kCwebp) + " \"$@\"");
     QDir().mkpath(box.path(u"dir with 'quotes' and \"more\""_s));
     const QString src =
         save(gradient(16, 16), box.path(u"dir with 'quotes' and \"more\"/a b.png"_s));
@@ -533,7 +603,7 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
     EXPECT_TRUE(lines[5].endsWith("/in.png"));
     EXPECT_EQ(lines[6], "-o");
     EXPECT_TRUE(lines[7].endsWith("/a b.webp"));
-    EXPECT_EQ(readAll(to), "data\n");
+    EXPECT_EQ(load(to).width(), 16);
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
@@ -548,6 +618,9 @@ TEST(ConverterCwebp, ExitStatusAndOutputFileDecide) {
         {"exits 0 without writing", "exit 0"},
         {"writes then fails", "while [ $# -gt 1 ]; do shift; done\necho x > \"$1\"\nexit 255"},
         {"is killed", "kill -9 $$"},
+        {"exits 0 after writing junk", "while [ $# -gt 1 ]; do shift; done\necho junk > \"$1\""},
+        {"writes a RIFF header of the wrong size",
+         "while [ $# -gt 1 ]; do shift; done\nprintf 'RIFF\\377\\0\\0\\0WEBPVP8 ' > \"$1\""},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -562,6 +635,28 @@ TEST(ConverterCwebp, ExitStatusAndOutputFileDecide) {
         Converter::convert(src, optionsFor(OutputFormat::webp), box.path(u"none.webp"_s), false,
                            box.path(u"no-such-cwebp"_s)),
         ConvertError::fromErrno(ENOENT));
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterCwebp, ItsWordsOnlyExplainAFailure) {
+    Sandbox box;
+    const QString src = save(gradient(16, 16), box.path(u"w.png"_s));
+    // Chatters on both streams, then encodes for real.
+    const QString chatty = fakeTool(box, u"chatty"_s,
+                                    "echo 'libpng warning: iCCP: known incorrect sRGB profile'\n"
+                                    "echo 'Saving file' >&2\nexec " +
+                                        QFile::encodeName(*kCwebp) + " \"$@\"");
+    const QByteArray printed = printedDuring([&] {
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp),
+                                           box.path(u"w.webp"_s), false, chatty));
+    });
+    EXPECT_EQ(printed, QByteArray());
+    const QString failing =
+        fakeTool(box, u"failing"_s, "echo 'Saving file'\necho 'Error! Cannot read input' >&2\nexit 1");
+    EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::webp),
+                                         box.path(u"f.webp"_s), false, failing),
+                      ConvertError::system(u"L’image n’a pas pu être écrite dans ce format "
+                                           u"(cwebp : Error! Cannot read input)."_s));
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
@@ -595,7 +690,6 @@ TEST(ConverterInput, BadFilesAreRefusedAsUnreadable) {
         {"text", u"notes.png"_s, "hello, this is no picture"},
         {"truncated JPEG", u"cut.jpg"_s, jpeg.left(jpeg.size() / 2)},
         {"truncated PNG", u"cut.png"_s, png.left(png.size() / 2)},
-        {"header claiming 100000 x 100000", u"huge.png"_s, pngClaiming(100000, 100000)},
     };
     for (const Case& c : cases) {
         const QString src = box.write(c.file, c.bytes);
@@ -606,9 +700,73 @@ TEST(ConverterInput, BadFilesAreRefusedAsUnreadable) {
             EXPECT_FALSE(FilePaths::exists(to)) << c.name;
         }
     }
+    // Gone: said as such, not as a damaged picture.
     EXPECT_FAILS_WITH(Converter::convert(box.path(u"missing.jpg"_s), optionsFor(OutputFormat::jpeg),
                                          box.path(u"missing-out.jpg"_s), false, kCwebp),
-                      ConvertError::unreadable());
+                      ConvertError::fromErrno(ENOENT));
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterInput, WhatIsNotARegularFileIsRefusedBeforeOpening) {
+    Sandbox box;
+    const QString fifo = box.path(u"x.jpg"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = box.path(u"a.png"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString folder = box.path(u"d.png"_s);
+    QDir().mkpath(folder);
+    // Opening the FIFO would block for ever and reading /dev/zero would never end.
+    const std::pair<QString, ConvertError> cases[] = {
+        {fifo, ConvertError::notRegularFile()},
+        {zero, ConvertError::notRegularFile()},
+        {folder, ConvertError::fromErrno(EISDIR)},
+    };
+    for (const auto& [source, error] : cases) {
+        for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp}) {
+            const QString to = box.path(u"out-"_s + FilePaths::fileName(source) + u"."_s +
+                                        fileExtension(format));
+            EXPECT_FAILS_WITH(Converter::convert(source, optionsFor(format), to, false, kCwebp),
+                              error);
+            EXPECT_FALSE(FilePaths::exists(to));
+        }
+    }
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterInput, ACutJPEGIsRefusedEveryTime) {
+    Sandbox box;
+    const QByteArray whole = readAll(noisyJpeg(box.path(u"whole.jpg"_s), 2400, 1800));
+    const QString cut = box.write(u"cut.jpg"_s, whole.left(whole.size() * 9 / 10));
+    // Reduced in the DCT, the decoder once finished the picture before it noticed the cut.
+    for (int i = 0; i < 8; ++i) {
+        const QString to = box.path(u"cut%1.png"_s.arg(i));
+        EXPECT_FAILS_WITH(
+            Converter::convert(cut, resized({ResizeMode::fit, 300, 300}), to, false, kCwebp),
+            ConvertError::unreadable());
+        EXPECT_FALSE(FilePaths::exists(to));
+    }
+    EXPECT_SUCCEEDS(Converter::convert(box.path(u"whole.jpg"_s), resized({ResizeMode::fit, 300, 300}),
+                                       box.path(u"whole.png"_s), false, kCwebp));
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterInput, ThePixelLimitIsOnWhatIsDecoded) {
+    Sandbox box;
+    // 280 megapixels, over the limit whole, 4.4 once reduced by 8 in the DCT.
+    const QString big = box.path(u"big.jpg"_s);
+    VImage::black(20000, 14000).jpegsave(QFile::encodeName(big).constData());
+    const QString small = box.path(u"big-small.jpg"_s);
+    EXPECT_SUCCEEDS(Converter::convert(big, resized({ResizeMode::fit, 1920, 1920}, OutputFormat::jpeg),
+                                       small, false, kCwebp));
+    EXPECT_EQ(load(small).width(), 1920);
+    EXPECT_FAILS_WITH(Converter::convert(big, optionsFor(OutputFormat::jpeg), box.path(u"whole.jpg"_s),
+                                         false, kCwebp),
+                      ConvertError::tooLarge(280.0, kLimitMegapixels));
+    // A PNG has no reduction on load: its header alone decides, before any decoding.
+    const QString claim = box.write(u"huge.png"_s, pngClaiming(100000, 100000));
+    EXPECT_FAILS_WITH(Converter::convert(claim, resized({ResizeMode::fit, 100, 100}),
+                                         box.path(u"huge-out.png"_s), false, kCwebp),
+                      ConvertError::tooLarge(10000.0, kLimitMegapixels));
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
@@ -638,6 +796,46 @@ TEST(ConverterFiles, ExistingDestinationAndReplace) {
                                          box.path(u"x.webp"_s), false, std::nullopt),
                       ConvertError::noWebP());
     EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterFiles, NeverReplacesItsOwnSource) {
+    Sandbox box;
+    const QString src = save(gradient(32, 24), box.path(u"own.png"_s));
+    const QByteArray before = readAll(src);
+    const QString alias = box.path(u"alias.png"_s);
+    ASSERT_TRUE(QFile::link(src, alias));
+    const QString hard = box.path(u"hard.png"_s);
+    ASSERT_EQ(::link(QFile::encodeName(src).constData(), QFile::encodeName(hard).constData()), 0);
+    for (const QString& to : {src, alias, hard, box.path(u"./own.png"_s)})
+        EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::png), to, true, kCwebp),
+                          ConvertError::exists(to));
+    EXPECT_EQ(readAll(src), before);
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterFiles, FullTemporaryFolderAndLongNamesSayWhy) {
+    Sandbox box;
+    const QString src =
+        save(VImage::gaussnoise(600, 600).cast(VIPS_FORMAT_UCHAR), box.path(u"noise.png"_s));
+    const QString name = QString(250, u'n') + u".png"_s;
+    for (OutputFormat format : {OutputFormat::png, OutputFormat::jpeg, OutputFormat::webp})
+        EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(format),
+                                             box.path(QString(256, u'n') + u"."_s +
+                                                      fileExtension(format)),
+                                             false, kCwebp),
+                          ConvertError::fromErrno(ENAMETOOLONG));
+    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(name), false,
+                                       kCwebp));
+    const QString tiny = makeTinyDisk(box, u"tiny-tmp"_s, 128);
+    if (tiny.isEmpty()) GTEST_SKIP() << "no tiny disk can be mounted here";
+    qputenv("TMPDIR", QFile::encodeName(tiny));
+    for (OutputFormat format : {OutputFormat::png, OutputFormat::tiff, OutputFormat::webp}) {
+        const QString to = box.path(u"full."_s + fileExtension(format));
+        EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(format), to, false, kCwebp),
+                          ConvertError::fromErrno(ENOSPC));
+        EXPECT_FALSE(FilePaths::exists(to));
+    }
+    EXPECT_TRUE(QDir(tiny).entryList({u"plumo-*"_s}, QDir::AllEntries).isEmpty());
 }
 
 TEST(ConverterFiles, OddPathsWork) {

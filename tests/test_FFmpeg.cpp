@@ -266,6 +266,18 @@ TEST(FFmpegRun, ExitStatusAndLastErrorLine) {
     }
 }
 
+TEST(FFmpegRun, TheTemporaryFileIsNamedAfterTheSource) {
+    test::Sandbox box;
+    // Names its last argument, the output, as ffmpeg does when the disk is full.
+    const QString program = test::writeScript(
+        box, u"full"_s,
+        "for a in \"$@\"; do last=$a; done\necho \"$last: No space left on device\" >&2\nexit 1\n");
+    EXPECT_FAILS_WITH(FFmpeg::run(program, {u"-i"_s, in, out}),
+                      ConvertError::media(u"mon clip.mov: No space left on device"_s));
+    EXPECT_FAILS_WITH(FFmpeg::run(program, FFmpeg::arguments(in, out, video(VideoFormat::webm))),
+                      ConvertError::media(u"mon clip.mov: No space left on device"_s));
+}
+
 TEST(FFmpegRun, ArgumentsReachTheProgramAsTheyAre) {
     test::Sandbox box;
     const QString log = box.path(u"args"_s);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -196,12 +197,22 @@ TEST_F(MediaConverterTest, BadSources) {
     QFile::copy(clip, damaged);
     test::damageMiddle(damaged, 20000);
 
-    // A sound in a video container has no picture to become a video, whichever engine.
+    // A sound in a video container has no picture to become a video, whichever engine: what
+    // to do instead is said.
     for (const std::optional<QString>& tool :
          {std::optional<QString>{}, std::optional<QString>{ffmpeg}})
         EXPECT_FAILS_WITH(
             MediaConverter::video(sound, VideoOptions{}, out(u"a.mp4"_s), false, tool),
-            ConvertError::unreadableMedia());
+            ConvertError::media(u"ce fichier ne contient que du son ; choisis un format de son "
+                                u"pour le convertir"_s));
+    // A photo named .mp4 is no video either, and no range was chosen.
+    const QString photo = test::makeMedia(box, u"photo.jpg"_s,
+                                          {u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=64x48"_s,
+                                           u"-frames:v"_s, u"1"_s});
+    ASSERT_TRUE(QFile::rename(photo, box.path(u"photo.mp4"_s)));
+    EXPECT_FAILS_WITH(MediaConverter::video(box.path(u"photo.mp4"_s), VideoOptions{},
+                                            out(u"photo.mp4"_s), false, std::nullopt),
+                      ConvertError::unreadableMedia());
 
     // Without the program an empty MOV is unreadable: installing ffmpeg would not help.
     EXPECT_FAILS_WITH(
@@ -233,6 +244,48 @@ TEST_F(MediaConverterTest, BadSources) {
     EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files).size(), 0);
 }
 
+TEST_F(MediaConverterTest, WhatIsNotARegularFileIsRefusedBeforeOpening) {
+    const QString fifo = box.path(u"pipe.mp4"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = box.path(u"zero.wav"_s);
+    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString folder = box.path(u"folder.mp4"_s);
+    QDir().mkpath(folder);
+    for (const std::optional<QString>& tool :
+         {std::optional<QString>{}, std::optional<QString>{ffmpeg}}) {
+        EXPECT_FAILS_WITH(MediaConverter::video(fifo, VideoOptions{}, out(u"p.mp4"_s), false, tool),
+                          ConvertError::notRegularFile());
+        EXPECT_FAILS_WITH(MediaConverter::audio(zero, AudioOptions{}, out(u"z.m4a"_s), false, tool),
+                          ConvertError::notRegularFile());
+        EXPECT_FAILS_WITH(
+            MediaConverter::video(folder, VideoOptions{}, out(u"f.mp4"_s), false, tool),
+            ConvertError::fromErrno(EISDIR));
+    }
+    EXPECT_TRUE(QDir(box.path(u"out"_s)).isEmpty());
+}
+
+TEST_F(MediaConverterTest, FullTemporaryFolderAndLongNamesSayWhy) {
+    const QString clip = test::makeClip(box, u"clip.mp4"_s, u"320x240"_s, 1.0);
+    const QString sound = test::makeSound(box, u"s.wav"_s, 48000, 2, u"pcm_s16le"_s, 2.0);
+    EXPECT_FAILS_WITH(MediaConverter::video(clip, VideoOptions{}, out(QString(252, u'c') + u".mp4"_s),
+                                            false, ffmpeg),
+                      ConvertError::fromErrno(ENAMETOOLONG));
+    const QString tiny = test::makeTinyDisk(box, u"tiny-tmp"_s, 16);
+    if (tiny.isEmpty()) GTEST_SKIP() << "mounting a tiny disk needs root";
+    qputenv("TMPDIR", QFile::encodeName(tiny));
+    // In process, and through the program, whose English line says it too.
+    EXPECT_FAILS_WITH(MediaConverter::video(clip, VideoOptions{}, out(u"a.mov"_s), false, ffmpeg),
+                      ConvertError::fromErrno(ENOSPC));
+    VideoOptions webm;
+    webm.format = VideoFormat::webm;
+    EXPECT_FAILS_WITH(MediaConverter::video(clip, webm, out(u"a.webm"_s), false, ffmpeg),
+                      ConvertError::fromErrno(ENOSPC));
+    EXPECT_FAILS_WITH(
+        MediaConverter::audio(sound, {AudioFormat::flac, 192}, out(u"s.flac"_s), false, ffmpeg),
+        ConvertError::fromErrno(ENOSPC));
+    EXPECT_TRUE(QDir(tiny).entryList({u"plumo-*"_s}, QDir::AllEntries).isEmpty());
+}
+
 TEST_F(MediaConverterTest, NeverReplacesItsOwnSource) {
     const QString clip = test::makeClip(box, u"clip.mp4"_s, u"160x120"_s, 0.3);
     const QString sound = test::makeSound(box, u"sound.wav"_s);
@@ -262,8 +315,8 @@ TEST_F(MediaConverterTest, FailingOrKilledProgramLeavesNothing) {
 
     const Outcome failed = MediaConverter::video(mkv, VideoOptions{}, dest, false, failing);
     ASSERT_FALSE(failed.ok());
-    EXPECT_TRUE(failed.error().description().startsWith(u"La conversion a échoué : "_s));
-    EXPECT_TRUE(failed.error().payload().endsWith(u"/clip.mp4: Error while opening encoder"_s));
+    // The work folder means nothing to the user: the line names the source instead.
+    EXPECT_FAILS_WITH(failed, ConvertError::media(u"clip.mkv: Error while opening encoder"_s));
     EXPECT_FAILS_WITH(MediaConverter::video(mkv, VideoOptions{}, dest, false, killed),
                       ConvertError::media(u"ffmpeg a échoué"_s));
     EXPECT_FAILS_WITH(MediaConverter::video(mkv, VideoOptions{}, dest, false, silentSuccess),

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 #include <vips/vips8>
 
 #include <cmath>
@@ -137,6 +139,30 @@ TEST(PlatformRange, GifFrameCount) {
     EXPECT_EQ(gifFrameCount({0, 120}, 12), 600);
 }
 
+TEST(PlatformRange, GifDelaysAddUpToTheFrameTimes) {
+    const struct {
+        qint64 fps;
+        std::vector<int> first;
+    } cases[] = {
+        {12, {80, 80, 90, 80, 80, 90, 80, 80, 90, 80, 80, 90}},
+        {7, {140, 140, 140, 150, 140, 140, 150}},
+        {10, {100, 100, 100}},
+        {20, {50, 50, 50}},
+        {25, {40, 40, 40}},
+        {50, {30, 30, 40, 30}},  // limited to 30 per second
+        {0, {1000, 1000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fps);
+        EXPECT_EQ(gifDelays(static_cast<int>(c.first.size()), c.fps), c.first);
+        // A whole second of frames lasts one second.
+        const qint64 rate = std::clamp<qint64>(c.fps, 1, 30);
+        const std::vector<int> second = gifDelays(static_cast<int>(rate), c.fps);
+        EXPECT_EQ(std::accumulate(second.begin(), second.end(), 0), 1000);
+    }
+    EXPECT_TRUE(gifDelays(0, 12).empty());
+}
+
 TEST_F(PlatformMedia, Readable) {
     const QString clip = test::makeClip(box, u"clip.mp4"_s, u"64x48"_s, 0.2);
     const QString sound = test::makeSound(box, u"sound.wav"_s);
@@ -228,12 +254,13 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
         const char* name;
         qint64 fps, width;
         std::optional<double> start, end;
-        int frames, delay, outWidth, firstFrame;
+        int frames, outWidth, firstFrame;
     };
     const std::vector<Case> cases{
-        {"3 s at 12", 12, 480, std::nullopt, std::nullopt, 36, 80, 64, 0},
-        {"too fast", 100, 32, 1.0, 2.0, 30, 30, 32, 10},
-        {"a hundredth of a second", 12, 64, 1.5, 1.51, 1, 80, 64, 15},
+        {"3 s at 12", 12, 480, std::nullopt, std::nullopt, 36, 64, 0},
+        {"too fast", 100, 32, 1.0, 2.0, 30, 32, 10},
+        {"a hundredth of a second", 12, 64, 1.5, 1.51, 1, 64, 15},
+        {"2 s at 7", 7, 480, 0.5, 2.5, 14, 64, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +279,13 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
         EXPECT_EQ(image.height() / c.frames, c.outWidth * 3 / 4);
         const std::vector<int> delays = image.get_array_int("delay");
         ASSERT_EQ(static_cast<int>(delays.size()), c.frames);
-        for (int d : delays) EXPECT_EQ(d, c.delay);
+        // As written in the file: the frames start on their times, to the hundredth below.
+        const qint64 rate = std::min<qint64>(c.fps, 30);
+        int sum = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            sum += delays[static_cast<size_t>(i)];
+            EXPECT_EQ(sum, (i + 1) * 100 / rate * 10) << "frame " << i;
+        }
         const int page = image.height() / c.frames;
         EXPECT_NEAR(frameShown(image.extract_area(0, 0, image.width(), page).extract_band(0)),
                     c.firstFrame, 0.5);

@@ -61,10 +61,12 @@ TEST(Preset, BuiltInsInOrderWithTheirValues) {
     }
     EXPECT_EQ(ids, (QStringList{u"web-webp"_s, u"web-jpeg"_s, u"avif"_s, u"print-tiff"_s, u"video-web"_s,
                                 u"video-light"_s, u"gif"_s, u"audio-aac"_s, u"audio-flac"_s}));
-    EXPECT_EQ(list[0].name, u"Web (WebP 1920)"_s);
-    EXPECT_EQ(list[2].name, u"AVIF léger"_s);
-    EXPECT_EQ(list[5].name, u"Vidéo légère (HEVC 720p)"_s);
-    EXPECT_EQ(list[8].name, u"Son sans perte (FLAC)"_s);
+    QStringList names;
+    for (const Preset& p : list) names << p.name;
+    EXPECT_EQ(names, (QStringList{u"Web (WebP 1920)"_s, u"Web (JPEG 1920)"_s, u"AVIF léger"_s,
+                                  u"Impression (TIFF)"_s, u"Vidéo web (MP4 1080p)"_s,
+                                  u"Vidéo légère (HEVC 720p)"_s, u"GIF animé"_s, u"Son (AAC 192)"_s,
+                                  u"Son sans perte (FLAC)"_s}));
 
     const ImageOptions web = *list[0].image();
     EXPECT_EQ(web.outputFormat, OutputFormat::webp);

@@ -5,10 +5,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -40,6 +46,92 @@ TEST(WorkFolder, UnwritableTmpdirIsAnError) {
     auto made = WorkFolder::create();
     ASSERT_TRUE(std::holds_alternative<ConvertError>(made));
     EXPECT_EQ(std::get<ConvertError>(made).kind(), ConvertError::Case::system);
+}
+
+TEST(WorkFolder, TmpdirNamingNoFolderFallsBackToTheSystemOne) {
+    test::Sandbox box;
+    const QString missing = box.path(u"no/such/tmp"_s);
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    EXPECT_EQ(WorkFolder::temporaryDirectory(), u"/tmp"_s);
+    auto made = WorkFolder::create();
+    ASSERT_TRUE(std::holds_alternative<WorkFolder>(made));
+    const QString path = std::get<WorkFolder>(made).path();
+    EXPECT_TRUE(path.startsWith(u"/tmp/plumo-"_s)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(QFileInfo::exists(box.path(u"no"_s)));  // TMPDIR is not made up
+}
+
+TEST(WorkFolder, StaleFoldersGoLiveOnesAndOthersStay) {
+    test::Sandbox box;
+    // A live folder of this process, an old one without a lock, a link named like one.
+    auto live = WorkFolder::create();
+    ASSERT_TRUE(std::holds_alternative<WorkFolder>(live));
+    const QString livePath = std::get<WorkFolder>(live).path();
+    const QString old = box.write(u"tmp/plumo-OLD/in.png"_s, "left by a killed Plumo");
+    const QString target = box.write(u"elsewhere/keep.txt"_s, "not ours to remove");
+    ASSERT_TRUE(QFile::link(box.path(u"elsewhere"_s), box.path(u"tmp/plumo-link"_s)));
+    const QString other = box.write(u"tmp/plumo-OTHER/x"_s, "another user's");
+    const bool chowned = ::geteuid() == 0 &&
+                         ::chown(QFile::encodeName(box.path(u"tmp/plumo-OTHER"_s)).constData(),
+                                 65534, 65534) == 0;
+
+    EXPECT_EQ(WorkFolder::removeStale(), 1);
+    EXPECT_FALSE(QFileInfo::exists(FilePaths::folderOf(old)));
+    EXPECT_TRUE(QFileInfo(livePath).isDir());
+    EXPECT_EQ(test::contents(target), "not ours to remove");
+    EXPECT_TRUE(QFileInfo(box.path(u"tmp/plumo-link"_s)).isSymLink());
+    if (chowned) {
+        EXPECT_TRUE(QFileInfo::exists(other));
+    }
+}
+
+TEST(WorkFolder, AKilledCopyAcrossFileSystemsIsRemovedAtTheNextStart) {
+    if (!QDir(u"/dev/shm"_s).exists()) GTEST_SKIP() << "no /dev/shm";
+    test::Sandbox box;
+    QTemporaryDir shm(u"/dev/shm/plumo-test-XXXXXX"_s);
+    ASSERT_TRUE(shm.isValid());
+    const QString dest = shm.path() + u"/photo.png"_s;
+    // A Plumo that is killed while it copies its result beside a destination on another file
+    // system: the finished file is a FIFO that the test feeds, so the copy is under way for
+    // as long as the test wants.
+    const pid_t plumo = ::fork();
+    if (plumo == 0) {
+        auto made = WorkFolder::create();
+        if (!std::holds_alternative<WorkFolder>(made)) ::_exit(1);
+        const QString finished = std::get<WorkFolder>(made).file(u"photo.png"_s);
+        if (::mkfifo(QFile::encodeName(finished).constData(), 0600) != 0) ::_exit(1);
+        (void)commitFile(finished, dest, false);
+        ::_exit(0);
+    }
+    ASSERT_GT(plumo, 0);
+    QString fifo;
+    // Until the child has made its folder (a wait, not a measure).
+    for (int i = 0; i < 6000 && fifo.isEmpty(); ++i) {
+        for (const QString& name : box.leftovers())
+            if (QFileInfo::exists(box.tmp() + u"/"_s + name + u"/photo.png"_s))
+                fifo = box.tmp() + u"/"_s + name + u"/photo.png"_s;
+        if (fifo.isEmpty()) ::usleep(10000);
+    }
+    ASSERT_FALSE(fifo.isEmpty());
+    const int feed = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+    ASSERT_GE(feed, 0);
+    ASSERT_EQ(::write(feed, "partial", 7), 7);
+    const auto hidden = [&] {
+        return QDir(shm.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    };
+    for (int i = 0; i < 6000 && hidden().isEmpty(); ++i) ::usleep(10000);
+    ::kill(plumo, SIGKILL);
+    ::waitpid(plumo, nullptr, 0);
+    ::close(feed);
+    ASSERT_EQ(hidden().size(), 1);
+    EXPECT_TRUE(hidden().first().startsWith(u".photo.png.plumo-"_s));
+    EXPECT_EQ(box.leftovers().size(), 1);
+
+    EXPECT_EQ(WorkFolder::removeStale(), 1);
+    EXPECT_TRUE(box.leftovers().isEmpty());
+    EXPECT_TRUE(hidden().isEmpty());
 }
 
 TEST(CommitFile, MovesWithoutReplacing) {

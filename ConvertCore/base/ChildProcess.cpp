@@ -3,8 +3,9 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -19,20 +20,56 @@ bool Result::exitedWithZero() const {
 
 namespace {
 
-void route(posix_spawn_file_actions_t* actions, int fd, Stream stream, int pipeWrite) {
+// In the forked child, before exec: only async-signal-safe calls. Returns the errno of the
+// first step that failed.
+int routeInChild(int fd, Stream stream, int pipeWrite) {
     switch (stream) {
-        case Stream::nullDevice:
-            posix_spawn_file_actions_addopen(actions, fd, "/dev/null", O_WRONLY, 0);
-            break;
+        case Stream::nullDevice: {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null < 0) return errno;
+            if (::dup2(null, fd) < 0) return errno;
+            ::close(null);
+            return 0;
+        }
         case Stream::capture:
-            posix_spawn_file_actions_adddup2(actions, pipeWrite, fd);
-            break;
+            return ::dup2(pipeWrite, fd) < 0 ? errno : 0;
         case Stream::toStderr:
-            posix_spawn_file_actions_adddup2(actions, STDERR_FILENO, fd);
-            break;
+            return ::dup2(STDERR_FILENO, fd) < 0 ? errno : 0;
         case Stream::inherit:
-            break;
+            return 0;
     }
+    return 0;
+}
+
+[[noreturn]] void startChild(pid_t parent, const char* path, char* const* argv, Stream out,
+                             Stream err, int pipeWrite, int reportWrite) {
+    const auto fail = [reportWrite](int e) {
+        (void)!::write(reportWrite, &e, sizeof e);
+        ::_exit(127);
+    };
+    // Its own group: the terminal's Ctrl-C goes to this program, which decides what to stop.
+    if (::setpgid(0, 0) != 0) fail(errno);
+    // Dies with the thread that waits for it; if that is already gone, do not start at all.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) fail(errno);
+    if (::getppid() != parent) ::_exit(127);
+    // What this program ignores or blocks (SIGPIPE, signals held for a handler thread) is not
+    // the tool's business.
+    for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (in < 0 || ::dup2(in, STDIN_FILENO) < 0) fail(errno);
+    // Standard error first, so that a standard output joined to it finds it in place.
+    if (const int e = routeInChild(STDERR_FILENO, err, pipeWrite)) fail(e);
+    if (const int e = routeInChild(STDOUT_FILENO, out, pipeWrite)) fail(e);
+    // Nothing else of this process reaches the child; the report pipe closes on exec.
+    for (int fd = STDERR_FILENO + 1; fd < reportWrite; ++fd) ::close(fd);
+    ::close_range(static_cast<unsigned>(reportWrite) + 1, ~0U, 0);
+    ::execve(path, argv, environ);
+    fail(errno);
+    ::_exit(127);
 }
 
 }  // namespace
@@ -45,6 +82,16 @@ Result run(const QString& program, const QStringList& arguments, Stream out, Str
         result.startError = errno;
         return result;
     }
+    // Tells the parent why exec failed; closed by a successful exec.
+    int report[2] = {-1, -1};
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        result.startError = errno;
+        if (capturing) {
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+        }
+        return result;
+    }
 
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> storage{path};
@@ -53,21 +100,28 @@ Result run(const QString& program, const QStringList& arguments, Stream out, Str
     for (QByteArray& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    // Standard error first, so that a standard output joined to it finds it in place.
-    route(&actions, STDERR_FILENO, err, pipeFds[1]);
-    route(&actions, STDOUT_FILENO, out, pipeFds[1]);
-    // Nothing else of this process reaches the child.
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) startChild(parent, path.constData(), argv.data(), out, err, pipeFds[1], report[1]);
+    const int forkError = pid < 0 ? errno : 0;
     if (capturing) ::close(pipeFds[1]);
-    if (rc != 0) {
+    ::close(report[1]);
+    if (pid < 0) {
         if (capturing) ::close(pipeFds[0]);
-        result.startError = rc;
+        ::close(report[0]);
+        result.startError = forkError;
+        return result;
+    }
+    int execError = 0;
+    ssize_t got = 0;
+    while ((got = ::read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (got == sizeof execError) {
+        if (capturing) ::close(pipeFds[0]);
+        while (::waitpid(pid, &result.status, 0) < 0 && errno == EINTR) {
+        }
+        result.startError = execError;
         return result;
     }
     if (capturing) {

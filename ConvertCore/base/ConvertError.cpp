@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
+#include <cmath>
 
 namespace plumo {
 
@@ -23,9 +23,52 @@ ConvertError ConvertError::fromErrno(int errnum) {
             return system(QStringLiteral("Le fichier ou le dossier n’existe pas."));
         case ENAMETOOLONG:
             return system(QStringLiteral("Le nom du fichier est trop long."));
+        case EISDIR:
+            return system(QStringLiteral("C’est un dossier, pas un fichier."));
+        case ENOTDIR:
+            return system(QStringLiteral("Un élément du chemin n’est pas un dossier."));
+        case ELOOP:
+            return system(QStringLiteral("Le chemin tourne en rond entre des liens symboliques."));
+        case EEXIST:
+            return system(QStringLiteral("Un fichier de ce nom existe déjà."));
+        case EMFILE:
+        case ENFILE:
+            return system(QStringLiteral("Trop de fichiers sont ouverts en même temps."));
+        case EIO:
+            return system(QStringLiteral("Le disque n’a pas pu être lu ou écrit."));
+        case EFBIG:
+            return system(QStringLiteral("Le fichier est trop gros pour ce disque."));
+        case ENOMEM:
+            return system(QStringLiteral("Il n’y a plus assez de mémoire."));
+        case EBUSY:
+        case ETXTBSY:
+            return system(QStringLiteral("Le fichier est occupé par un autre programme."));
+        case ENOEXEC:
+            return system(QStringLiteral("Ce programme ne peut pas être lancé sur cet ordinateur."));
+        case ENXIO:
+        case ENODEV:
+            return system(QStringLiteral("Le périphérique n’est pas disponible."));
+        case EXDEV:
+            return system(QStringLiteral("Le fichier ne peut pas passer d’un disque à l’autre."));
+        case EINTR:
+        case EAGAIN:
+            return system(QStringLiteral("L’opération a été interrompue ; réessaie."));
         default:
-            return system(QString::fromLocal8Bit(std::strerror(errnum)));
+            // The system's own words are English; the number lets a developer find them.
+            return system(QStringLiteral("Le système a refusé l’opération (erreur %1).").arg(errnum));
     }
+}
+
+ConvertError ConvertError::notRegularFile() {
+    return system(QStringLiteral(
+        "Ce n’est pas un fichier ordinaire (tube, périphérique ou prise) : Plumo ne le lit pas."));
+}
+
+ConvertError ConvertError::tooLarge(double megapixels, double limit) {
+    return system(QStringLiteral("Cette image est trop grande (%1 mégapixels) : Plumo en décode "
+                                 "au plus %2. Une taille de sortie plus petite peut suffire.")
+                      .arg(std::lround(megapixels))
+                      .arg(std::lround(limit)));
 }
 
 QString ConvertError::description() const {

@@ -33,6 +33,10 @@ public:
     static ConvertError system(QString description) { return {Case::system, std::move(description)}; }
     // A failed system call, described in French for the errors a user can act on.
     static ConvertError fromErrno(int errnum);
+    // A FIFO, device or socket: opening one could block for ever or never end.
+    static ConvertError notRegularFile();
+    // An image whose decoded size is over the limit, both in megapixels.
+    static ConvertError tooLarge(double megapixels, double limit);
 
     Case kind() const { return case_; }
     const QString& payload() const { return payload_; }

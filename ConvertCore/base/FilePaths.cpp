@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <climits>
 #include <sys/stat.h>
 
 namespace plumo::FilePaths {
@@ -38,6 +39,10 @@ QString fromFileUrl(const QString& url) {
     const QUrl u(url, QUrl::StrictMode);
     if (!u.isValid() || !u.isLocalFile()) return {};
     return u.toLocalFile();
+}
+
+bool nameTooLong(const QString& path) {
+    return QFile::encodeName(fileName(path)).size() > NAME_MAX;
 }
 
 qint64 size(const QString& path) {

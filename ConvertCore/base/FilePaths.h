@@ -21,6 +21,9 @@ QString folderOf(const QString& path);
 QString toFileUrl(const QString& path);
 QString fromFileUrl(const QString& url);
 
+// Whether the last path component is longer than a file system takes (255 bytes).
+bool nameTooLong(const QString& path);
+
 // Size in bytes as the file system reports it; 0 when unknown.
 qint64 size(const QString& path);
 

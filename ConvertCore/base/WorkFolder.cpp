@@ -1,14 +1,19 @@
 #include "WorkFolder.h"
 
+#include "FilePaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace plumo {
@@ -31,11 +36,45 @@ int noReplaceInPlace(const QByteArray& from, const QByteArray& to) {
     return 0;
 }
 
+constexpr char kLockName[] = "/.lock";
+constexpr char kBesideName[] = "/.beside";
+
+// A hidden copy as commitFile names it: ".<name>.plumo-<uuid>".
+bool isBesideCopyName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\..+\\.plumo-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    return pattern.match(name).hasMatch();
+}
+
+// Written in the work folder before a copy is begun beside the destination, so that the copy of
+// a killed Plumo is found again at the next start.
+void noteBesideCopy(const QString& finished, const QString& copy) {
+    const QString folder = FilePaths::folderOf(finished);
+    if (!FilePaths::fileName(folder).startsWith(QLatin1String("plumo-"))) return;
+    QFile note(folder + QLatin1String(kBesideName));
+    if (note.open(QIODevice::Append)) note.write(QFile::encodeName(copy) + '\n');
+}
+
+void removeNotedCopies(const QString& folder) {
+    QFile note(folder + QLatin1String(kBesideName));
+    if (!note.open(QIODevice::ReadOnly)) return;
+    for (const QByteArray& line : note.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        struct stat st{};
+        if (!isBesideCopyName(FilePaths::fileName(QFile::decodeName(line))) ||
+            ::lstat(line.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        ::unlink(line.constData());
+    }
+}
+
 // Copies `from` to a new hidden file in the folder of `destination`, flushed to disk.
-std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& destination) {
+std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& finished,
+                                         const QString& destination) {
     const QFileInfo dest(destination);
     const QString tmp = dest.absolutePath() + QStringLiteral("/.") + dest.fileName() +
                         QStringLiteral(".plumo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    noteBesideCopy(finished, tmp);
     const QByteArray tmpNative = native(tmp);
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
@@ -78,22 +117,78 @@ std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& 
 
 }  // namespace
 
-std::variant<WorkFolder, ConvertError> WorkFolder::create() {
-    const QString path = QDir::tempPath() + QStringLiteral("/plumo-") +
-                         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (!QDir().mkpath(path)) {
-        // mkpath hides errno; ask once more to learn why.
-        if (::mkdir(native(path).constData(), 0700) != 0) return ConvertError::fromErrno(errno);
-    }
-    return WorkFolder(path);
+QString WorkFolder::temporaryDirectory() {
+    const QString tmp = QDir::tempPath();
+    if (QFileInfo(tmp).isDir()) return tmp;
+    return QStringLiteral("/tmp");
 }
 
-WorkFolder::WorkFolder(WorkFolder&& other) noexcept : path_(std::move(other.path_)) {
+std::variant<WorkFolder, ConvertError> WorkFolder::create() {
+    const QString base = temporaryDirectory();
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // Made under a hidden name and renamed once locked, so that a folder named "plumo-..." without
+    // a held lock is always a stale one.
+    const QString staging = base + QStringLiteral("/.plumo-") + uuid;
+    const QString path = base + QStringLiteral("/plumo-") + uuid;
+    const QByteArray stagingNative = native(staging);
+    if (::mkdir(stagingNative.constData(), 0700) != 0) return ConvertError::fromErrno(errno);
+    const int lock = ::open(native(staging + QLatin1String(kLockName)).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0 ||
+        ::rename(stagingNative.constData(), native(path).constData()) != 0) {
+        const int e = errno;
+        if (lock >= 0) ::close(lock);
+        QDir(staging).removeRecursively();
+        return ConvertError::fromErrno(e);
+    }
+    return WorkFolder(path, lock);
+}
+
+WorkFolder::WorkFolder(WorkFolder&& other) noexcept
+    : path_(std::move(other.path_)), lock_(other.lock_) {
     other.path_.clear();
+    other.lock_ = -1;
+}
+
+std::optional<ConvertError> WorkFolder::spaceProblem() const {
+    struct statvfs fs{};
+    if (::statvfs(native(path_).constData(), &fs) != 0) return std::nullopt;
+    constexpr double kNearlyFull = 1 << 20;
+    if (static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) >= kNearlyFull)
+        return std::nullopt;
+    return ConvertError::fromErrno(ENOSPC);
 }
 
 WorkFolder::~WorkFolder() {
+    // Removed before the lock goes, so no one takes a live folder for a stale one.
     if (!path_.isEmpty()) QDir(path_).removeRecursively();
+    if (lock_ >= 0) ::close(lock_);
+}
+
+int WorkFolder::removeStale() {
+    int removed = 0;
+    const QString base = temporaryDirectory();
+    const QStringList names = QDir(base).entryList({QStringLiteral("plumo-*")},
+                                                   QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    for (const QString& name : names) {
+        const QString folder = base + QLatin1Char('/') + name;
+        struct stat st{};
+        // A real folder of this user only: never a link, never someone else's.
+        if (::lstat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        const int lock =
+            ::open(native(folder + QLatin1String(kLockName)).constData(),
+                   O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            ::close(lock);  // a running Plumo works in it
+            continue;
+        }
+        removeNotedCopies(folder);
+        if (QDir(folder).removeRecursively()) ++removed;
+        if (lock >= 0) ::close(lock);
+    }
+    return removed;
 }
 
 namespace {
@@ -118,7 +213,7 @@ Outcome commitFile(const QString& finished, const QString& destination, bool rep
     if (errno != EXDEV) return ConvertError::fromErrno(errno);
 
     // Another file system: copy beside the destination first, so the last step is still one rename.
-    auto copied = copyBeside(from, destination);
+    auto copied = copyBeside(from, finished, destination);
     if (const int* err = std::get_if<int>(&copied)) return ConvertError::fromErrno(*err);
     const QByteArray& beside = std::get<QByteArray>(copied);
     const int placed = replace ? ::rename(beside.constData(), to.constData())

@@ -10,12 +10,21 @@
 
 namespace plumo {
 
-// A private folder "plumo-<UUID>" in the temporary directory (TMPDIR), removed with everything
-// it holds when the value goes away, whatever happened.
+// A private folder "plumo-<UUID>" in the temporary directory (TMPDIR, or the system's when TMPDIR
+// names no folder), removed with everything it holds when the value goes away, whatever happened.
+// While it lives, a lock inside it (".lock", flock) says that a running Plumo owns it; folders
+// whose lock nobody holds were left by a Plumo that was killed, and `removeStale` takes them.
 class WorkFolder {
 public:
     // The folder, or the system's error when it cannot be made.
     static std::variant<WorkFolder, ConvertError> create();
+
+    // Where work folders go: TMPDIR when it names a folder, else /tmp.
+    static QString temporaryDirectory();
+
+    // Removes the work folders of this user that no running Plumo owns, with the hidden copies
+    // they had begun beside a destination on another file system. Returns how many folders went.
+    static int removeStale();
 
     WorkFolder(WorkFolder&& other) noexcept;
     WorkFolder& operator=(WorkFolder&&) = delete;
@@ -25,10 +34,14 @@ public:
 
     const QString& path() const { return path_; }
     QString file(const QString& name) const { return path_ + QLatin1Char('/') + name; }
+    // The disk-full error when the folder's file system has (almost) no room left: what an
+    // encoder that failed without saying why most likely met.
+    std::optional<ConvertError> spaceProblem() const;
 
 private:
-    explicit WorkFolder(QString path) : path_(std::move(path)) {}
+    WorkFolder(QString path, int lock) : path_(std::move(path)), lock_(lock) {}
     QString path_;
+    int lock_ = -1;
 };
 
 // Puts a finished file at `destination` in one step. Without `replace`, a file already there

@@ -2,7 +2,9 @@
 
 #include "base/ChildProcess.h"
 #include "base/FilePaths.h"
+#include "base/SourceFile.h"
 #include "base/WorkFolder.h"
+#include "image/ImageHeader.h"
 #include "image/ImageLibraries.h"
 
 #include <QFile>
@@ -54,11 +56,24 @@ int orientationOf(const VImage& image) {
 
 // JPEG decodes at 1/2, 1/4 or 1/8 of its size in the DCT itself, far cheaper than decoding it
 // whole; the Lanczos step then goes from that (never smaller than the target) to the exact size.
+bool isJpeg(const VImage& header) {
+    return header.get_typeof("vips-loader") != 0 &&
+           std::string_view(header.get_string("vips-loader")) == "jpegload_source";
+}
+
+// Read whole, mapped: cheap beside decoding it.
+bool jpegFileComplete(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const qint64 size = file.size();
+    const uchar* bytes = size > 0 ? file.map(0, size) : nullptr;
+    if (!bytes) return ImageHeader::jpegComplete(file.readAll());
+    return ImageHeader::jpegComplete(
+        QByteArrayView(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size)));
+}
+
 int jpegShrink(const VImage& header, double widthFactor, double heightFactor) {
-    if (header.get_typeof("vips-loader") == 0 ||
-        std::string_view(header.get_string("vips-loader")) != "jpegload_source") {
-        return 1;
-    }
+    if (!isJpeg(header)) return 1;
     const double factor = std::min(widthFactor, heightFactor);
     for (int shrink : {8, 4, 2}) {
         if (factor >= shrink) return shrink;
@@ -166,6 +181,24 @@ void updateXmp(ImageLibraries::Metadata& meta, int width, int height) {
         meta.xmpPacket = packet;
 }
 
+// IPTC in its XMP form (IPTC Core and Dublin Core, as exiv2 converts it), for the formats that
+// have no IPTC block. What the source's own XMP already says is kept as it is, never repeated.
+void addIptcAsXmp(ImageLibraries::Metadata& meta) {
+    if (meta.iptc.empty()) return;
+    Exiv2::XmpData converted;
+    Exiv2::copyIptcToXmp(meta.iptc, converted);
+    bool added = false;
+    for (const Exiv2::Xmpdatum& datum : converted) {
+        if (meta.xmp.findKey(Exiv2::XmpKey(datum.key())) != meta.xmp.end()) continue;
+        meta.xmp.add(datum);
+        added = true;
+    }
+    std::string packet;
+    if (added &&
+        Exiv2::XmpParser::encode(packet, meta.xmp, Exiv2::XmpParser::useCompactFormat) == 0)
+        meta.xmpPacket = packet;
+}
+
 // The EXIF the output carries: upright, with its own pixel size.
 void updateExif(ImageLibraries::Metadata& meta, int width, int height) {
     if (meta.exif.empty()) return;
@@ -178,7 +211,7 @@ void updateExif(ImageLibraries::Metadata& meta, int width, int height) {
 
 // Sets the fields the savers write. Returns the parsed metadata for the formats that get it
 // written afterwards with exiv2 (TIFF, and the PNG handed to cwebp).
-ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
+ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep, bool iptcAsXmp) {
     ImageLibraries::Metadata meta;
     image = image.copy();  // fields are set on a value of our own
     if (keep) {
@@ -193,6 +226,13 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep) {
             updateXmp(meta, image.width(), image.height());
         } catch (const Exiv2::AnyError&) {
             // The packet stays as the source had it.
+        }
+        if (iptcAsXmp) {
+            try {
+                addIptcAsXmp(meta);
+            } catch (const Exiv2::AnyError&) {
+                // The source's own XMP goes on alone.
+            }
         }
         if (!meta.xmpPacket.empty()) {
             ImageLibraries::setBlob(image, VIPS_META_XMP_NAME, meta.xmpPacket.data(),
@@ -292,7 +332,10 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
     const QByteArray file = QFile::encodeName(path);
     switch (options.outputFormat) {
         case OutputFormat::jpeg:
-            image.jpegsave(file.constData(), VImage::option()->set("Q", saverQuality(options)));
+            // Huffman tables made for the picture: the same pixels in fewer bytes.
+            image.jpegsave(file.constData(), VImage::option()
+                                                 ->set("Q", saverQuality(options))
+                                                 ->set("optimize_coding", true));
             break;
         case OutputFormat::png:
             image.pngsave(file.constData());
@@ -370,18 +413,35 @@ bool sourceDecodes(const QString& source) {
     }
 }
 
+// Whether the file is a whole WebP: cwebp's exit status alone once gave junk a success.
+bool isWebPFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ImageHeader::looksLikeWebP(file.read(16), file.size());
+}
+
+// The tool's own words go in the message only when it failed; its last line says why.
+ConvertError cwebpFailure(const QByteArray& said) {
+    const QStringList lines = QString::fromUtf8(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString line = it->trimmed();
+        if (line.isEmpty()) continue;
+        return ConvertError::system(
+            QStringLiteral("L’image n’a pas pu être écrite dans ce format (cwebp : %1).").arg(line));
+    }
+    return ConvertError::encode();
+}
+
 Outcome runCwebp(const QString& tool, const QString& input, const QString& output,
                  const ImageOptions& options) {
-    // Its standard output is not ours to fill (plumo-cli --json writes there).
+    // Both streams are kept: its standard output is not ours to fill (plumo-cli --json writes
+    // there), and its warnings are noise after a success.
     const ChildProcess::Result child =
         ChildProcess::run(tool, cwebpArguments(input, output, options),
-                          ChildProcess::Stream::toStderr, ChildProcess::Stream::inherit);
+                          ChildProcess::Stream::capture, ChildProcess::Stream::capture);
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
-    // Its text is no evidence: on a full disk it prints "OK" and exits 255.
-    if (!child.exitedWithZero() || !QFile::exists(output) ||
-        FilePaths::size(output) == 0)
-        return ConvertError::encode();
-    return Outcome::success();
+    // Its text is no evidence of success: on a full disk it prints "OK" and exits 255.
+    if (child.exitedWithZero() && isWebPFile(output)) return Outcome::success();
+    return cwebpFailure(child.captured);
 }
 
 }  // namespace
@@ -442,7 +502,11 @@ QStringList cwebpArguments(const QString& input, const QString& output,
 Outcome convert(const QString& source, const ImageOptions& options, const QString& to, bool replace,
                 const std::optional<QString>& cwebp) {
     if (!replace && FilePaths::exists(to)) return ConvertError::exists(to);
+    // Replacing the source itself (by any name) would lose the original.
+    if (SourceFile::same(source, to)) return ConvertError::exists(to);
     if (options.outputFormat == OutputFormat::webp && !cwebp) return ConvertError::noWebP();
+    if (FilePaths::nameTooLong(to)) return ConvertError::fromErrno(ENAMETOOLONG);
+    if (auto bad = SourceFile::problem(source)) return *bad;
     ImageLibraries::ensureStarted();
 
     VImage image;
@@ -451,8 +515,7 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
     const bool keep = options.metadataHandling.keeps();
     try {
         VImage header = ImageLibraries::open(source, false);
-        if (static_cast<double>(header.width()) * header.height() > ImageLibraries::kMaxPixels)
-            return ConvertError::unreadable();
+        if (isJpeg(header) && !jpegFileComplete(source)) return ConvertError::unreadable();
         const int orientation = orientationOf(header);
         const bool swapsSides = orientation >= 5;
         const double uprightWidth = swapsSides ? header.height() : header.width();
@@ -462,6 +525,10 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
         const int shrink = target ? jpegShrink(header, uprightWidth / target->width(),
                                                uprightHeight / target->height())
                                   : 1;
+        // The limit is on what is decoded: a big JPEG reduced in the DCT costs its reduction.
+        const double pixels = ImageHeader::decodedPixels(header.width(), header.height(), shrink);
+        if (pixels > ImageLibraries::kMaxPixels)
+            return ConvertError::tooLarge(pixels / 1e6, ImageLibraries::kMaxPixels / 1e6);
         if (orientation == 1) {
             // Upright already: one pass from the top, nothing held in memory.
             image = ImageLibraries::open(source, true, shrink);
@@ -481,7 +548,9 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
                 VImage::option()->set("background", std::vector<double>{255, 255, 255}));
             image = image.cast(VIPS_FORMAT_UCHAR);
         }
-        meta = prepareMetadata(image, keep);
+        const bool hasIptcBlock = options.outputFormat == OutputFormat::jpeg ||
+                                  options.outputFormat == OutputFormat::tiff;
+        meta = prepareMetadata(image, keep, !hasIptcBlock);
         if (options.outputFormat == OutputFormat::tiff) {
             // libvips' TIFF writer damages IPTC and writes no EXIF: exiv2 adds both afterwards.
             image.remove(VIPS_META_IPTC_NAME);
@@ -506,32 +575,37 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
     const QString finished = work.file(FilePaths::fileName(to));
     const QString encoded =
         options.outputFormat == OutputFormat::webp ? work.file(QStringLiteral("in.png")) : finished;
+    // An encoder that ran out of room says only that it failed.
+    const auto writeFailure = [&work](const ConvertError& error) -> Outcome {
+        return work.spaceProblem().value_or(error);
+    };
 
     try {
         save(image, encoded, options);
     } catch (const VError&) {
         ImageLibraries::takeVipsError();
         image = VImage();
+        if (auto full = work.spaceProblem()) return *full;
         if (!sourceDecodes(source)) return ConvertError::unreadable();
         return ConvertError::encode();
     } catch (const std::exception&) {
-        return ConvertError::encode();
+        return writeFailure(ConvertError::encode());
     }
     image = VImage();
 
     if (keep && options.outputFormat == OutputFormat::tiff &&
         !writeMetadataInto(encoded, meta, true))
-        return ConvertError::encode();
+        return writeFailure(ConvertError::encode());
     if (!keep && options.outputFormat == OutputFormat::jpeg && !clearExif(encoded))
-        return ConvertError::encode();
+        return writeFailure(ConvertError::encode());
     if (!webpExif.isEmpty()) {
         const Outcome appended =
             appendPngText(encoded, "Raw profile type exif", rawProfile("exif", webpExif));
-        if (!appended.ok()) return appended;
+        if (!appended.ok()) return writeFailure(appended.error());
     }
     if (options.outputFormat == OutputFormat::webp) {
         const Outcome encodedWebP = runCwebp(*cwebp, encoded, finished, options);
-        if (!encodedWebP.ok()) return encodedWebP;
+        if (!encodedWebP.ok()) return writeFailure(encodedWebP.error());
     }
     return commitFile(finished, to, replace);
 }

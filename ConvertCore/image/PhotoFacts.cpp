@@ -1,5 +1,6 @@
 #include "image/PhotoFacts.h"
 
+#include "base/SourceFile.h"
 #include "image/ImageLibraries.h"
 
 #include <QByteArray>
@@ -117,6 +118,7 @@ std::optional<QString> containerType(const QString& path) {
 }
 
 std::optional<VImage> openHeader(const QString& path) {
+    if (SourceFile::problem(path)) return std::nullopt;
     ImageLibraries::ensureStarted();
     try {
         VImage image = ImageLibraries::open(path, false);

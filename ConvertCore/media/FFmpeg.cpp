@@ -1,6 +1,7 @@
 #include "media/FFmpeg.h"
 
 #include "base/ChildProcess.h"
+#include "base/FilePaths.h"
 
 #include <QHash>
 
@@ -191,8 +192,12 @@ Outcome run(const QString& path, const QStringList& arguments) {
         path, arguments, ChildProcess::Stream::nullDevice, ChildProcess::Stream::capture);
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
     if (child.exitedWithZero()) return Outcome::success();
-    const QStringList lines =
-        QString::fromUtf8(child.captured).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString said = QString::fromUtf8(child.captured);
+    // The temporary file means nothing to the user; the file being converted does.
+    const qsizetype input = arguments.indexOf(QStringLiteral("-i"));
+    if (!arguments.isEmpty() && input >= 0 && input + 1 < arguments.size())
+        said.replace(arguments.last(), FilePaths::fileName(arguments[input + 1]));
+    const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // A lone carriage return is no message either.
     for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
         const QString line = it->trimmed();

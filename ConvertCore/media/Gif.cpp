@@ -123,8 +123,7 @@ Outcome gif(const QString& source, const VideoOptions& options, const QString& t
         image.set("page-height", pages.height);
         image.set("n-pages", count);
         image.set("loop", 0);
-        image.set("delay", std::vector<int>(static_cast<size_t>(count),
-                                            static_cast<int>(std::lround(1000.0 / pages.fps))));
+        image.set("delay", gifDelays(count, pages.fps));
         // A palette of its own for each frame; effort 4 gives the same file as 7 at 2/3 the time.
         image.gifsave(to.toUtf8().constData(),
                       vips::VImage::option()->set("strip", true)->set("effort", 4));

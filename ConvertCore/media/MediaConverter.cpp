@@ -1,6 +1,7 @@
 #include "media/MediaConverter.h"
 
 #include "base/FilePaths.h"
+#include "base/SourceFile.h"
 #include "base/WorkFolder.h"
 #include "media/AvSupport.h"
 #include "media/FFmpeg.h"
@@ -15,24 +16,16 @@ namespace plumo::MediaConverter {
 
 namespace {
 
-// A source gone before its turn says so, instead of a decoder's puzzled message.
-std::optional<ConvertError> missing(const QString& source) {
-    if (QFileInfo(source).isFile()) return std::nullopt;
-    return ConvertError::fromErrno(ENOENT);
-}
-
-// Whether the libraries open the file and find it has no picture to convert at all. `ffmpeg`
-// would then turn a sound into a video without image and report a success.
-bool openedWithoutVideo(const QString& source) {
+// When the libraries open the file and find no picture in it to convert at all, why: `ffmpeg`
+// would turn a sound into a video without image and report a success.
+std::optional<ConvertError> withoutVideo(const QString& source) {
     av::Input input;
-    if (av::open(source, input) < 0) return false;
-    return av::videoStream(input.get()) < 0;
-}
-
-// Whether the destination is the source itself (by any name): replacing it would lose the original.
-bool sameFile(const QString& source, const QString& destination) {
-    const QString a = QFileInfo(source).canonicalFilePath();
-    return !a.isEmpty() && a == QFileInfo(destination).canonicalFilePath();
+    if (av::open(source, input) < 0 || av::videoStream(input.get()) >= 0) return std::nullopt;
+    // A sound in a video container (an AAC-only .mp4).
+    if (av::audioStream(input.get()) >= 0)
+        return ConvertError::media(QStringLiteral(
+            "ce fichier ne contient que du son ; choisis un format de son pour le convertir"));
+    return ConvertError::unreadableMedia();
 }
 
 }  // namespace
@@ -40,20 +33,23 @@ bool sameFile(const QString& source, const QString& destination) {
 Outcome write(const QString& destination, bool replace,
               const std::function<Outcome(const QString& temporary)>& body) {
     if (!replace && QFileInfo::exists(destination)) return ConvertError::exists(destination);
+    if (FilePaths::nameTooLong(destination)) return ConvertError::fromErrno(ENAMETOOLONG);
     auto created = WorkFolder::create();
     if (auto* e = std::get_if<ConvertError>(&created)) return *e;
     const WorkFolder& folder = std::get<WorkFolder>(created);
     const QString temporary = folder.file(FilePaths::fileName(destination));
-    if (Outcome o = body(temporary); !o.ok()) return o;
+    // An encoder that ran out of room may say so in English, or not at all.
+    if (Outcome o = body(temporary); !o.ok()) return folder.spaceProblem().value_or(o.error());
     if (!QFileInfo(temporary).isFile()) return ConvertError::encode();
     return commitFile(temporary, destination, replace);
 }
 
 Outcome video(const QString& source, const VideoOptions& options, const QString& to, bool replace,
               const std::optional<QString>& ffmpeg) {
-    if (sameFile(source, to)) return ConvertError::exists(to);
+    // Replacing the source itself (by any name) would lose the original.
+    if (SourceFile::same(source, to)) return ConvertError::exists(to);
     return write(to, replace, [&](const QString& temporary) -> Outcome {
-        if (auto gone = missing(source)) return *gone;
+        if (auto bad = SourceFile::problem(source)) return *bad;
         const std::optional<VideoCodec> codec = options.effectiveCodec();
         const bool platformFormat =
             options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
@@ -69,7 +65,7 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
                     return transcode(source, options, temporary);
             }
         }
-        if (openedWithoutVideo(source)) return ConvertError::unreadableMedia();
+        if (auto none = withoutVideo(source)) return *none;
         if (!ffmpeg) {
             // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
             // an empty or broken MP4 stays unreadable.
@@ -85,9 +81,9 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
 
 Outcome audio(const QString& source, const AudioOptions& options, const QString& to, bool replace,
               const std::optional<QString>& ffmpeg) {
-    if (sameFile(source, to)) return ConvertError::exists(to);
+    if (SourceFile::same(source, to)) return ConvertError::exists(to);
     return write(to, replace, [&](const QString& temporary) -> Outcome {
-        if (auto gone = missing(source)) return *gone;
+        if (auto bad = SourceFile::problem(source)) return *bad;
         if (!needsFFmpeg(options.format) && openableAudio(source))
             return transcodeAudio(source, options, temporary);
         if (ffmpeg) return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options));

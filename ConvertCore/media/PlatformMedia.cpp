@@ -46,4 +46,15 @@ int gifFrameCount(const TimeRange& range, qint64 fps) {
     return static_cast<int>(std::clamp(n, 1.0, 600.0));
 }
 
+std::vector<int> gifDelays(int count, qint64 fps) {
+    const qint64 rate = std::clamp<qint64>(fps, 1, 30);
+    std::vector<int> delays;
+    delays.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 centiseconds = (i + 1) * 100 / rate - i * 100 / rate;
+        delays.push_back(static_cast<int>(centiseconds * 10));
+    }
+    return delays;
+}
+
 }  // namespace plumo::MediaConverter

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 // Conversions in process on FFmpeg's libraries, each writing one temporary file.
 namespace plumo::MediaConverter {
 
@@ -41,5 +43,10 @@ Outcome transcodeAudio(const QString& source, const AudioOptions& options, const
 
 // Number of GIF frames for a range and rate: at least 1, at most 600.
 int gifFrameCount(const TimeRange& range, qint64 fps);
+
+// The delay of each of `count` GIF frames at `fps` (limited to 1...30), in milliseconds on the
+// GIF's grid of hundredths: their running sum after frame i is i/fps rounded down to that grid,
+// so at 12 fps 80, 80, 90, 80, 80, 90... and not 80 every time, which plays 4 % fast.
+std::vector<int> gifDelays(int count, qint64 fps);
 
 }  // namespace plumo::MediaConverter

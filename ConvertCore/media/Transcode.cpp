@@ -331,8 +331,11 @@ Outcome transcode(const QString& source, const VideoOptions& options, const QStr
         avcodec_send_packet(job.audioDecoder.get(), nullptr);
         if (Outcome o = receive(job.audioDecoder.get(), frame.get(), useAudio); !o.ok()) return o;
     }
-    if (job.videoFrames == 0)
+    if (job.videoFrames == 0) {
+        // Without a chosen range, a file with no frame to keep (a photo named .mp4) is no video.
+        if (!options.trimStart && !options.trimEnd) return ConvertError::unreadableMedia();
         return ConvertError::media(QStringLiteral("la plage choisie ne contient aucune image"));
+    }
 
     rc = avcodec_send_frame(job.videoEncoder.get(), nullptr);
     if (rc < 0) return av::error(rc);
