@@ -21,6 +21,9 @@ QString folderOf(const QString& path);
 QString toFileUrl(const QString& path);
 QString fromFileUrl(const QString& url);
 
+// "name N.ext" beside `path` ("name.ext"): the names taken to keep both files.
+QString numbered(const QString& path, qint64 n);
+
 // Size in bytes as the file system reports it; 0 when unknown.
 qint64 size(const QString& path);
 

@@ -30,9 +30,20 @@ private:
     QString path_;
 };
 
+// What the final move does, without `replace`, when the destination is taken although it was free
+// when the batch was planned: most often another process writing into the same folder.
+enum class WhenTaken {
+    fail,      // the result is `exists`
+    nextFree,  // "name 2.ext", "name 3.ext"...: the first free one, the result says which
+    skip,      // the result is `exists`; the batch counts it as skipped
+};
+
 // Puts a finished file at `destination` in one step. Without `replace`, a file already there
-// is never touched and the result is `exists`. Works across file systems: the file is first
-// copied next to the destination, flushed, then renamed or linked into place.
-Outcome commitFile(const QString& finished, const QString& destination, bool replace);
+// is never touched: the result is `exists`, or with `nextFree` the file goes to the first free
+// numbered name (`Outcome::movedTo`), each try atomic so concurrent writers never meet. Works
+// across file systems: the file is first copied next to the destination, flushed, then renamed
+// or linked into place.
+Outcome commitFile(const QString& finished, const QString& destination, bool replace,
+                   WhenTaken whenTaken = WhenTaken::fail);
 
 }  // namespace plumo

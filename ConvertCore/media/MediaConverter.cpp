@@ -38,64 +38,71 @@ bool sameFile(const QString& source, const QString& destination) {
 }  // namespace
 
 Outcome write(const QString& destination, bool replace,
-              const std::function<Outcome(const QString& temporary)>& body) {
-    if (!replace && QFileInfo::exists(destination)) return ConvertError::exists(destination);
+              const std::function<Outcome(const QString& temporary)>& body, WhenTaken whenTaken) {
+    if (!replace && whenTaken != WhenTaken::nextFree && QFileInfo::exists(destination))
+        return ConvertError::exists(destination);
     auto created = WorkFolder::create();
     if (auto* e = std::get_if<ConvertError>(&created)) return *e;
     const WorkFolder& folder = std::get<WorkFolder>(created);
     const QString temporary = folder.file(FilePaths::fileName(destination));
     if (Outcome o = body(temporary); !o.ok()) return o;
     if (!QFileInfo(temporary).isFile()) return ConvertError::encode();
-    return commitFile(temporary, destination, replace);
+    return commitFile(temporary, destination, replace, whenTaken);
 }
 
 Outcome video(const QString& source, const VideoOptions& options, const QString& to, bool replace,
-              const std::optional<QString>& ffmpeg) {
+              const std::optional<QString>& ffmpeg, WhenTaken whenTaken) {
     if (sameFile(source, to)) return ConvertError::exists(to);
-    return write(to, replace, [&](const QString& temporary) -> Outcome {
-        if (auto gone = missing(source)) return *gone;
-        const std::optional<VideoCodec> codec = options.effectiveCodec();
-        const bool platformFormat =
-            options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
-        if (platformFormat && readable(source, true)) {
-            switch (options.format) {
-                case VideoFormat::gif:
-                    return gif(source, options, temporary);
-                case VideoFormat::poster:
-                    return poster(source, options, temporary);
-                case VideoFormat::mp4:
-                case VideoFormat::mov:
-                case VideoFormat::webm:
-                    return transcode(source, options, temporary);
+    return write(
+        to, replace,
+        [&](const QString& temporary) -> Outcome {
+            if (auto gone = missing(source)) return *gone;
+            const std::optional<VideoCodec> codec = options.effectiveCodec();
+            const bool platformFormat =
+                options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
+            if (platformFormat && readable(source, true)) {
+                switch (options.format) {
+                    case VideoFormat::gif:
+                        return gif(source, options, temporary);
+                    case VideoFormat::poster:
+                        return poster(source, options, temporary);
+                    case VideoFormat::mp4:
+                    case VideoFormat::mov:
+                    case VideoFormat::webm:
+                        return transcode(source, options, temporary);
+                }
             }
-        }
-        if (openedWithoutVideo(source)) return ConvertError::unreadableMedia();
-        if (!ffmpeg) {
-            // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
-            // an empty or broken MP4 stays unreadable.
-            if (!platformFormat ||
-                MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)))
-                return ConvertError::noFFmpeg();
-            return ConvertError::unreadableMedia();
-        }
-        return FFmpeg::run(
-            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)));
-    });
+            if (openedWithoutVideo(source)) return ConvertError::unreadableMedia();
+            if (!ffmpeg) {
+                // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
+                // an empty or broken MP4 stays unreadable.
+                if (!platformFormat ||
+                    MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)))
+                    return ConvertError::noFFmpeg();
+                return ConvertError::unreadableMedia();
+            }
+            return FFmpeg::run(
+                *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)));
+        },
+        whenTaken);
 }
 
 Outcome audio(const QString& source, const AudioOptions& options, const QString& to, bool replace,
-              const std::optional<QString>& ffmpeg) {
+              const std::optional<QString>& ffmpeg, WhenTaken whenTaken) {
     if (sameFile(source, to)) return ConvertError::exists(to);
-    return write(to, replace, [&](const QString& temporary) -> Outcome {
-        if (auto gone = missing(source)) return *gone;
-        if (!needsFFmpeg(options.format) && openableAudio(source))
-            return transcodeAudio(source, options, temporary);
-        if (ffmpeg) return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options));
-        if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
-            needsFFmpeg(options.format))
-            return ConvertError::noFFmpeg();
-        return ConvertError::unreadableMedia();
-    });
+    return write(
+        to, replace,
+        [&](const QString& temporary) -> Outcome {
+            if (auto gone = missing(source)) return *gone;
+            if (!needsFFmpeg(options.format) && openableAudio(source))
+                return transcodeAudio(source, options, temporary);
+            if (ffmpeg) return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options));
+            if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
+                needsFFmpeg(options.format))
+                return ConvertError::noFFmpeg();
+            return ConvertError::unreadableMedia();
+        },
+        whenTaken);
 }
 
 }  // namespace plumo::MediaConverter
