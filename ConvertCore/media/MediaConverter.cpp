@@ -38,7 +38,12 @@ bool sameFile(const QString& source, const QString& destination) {
 }  // namespace
 
 Outcome write(const QString& destination, bool replace,
-              const std::function<Outcome(const QString& temporary)>& body, WhenTaken whenTaken) {
+              const std::function<Outcome(const QString& temporary)>& body) {
+    return write(destination, replace, WhenTaken::fail, body);
+}
+
+Outcome write(const QString& destination, bool replace, WhenTaken whenTaken,
+              const std::function<Outcome(const QString& temporary)>& body) {
     if (!replace && whenTaken != WhenTaken::nextFree && QFileInfo::exists(destination))
         return ConvertError::exists(destination);
     auto created = WorkFolder::create();
@@ -53,56 +58,50 @@ Outcome write(const QString& destination, bool replace,
 Outcome video(const QString& source, const VideoOptions& options, const QString& to, bool replace,
               const std::optional<QString>& ffmpeg, WhenTaken whenTaken) {
     if (sameFile(source, to)) return ConvertError::exists(to);
-    return write(
-        to, replace,
-        [&](const QString& temporary) -> Outcome {
-            if (auto gone = missing(source)) return *gone;
-            const std::optional<VideoCodec> codec = options.effectiveCodec();
-            const bool platformFormat =
-                options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
-            if (platformFormat && readable(source, true)) {
-                switch (options.format) {
-                    case VideoFormat::gif:
-                        return gif(source, options, temporary);
-                    case VideoFormat::poster:
-                        return poster(source, options, temporary);
-                    case VideoFormat::mp4:
-                    case VideoFormat::mov:
-                    case VideoFormat::webm:
-                        return transcode(source, options, temporary);
-                }
+    return write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
+        if (auto gone = missing(source)) return *gone;
+        const std::optional<VideoCodec> codec = options.effectiveCodec();
+        const bool platformFormat =
+            options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
+        if (platformFormat && readable(source, true)) {
+            switch (options.format) {
+                case VideoFormat::gif:
+                    return gif(source, options, temporary);
+                case VideoFormat::poster:
+                    return poster(source, options, temporary);
+                case VideoFormat::mp4:
+                case VideoFormat::mov:
+                case VideoFormat::webm:
+                    return transcode(source, options, temporary);
             }
-            if (openedWithoutVideo(source)) return ConvertError::unreadableMedia();
-            if (!ffmpeg) {
-                // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
-                // an empty or broken MP4 stays unreadable.
-                if (!platformFormat ||
-                    MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)))
-                    return ConvertError::noFFmpeg();
-                return ConvertError::unreadableMedia();
-            }
-            return FFmpeg::run(
-                *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)));
-        },
-        whenTaken);
+        }
+        if (openedWithoutVideo(source)) return ConvertError::unreadableMedia();
+        if (!ffmpeg) {
+            // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
+            // an empty or broken MP4 stays unreadable.
+            if (!platformFormat ||
+                MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)))
+                return ConvertError::noFFmpeg();
+            return ConvertError::unreadableMedia();
+        }
+        return FFmpeg::run(
+            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)));
+    });
 }
 
 Outcome audio(const QString& source, const AudioOptions& options, const QString& to, bool replace,
               const std::optional<QString>& ffmpeg, WhenTaken whenTaken) {
     if (sameFile(source, to)) return ConvertError::exists(to);
-    return write(
-        to, replace,
-        [&](const QString& temporary) -> Outcome {
-            if (auto gone = missing(source)) return *gone;
-            if (!needsFFmpeg(options.format) && openableAudio(source))
-                return transcodeAudio(source, options, temporary);
-            if (ffmpeg) return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options));
-            if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
-                needsFFmpeg(options.format))
-                return ConvertError::noFFmpeg();
-            return ConvertError::unreadableMedia();
-        },
-        whenTaken);
+    return write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
+        if (auto gone = missing(source)) return *gone;
+        if (!needsFFmpeg(options.format) && openableAudio(source))
+            return transcodeAudio(source, options, temporary);
+        if (ffmpeg) return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options));
+        if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
+            needsFFmpeg(options.format))
+            return ConvertError::noFFmpeg();
+        return ConvertError::unreadableMedia();
+    });
 }
 
 }  // namespace plumo::MediaConverter

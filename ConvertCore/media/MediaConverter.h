@@ -24,7 +24,8 @@ Outcome audio(const QString& source, const AudioOptions& options, const QString&
 // Runs `body` on a temporary file named like `destination` in a fresh work folder, then puts the
 // result in place in one step. The folder is removed whatever happens.
 Outcome write(const QString& destination, bool replace,
-              const std::function<Outcome(const QString& temporary)>& body,
-              WhenTaken whenTaken = WhenTaken::fail);
+              const std::function<Outcome(const QString& temporary)>& body);
+Outcome write(const QString& destination, bool replace, WhenTaken whenTaken,
+              const std::function<Outcome(const QString& temporary)>& body);
 
 }  // namespace plumo::MediaConverter
