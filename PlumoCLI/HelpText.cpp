@@ -1,7 +1,5 @@
 #include "HelpText.h"
 
-#include <QCoreApplication>
-
 namespace plumo::cli {
 
 namespace {
@@ -252,9 +250,7 @@ QString fishScript() {
 
 }  // namespace
 
-QString versionText() {
-    return QStringLiteral("plumo-cli ") + QCoreApplication::applicationVersion();
-}
+QString versionText() { return QStringLiteral("plumo-cli ") + QStringLiteral(PLUMO_VERSION); }
 
 QString programHelp() {
     QString text =
@@ -290,7 +286,7 @@ QString manPage() {
     QString text = QStringLiteral(
                        ".\\\" Made by `plumo-cli --man` from its option table.\n"
                        ".TH PLUMO\\-CLI 1 \"\" \"plumo-cli %1\" \"Commandes\"\n")
-                       .arg(QCoreApplication::applicationVersion());
+                       .arg(QStringLiteral(PLUMO_VERSION));
     text += s(".SH NOM\nplumo\\-cli \\- convertit photos, vidéos et sons, en ligne de commande\n");
     text += s(".SH SYNOPSIS\n");
     for (const Command& c : commands())
