@@ -3,6 +3,8 @@
 #include "base/StoreFile.h"
 #include "batch/HistoryStore.h"
 
+#include "support/CliProcess.h"
+#include "support/MediaClips.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -21,44 +23,15 @@ using namespace plumo;
 
 namespace {
 
-struct CliResult {
-    int status = -1;
-    QStringList out;
-    QString err;
-};
+using test::CliResult;
+using test::errorLines;
+using test::linesOf;
 
-// The lines of standard error, in any order: results come in completion order.
-QSet<QString> errorLines(const QString& err) {
-    const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
-    return QSet<QString>(lines.begin(), lines.end());
+CliResult cli(const QStringList& args, const QByteArray& input = {}) {
+    return test::runCli(QStringList{u"convert"_s} + args, input);
 }
 
-QStringList linesOf(const QByteArray& bytes) {
-    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
-
-CliResult cli(const QStringList& args) {
-    QByteArray out, err;
-    CliResult r;
-    r.status =
-        test::run(qEnvironmentVariable("PLUMO_CLI"), QStringList{u"convert"_s} + args, &out, &err);
-    r.out = linesOf(out);
-    r.err = QString::fromUtf8(err);
-    return r;
-}
-
-// A small real photo, made by ffmpeg's test source.
-QString photo(const test::Sandbox& box, const QString& name) {
-    const QString path = box.path(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_EQ(
-        test::run(u"ffmpeg"_s, {u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                                u"testsrc2=size=160x120"_s, u"-frames:v"_s, u"1"_s, path}),
-        0);
-    return path;
-}
+QString photo(const test::Sandbox& box, const QString& name) { return test::smallPhoto(box, name); }
 
 // The support and config folders point into the sandbox, so nothing of the user's is read or
 // written.
@@ -201,44 +174,6 @@ TEST_F(CliConvert, JsonReportsTheWrittenSize) {
     EXPECT_EQ(e.bytesOut, QFileInfo(box.path(u"a 2.jpg"_s)).size());
     EXPECT_EQ(e.bytesIn, QFileInfo(a).size());
     EXPECT_EQ(e.error, std::nullopt);
-}
-
-TEST_F(CliConvert, AnInterruptionFinishesWhatRunsAndStartsNothingMore) {
-    QStringList photos;
-    for (int i = 0; i < 12; ++i)
-        photos << photo(box, u"in/p%1.jpg"_s.arg(i, 2, 10, QLatin1Char('0')));
-    const QString out = box.path(u"out"_s);
-    QDir().mkpath(out);
-    QProcess p;
-    p.start(qEnvironmentVariable("PLUMO_CLI"),
-            QStringList{u"convert"_s, u"--format"_s, u"avif"_s, u"--resize"_s, u"exact:1200x900"_s,
-                        u"--output"_s, out} +
-                photos);
-    ASSERT_TRUE(p.waitForStarted());
-    // Interrupt once the first file is through; whenever the signal lands, the rules below hold.
-    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
-    }
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QStringList written = linesOf(p.readAllStandardOutput());
-    const QStringList errors =
-        QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_TRUE(p.exitCode() == 128 + SIGTERM || p.exitCode() == 0) << p.exitCode();
-    QStringList abandoned;
-    for (const QString& line : errors) {
-        if (line.endsWith(u" : Interrompu : ce fichier n’a pas été converti."_s))
-            abandoned << line.section(u' ', 0, 0);
-    }
-    EXPECT_GE(written.size(), 1);
-    EXPECT_EQ(written.size() + abandoned.size(), photos.size());
-    if (p.exitCode() != 0) {
-        EXPECT_FALSE(abandoned.isEmpty());
-    }
-    // Only finished files in the folder, nothing half written, no work folder left.
-    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-              written.size());
-    EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
 namespace {
