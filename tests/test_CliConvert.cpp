@@ -10,13 +10,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <csignal>
+#include <cstdlib>
+#include <map>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -235,4 +240,189 @@ TEST_F(CliConvert, ReadOnlyOutputFolderFailsEachFileWithTheReason) {
     EXPECT_EQ(errorLines(r.err),
               (QSet<QString>{u"a.jpg : "_s + reason, u"tone.wav : "_s + reason}));
     EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST_F(CliConvert, ShortOptionsAsPeopleTypeThem) {
+    const QString a = photo(box, u"photo.jpg"_s);
+    QDir().mkpath(box.path(u"out"_s));
+    // The case that used to take "-o" and "out" for files.
+    QDir::setCurrent(box.path(QString()));
+    CliResult r = cli({u"-o"_s, u"out"_s, u"-f"_s, u"png"_s, u"photo.jpg"_s});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{box.path(u"out/photo.png"_s)});
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    r = cli({u"-fjpeg"_s, u"-q"_s, u"60"_s, u"-oout"_s, a});
+    EXPECT_EQ(r.out, QStringList{box.path(u"out/photo.jpg"_s)});
+    EXPECT_EQ(QDir(box.path(QString())).entryList({u"photo*"_s}, QDir::Files),
+              QStringList{u"photo.jpg"_s});
+}
+
+TEST_F(CliConvert, UnknownOptionsConvertNothingAndDoubleDashEndsOptions) {
+    const QString dashed = photo(box, u"-x.jpg"_s);
+    QDir::setCurrent(box.path(QString()));
+    for (const QStringList& args : {QStringList{u"-x.jpg"_s}, QStringList{u"--fast"_s, u"-x.jpg"_s},
+                                    QStringList{u"-rZ"_s, u"-x.jpg"_s}}) {
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"Option inconnue : -"_s)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(QDir(box.path(QString())).entryList(QDir::Files), QStringList{u"-x.jpg"_s});
+    const CliResult r = cli({u"-f"_s, u"png"_s, u"--"_s, u"-x.jpg"_s});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{box.path(u"-x.png"_s)});
+    EXPECT_TRUE(QFileInfo(dashed).isFile());
+}
+
+TEST_F(CliConvert, FoldersNeedRecursiveAndKeepTheirTreeUnderOutput) {
+    photo(box, u"shoot/a.jpg"_s);
+    photo(box, u"shoot/day 2/b.png"_s);
+    photo(box, u"shoot/.thumbs/t.jpg"_s);
+    box.write(u"shoot/notes.txt"_s, "not media");
+    const QString shoot = box.path(u"shoot"_s);
+    QDir().mkpath(box.path(u"out"_s));
+
+    CliResult r = cli({u"-f"_s, u"png"_s, shoot});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              u"%1 est un dossier : ajoute -r pour convertir ce qu’il contient.\n"_s.arg(shoot));
+    EXPECT_TRUE(r.out.isEmpty());
+
+    r = cli({u"-r"_s, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s), shoot});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"out/a.png"_s), box.path(u"out/day 2/b.png"_s)}));
+    EXPECT_TRUE(QFileInfo(box.path(u"out/day 2/b.png"_s)).size() > 0);
+    // Beside the originals without --output.
+    r = cli({u"-r"_s, u"-f"_s, u"jpeg"_s, shoot});
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"shoot/a 2.jpg"_s), box.path(u"shoot/day 2/b.jpg"_s)}));
+    EXPECT_FALSE(QFileInfo::exists(box.path(u"shoot/.thumbs/t 2.jpg"_s)));
+}
+
+TEST_F(CliConvert, FilesFromStandardInputWithNulSeparators) {
+    const QString a = photo(box, u"in/line\nbreak.jpg"_s);
+    const QString b = photo(box, u"in/b.jpg"_s);
+    const QString list = box.write(u"list.txt"_s, b.toUtf8() + "\n");
+    QDir().mkpath(box.path(u"out"_s));
+    CliResult r =
+        cli({u"-0"_s, u"--files-from"_s, u"-"_s, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s)},
+            a.toUtf8() + '\0' + b.toUtf8() + '\0');
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    // Outputs are printed one a line: a name with a line break spans two.
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"out/line"_s), u"break.png"_s, box.path(u"out/b.png"_s)}));
+    EXPECT_TRUE(QFileInfo(box.path(u"out/line\nbreak.png"_s)).size() > 0);
+    // A list file and files on the line together; a missing list is a usage error.
+    r = cli({u"--files-from"_s, list, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s), a});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.size(), 3);
+    r = cli({u"--files-from"_s, box.path(u"none.txt"_s)});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.startsWith(u"La liste « "_s)) << r.err.toStdString();
+}
+
+TEST_F(CliConvert, OnlyConvertsTheKindsAsked) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QString tone = test::makeSound(box, u"tone.wav"_s);
+    const QString notes = box.write(u"notes.txt"_s, "x");
+    QDir().mkpath(box.path(u"out"_s));
+    CliResult r = cli({u"--only"_s, u"sounds"_s, u"--audio-format"_s, u"flac"_s, u"-o"_s,
+                       box.path(u"out"_s), a, tone, notes});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{box.path(u"out/tone.flac"_s)});
+    r = cli({u"--only"_s, u"images"_s, u"--only"_s, u"sounds"_s, u"-f"_s, u"png"_s,
+             u"--audio-format"_s, u"flac"_s, u"-o"_s, box.path(u"out"_s), a, tone});
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"out/a.png"_s), box.path(u"out/tone 2.flac"_s)}));
+}
+
+TEST_F(CliConvert, DryRunShowsThePlanAndWritesNothing) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QString b = photo(box, u"b.jpg"_s);
+    box.write(u"a.png"_s, "old");
+    const QStringList before =
+        QDir(box.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    CliResult r = cli({u"-n"_s, u"-f"_s, u"png"_s, a, b});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, (QStringList{a + u" → "_s + box.path(u"a 2.png"_s),
+                                  b + u" → "_s + box.path(u"b.png"_s)}));
+    r = cli({u"--dry-run"_s, u"--on-conflict"_s, u"skip"_s, u"-f"_s, u"png"_s, a});
+    EXPECT_EQ(r.out, QStringList{a + u" → passé : le nom est déjà pris"_s});
+    r = cli({u"-n"_s, u"--json"_s, u"--on-conflict"_s, u"replace"_s, u"-f"_s, u"png"_s, a});
+    ASSERT_EQ(r.out.size(), 1);
+    const QJsonObject o = QJsonDocument::fromJson(r.out[0].toUtf8()).object();
+    EXPECT_EQ(o.value(u"output_path"_s).toString(), box.path(u"a.png"_s));
+    EXPECT_TRUE(o.value(u"replaces"_s).toBool());
+    r = cli(
+        {u"-n"_s, u"-r"_s, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s), box.path(QString())});
+    EXPECT_EQ(r.status, 2);  // the output folder must exist, even to plan
+    EXPECT_EQ(QDir(box.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(test::contents(box.path(u"a.png"_s)), "old");
+    EXPECT_TRUE(box.leftovers().isEmpty());
+    EXPECT_TRUE(QDir(box.tmp()).isEmpty());
+}
+
+TEST_F(CliConvert, KeepDatesGivesEachOutputItsSourceTime) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QDateTime then(QDate(2001, 9, 9), QTime(1, 46, 40, 123), Qt::UTC);
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(then, QFileDevice::FileModificationTime));
+    }
+    CliResult r = cli({u"--keep-dates"_s, u"-f"_s, u"png"_s, a});
+    ASSERT_EQ(r.out, QStringList{box.path(u"a.png"_s)});
+    EXPECT_EQ(QFileInfo(box.path(u"a.png"_s)).lastModified().toUTC(), then);
+    r = cli({u"-f"_s, u"jpeg"_s, a});
+    EXPECT_GT(QFileInfo(r.out.value(0)).lastModified().date().year(), 2001);
+}
+
+TEST_F(CliConvert, JsonLinesCarryStatusPlainPathsAndIsoDates) {
+    const QString a = photo(box, u"été #1.jpg"_s);
+    const QString b = photo(box, u"b.jpg"_s);
+    box.write(u"b.png"_s, "old");
+    const QString broken = box.write(u"broken.jpg"_s, "\xff\xd8 not a JPEG");
+    const CliResult r =
+        cli({u"--json"_s, u"-f"_s, u"png"_s, u"--on-conflict"_s, u"skip"_s, a, b, broken});
+    EXPECT_EQ(r.status, 1);
+    std::map<QString, QJsonObject> bySource;
+    for (const QString& line : r.out) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        bySource[o.value(u"source_path"_s).toString()] = o;
+    }
+    ASSERT_EQ(bySource.size(), 3u);
+    EXPECT_EQ(bySource[a].value(u"status"_s).toString(), u"converted"_s);
+    EXPECT_EQ(bySource[a].value(u"output_path"_s).toString(), box.path(u"été #1.png"_s));
+    EXPECT_EQ(bySource[b].value(u"status"_s).toString(), u"skipped"_s);
+    EXPECT_TRUE(bySource[b].value(u"output_path"_s).isNull());
+    EXPECT_EQ(bySource[broken].value(u"status"_s).toString(), u"failed"_s);
+    for (const auto& [source, o] : bySource) {
+        const QDateTime date =
+            QDateTime::fromString(o.value(u"date_iso"_s).toString(), Qt::ISODateWithMs);
+        EXPECT_TRUE(date.isValid());
+        EXPECT_TRUE(o.value(u"date_iso"_s).toString().endsWith(u"Z"_s));
+        EXPECT_LT(std::abs(date.secsTo(QDateTime::currentDateTimeUtc())), 600);
+    }
+    // jq reads the paths as they are, without decoding.
+    if (test::which(u"jq"_s).isEmpty()) GTEST_SKIP() << "no jq";
+    QProcess jq;
+    jq.start(u"jq"_s, {u"-r"_s, u"select(.status == \"converted\") | .output_path"_s});
+    ASSERT_TRUE(jq.waitForStarted());
+    jq.write((r.out.join(u'\n') + u"\n"_s).toUtf8());
+    jq.closeWriteChannel();
+    ASSERT_TRUE(jq.waitForFinished());
+    EXPECT_EQ(test::linesOf(jq.readAllStandardOutput()), QStringList{box.path(u"été #1.png"_s)});
+}
+
+TEST_F(CliConvert, AFlagThatCannotApplyIsSaidOnceAndTheBatchGoesOn) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QString b = photo(box, u"b.jpg"_s);
+    const CliResult r =
+        cli({u"-f"_s, u"jpeg"_s, u"-q"_s, u"500"_s, u"--bitrate"_s, u"128000"_s, a, b});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), 2);
+    EXPECT_EQ(r.err,
+              u"--bitrate ne concerne que les sons : aucun son parmi ces fichiers.\n"
+              "--quality 500 : la qualité va de 1 à 100 ; 100 est utilisé.\n"_s);
 }
