@@ -426,3 +426,95 @@ TEST_F(CliConvert, AFlagThatCannotApplyIsSaidOnceAndTheBatchGoesOn) {
               u"--bitrate ne concerne que les sons : aucun son parmi ces fichiers.\n"
               "--quality 500 : la qualité va de 1 à 100 ; 100 est utilisé.\n"_s);
 }
+
+namespace {
+
+// The outputs of JSON lines, each source's status; fails the test on a line that does not read.
+std::map<QString, QString> statusBySource(const QStringList& lines, QStringList* outputs) {
+    std::map<QString, QString> statuses;
+    for (const QString& line : lines) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        EXPECT_FALSE(o.isEmpty()) << line.toStdString();
+        const QString source = o.value(u"source_path"_s).toString();
+        EXPECT_FALSE(statuses.count(source)) << "twice: " << source.toStdString();
+        statuses[source] = o.value(u"status"_s).toString();
+        if (o.value(u"output_path"_s).isString()) *outputs << o.value(u"output_path"_s).toString();
+    }
+    return statuses;
+}
+
+}  // namespace
+
+// The README's two recipes, on one machine: GNU parallel with four local workers (the
+// --sshlogin form, ":" being this computer), and the Slurm job script run as four array tasks.
+// Half the files share their names with the other half, in shards that run at the same time.
+TEST_F(CliConvert, ManyWorkersOverOneOutputFolderConvertEachFileOnce) {
+    if (test::which(u"parallel"_s).isEmpty() || test::which(u"split"_s).isEmpty())
+        GTEST_SKIP() << "needs GNU parallel and split";
+    const QString png = photo(box, u"seed.png"_s);
+    const QString jpg = photo(box, u"seed.jpg"_s);
+    QDir().mkpath(box.path(u"in/a"_s));
+    QDir().mkpath(box.path(u"in/b"_s));
+    QStringList sources;
+    for (int i = 0; i < 250; ++i) {
+        const QString n = u"%1"_s.arg(i, 3, 10, QLatin1Char('0'));
+        sources << box.path(u"in/a/img"_s + n + u".png"_s)
+                << box.path(u"in/b/img"_s + n + u".jpg"_s);
+        ASSERT_TRUE(QFile::copy(png, sources[sources.size() - 2]));
+        ASSERT_TRUE(QFile::copy(jpg, sources.last()));
+    }
+    const QString list = box.write(u"list"_s, (sources.join(u'\n') + u"\n"_s).toUtf8());
+    const QString cli = test::cliProgram();
+
+    const auto check = [&](const QString& out, const QStringList& lines) {
+        QStringList outputs;
+        const auto statuses = statusBySource(lines, &outputs);
+        EXPECT_EQ(statuses.size(), size_t(sources.size()));
+        for (const QString& source : sources)
+            EXPECT_EQ(statuses.at(source), u"converted"_s) << source.toStdString();
+        const QSet<QString> distinct(outputs.begin(), outputs.end());
+        EXPECT_EQ(distinct.size(), sources.size());  // no two files given one name
+        const QStringList onDisk =
+            QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(onDisk.size(), sources.size());
+        for (const QString& output : outputs)
+            EXPECT_GT(QFileInfo(output).size(), 0) << output.toStdString();
+        EXPECT_TRUE(box.leftovers().isEmpty());
+    };
+
+    // GNU parallel: 125 files a command, four at once.
+    const QString out1 = box.path(u"out1"_s);
+    QDir().mkpath(out1);
+    QByteArray stdoutBytes, stderrBytes;
+    EXPECT_EQ(
+        test::run(u"parallel"_s,
+                  {u"--will-cite"_s, u"--sshlogin"_s, u"4/:"_s, u"-n"_s, u"125"_s, cli,
+                   u"convert"_s, u"-f"_s, u"png"_s, u"-o"_s, out1, u"--json"_s, u"::::"_s, list},
+                  &stdoutBytes, &stderrBytes),
+        0)
+        << stderrBytes.toStdString();
+    check(out1, test::linesOf(stdoutBytes));
+
+    // Slurm: shards dealt out one line each in turn, so that a and b of one name run together.
+    const QString out2 = box.path(u"out2"_s);
+    QDir().mkpath(out2);
+    QDir().mkpath(box.path(u"shards"_s));
+    ASSERT_EQ(test::run(u"split"_s, {u"-n"_s, u"r/4"_s, u"-d"_s, u"-a"_s, u"3"_s, list,
+                                     box.path(u"shards/part-"_s)}),
+              0);
+    qputenv("PLUMO_CLI", QFile::encodeName(cli));
+    EXPECT_EQ(test::run(u"parallel"_s,
+                        {u"--will-cite"_s, u"-j"_s, u"4"_s, u"env"_s, u"SLURM_ARRAY_TASK_ID={}"_s,
+                         u"SLURM_CPUS_PER_TASK=2"_s,
+                         QStringLiteral(PLUMO_SOURCE_DIR) + u"/packaging/cluster/plumo-slurm.sh"_s,
+                         box.path(u"shards"_s), out2, u"-f"_s, u"png"_s, u":::"_s, u"0"_s, u"1"_s,
+                         u"2"_s, u"3"_s},
+                        nullptr, &stderrBytes),
+              0)
+        << stderrBytes.toStdString();
+    QStringList lines;
+    for (int task = 0; task < 4; ++task)
+        lines += test::linesOf(
+            test::contents(box.path(u"shards/part-%1.jsonl"_s.arg(task, 3, 10, QLatin1Char('0')))));
+    check(out2, lines);
+}
