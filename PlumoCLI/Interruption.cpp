@@ -45,6 +45,8 @@ Interruption::Interruption(Callbacks callbacks) : callbacks_(std::move(callbacks
     watcher_ = std::thread([this] { watch(); });
     for (const int signal : kStopSignals) handle(signal, noteSignal);
     handle(SIGWINCH, noteSignal);
+    // A reader that goes away (`| head`) must not end the batch half way: writes just fail.
+    handle(SIGPIPE, SIG_IGN);
 }
 
 Interruption::~Interruption() {

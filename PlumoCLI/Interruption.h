@@ -7,7 +7,7 @@ namespace plumo::cli {
 
 // Ctrl-C, SIGTERM and SIGHUP (a closed terminal or ssh session) while a batch runs, and terminal
 // resizes. The handlers only note the signal; a thread of this object then tells the callbacks,
-// so they may take locks and print. One at a time in a process.
+// so they may take locks and print. SIGPIPE is ignored from then on. One at a time in a process.
 class Interruption {
 public:
     struct Callbacks {

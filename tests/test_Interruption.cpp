@@ -145,3 +145,15 @@ TEST_F(Interruption, ASecondCtrlCDuringAVideoLeavesNoPartialFile) {
     }
     expectNothingPartial();
 }
+
+TEST_F(Interruption, AReaderThatGoesAwayEndsNothingHalfWay) {
+    QStringList photos;
+    for (int i = 0; i < 6; ++i) photos << test::smallPhoto(box, u"in/p%1.jpg"_s.arg(i));
+    // Standard output is a pipe whose reader (`true`) is gone at once.
+    const QString script = u"exec \"$0\" \"$@\" | true"_s;
+    test::run(u"sh"_s, QStringList{u"-c"_s, script, test::cliProgram(), u"convert"_s, u"-j"_s,
+                                   u"1"_s, u"-f"_s, u"png"_s, u"-o"_s, out()} +
+                           photos);
+    EXPECT_EQ(written().size(), photos.size());
+    expectNothingPartial();
+}
