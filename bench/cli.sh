@@ -77,7 +77,7 @@ echo "Une petite photo (640×480, JPEG q82), départ compris :"
 hyperfine -N --warmup 5 --runs 40 --export-json "$work/one.json" \
   --prepare "rm -f $work/one/small.jpg" \
   "$plumo convert -f jpeg -q 82 -o $work/one $work/small.jpg" \
-  "vips jpegsave $work/small.jpg $work/one/small.jpg --Q 82" >/dev/null 2>&1
+  "vips jpegsave $work/small.jpg $work/one/small.jpg --Q 82" >/dev/null
 jq -r '.results[] | "  \(.mean * 1000 | floor) ms ± \(.stddev * 1000 | floor)  \(.command | split(" ")[0] | split("/")[-1])"' "$work/one.json"
 jq -r '"  rapport plumo-cli / vips : \(.results[0].mean / .results[1].mean * 100 | floor / 100)"' "$work/one.json"
 echo
