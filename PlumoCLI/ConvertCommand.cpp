@@ -125,7 +125,7 @@ int convertCommand(const QStringList& args) {
         folder = QDir::cleanPath(info.absoluteFilePath());
     }
 
-    const Inputs inputs = gatherInputs(arguments, request->recursive, request->only);
+    const Inputs inputs = gatherInputs(arguments, request->recursive, request->only, folder);
     for (const QString& line : notApplicable(*request, &settings, inputs.files)) err(line);
 
     QStringList sources;

@@ -23,7 +23,8 @@ QString withoutTrailingSlash(QString path) {
 
 // Every regular file under `folder`, hidden files and folders left out, links to folders not
 // followed (a loop would never end); relative paths, in name order.
-void walk(const QString& folder, const QString& relative, QStringList* found) {
+void walk(const QString& folder, const QString& relative, const std::optional<QString>& skip,
+          QStringList* found) {
     const QDir dir(relative.isEmpty() ? folder : folder + QLatin1Char('/') + relative);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
@@ -32,7 +33,8 @@ void walk(const QString& folder, const QString& relative, QStringList* found) {
         if (name.startsWith(QLatin1Char('.'))) continue;
         const QString path = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
         if (entry.isDir()) {
-            if (!entry.isSymLink()) walk(folder, path, found);
+            if (!entry.isSymLink() && folder + QLatin1Char('/') + path != skip)
+                walk(folder, path, skip, found);
         } else {
             *found << path;
         }
@@ -63,7 +65,8 @@ std::optional<QByteArray> readList(const QString& argument, QString* error) {
     return file.readAll();
 }
 
-Inputs gatherInputs(const QStringList& arguments, bool recursive, const QSet<MediaKind>& only) {
+Inputs gatherInputs(const QStringList& arguments, bool recursive, const QSet<MediaKind>& only,
+                    const std::optional<QString>& skipFolder) {
     Inputs inputs;
     const auto wanted = [&](const QString& path) {
         const auto kind = MediaKinds::of(path);
@@ -87,7 +90,7 @@ Inputs gatherInputs(const QStringList& arguments, bool recursive, const QSet<Med
                 continue;
             }
             QStringList found;
-            walk(path, QString(), &found);
+            walk(path, QString(), skipFolder, &found);
             for (const QString& relative : found) {
                 // Inside a folder, only what Plumo converts is taken; the rest is not an error.
                 if (!MediaKinds::of(relative) || !wanted(relative)) continue;

@@ -83,6 +83,18 @@ TEST(InputFiles, FoldersNeedRecursiveAndKeepTheirStructure) {
     EXPECT_EQ(sounds.refusals[0].line, u"gone.wav : Le fichier ou le dossier n’existe pas."_s);
 }
 
+TEST(InputFiles, TheOutputFolderInsideAGivenFolderIsNotWalked) {
+    test::Sandbox box;
+    QDir().mkpath(box.path(u"shoot/converted"_s));
+    box.write(u"shoot/a.jpg"_s, "x");
+    box.write(u"shoot/converted/a.webp"_s, "x");
+    const Inputs inputs =
+        gatherInputs({box.path(u"shoot"_s)}, true, {}, box.path(u"shoot/converted"_s));
+    ASSERT_EQ(inputs.files.size(), 1u);
+    EXPECT_EQ(inputs.files[0].path, box.path(u"shoot/a.jpg"_s));
+    EXPECT_EQ(gatherInputs({box.path(u"shoot"_s)}, true, {}).files.size(), 2u);
+}
+
 TEST(InputFiles, LinkedFoldersAreNotWalkedIntoALoop) {
     test::Sandbox box;
     QDir().mkpath(box.path(u"tree/sub"_s));
