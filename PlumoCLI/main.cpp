@@ -2,9 +2,15 @@
 #include "HelpText.h"
 #include "OptionTable.h"
 
+#include "batch/Workers.h"
+
 #include <QCoreApplication>
 
 #include <vips/vips.h>
+
+#include <vips/vector.h>
+
+#include <cstring>
 
 namespace {
 
@@ -41,6 +47,9 @@ int programOption(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The hidden worker command (batch/Workers.h), before anything else: no Qt application, no
+    // thread yet.
+    if (argc == 2 && std::strcmp(argv[1], "worker") == 0) return plumo::Workers::serve();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
@@ -54,6 +63,8 @@ int main(int argc, char** argv) {
         err(QStringLiteral("libvips ne démarre pas."));
         return 1;
     }
+    // liborc's vector code crashes when several pipelines build and free programs at once.
+    vips_vector_set_enabled(FALSE);
     const QString command = args.takeFirst();
     int status = 2;
     if (command == QLatin1String("convert"))

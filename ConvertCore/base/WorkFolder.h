@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -45,5 +46,12 @@ enum class WhenTaken {
 // or linked into place.
 Outcome commitFile(const QString& finished, const QString& destination, bool replace,
                    WhenTaken whenTaken = WhenTaken::fail);
+
+// What `commitFile` does instead in this process, when set: a worker process hands its finished
+// files to its parent, which puts them in place (see batch/Workers.h). Set once, before any
+// conversion starts.
+using CommitHook = std::function<Outcome(const QString& finished, const QString& destination,
+                                         bool replace, WhenTaken whenTaken)>;
+void setCommitHook(CommitHook hook);
 
 }  // namespace plumo
