@@ -1,5 +1,7 @@
 #include "ConvertArguments.h"
 
+#include "OptionTable.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -12,17 +14,6 @@ ConversionSettings ConvertArguments::apply(ConversionSettings settings) const {
 }
 
 namespace {
-
-struct Parser {
-    QStringList args;
-    qsizetype index = 0;
-    QString* error;
-
-    bool fail(const QString& message) {
-        *error = message;
-        return false;
-    }
-};
 
 std::optional<qint64> parseInteger(const QString& text) {
     bool ok = false;
@@ -49,143 +40,131 @@ std::optional<ResizeOptions> parseResize(const QString& text) {
     return r;
 }
 
-template <class E>
-std::optional<E> parseEnum(const QString& text) {
-    return fromRawValue<E>(text);
+MediaKind kindOfWord(const QString& word) {
+    if (word == QLatin1String("videos")) return MediaKind::video;
+    if (word == QLatin1String("sounds")) return MediaKind::audio;
+    return MediaKind::image;
 }
 
 }  // namespace
 
 std::optional<ConvertArguments> parseConvertArguments(const QStringList& input, QString* error) {
+    const auto parsed = parseOptions(command(QStringLiteral("convert"))->options, input, error);
+    if (!parsed) return std::nullopt;
     ConvertArguments out;
-    QStringList args;
-    // Accept --flag=value as well as --flag value.
-    for (const QString& a : input) {
-        const qsizetype eq = a.indexOf(QLatin1Char('='));
-        if (a.startsWith(QStringLiteral("--")) && eq > 2) {
-            args << a.left(eq) << a.mid(eq + 1);
-        } else {
-            args << a;
-        }
-    }
-    bool onlyFiles = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (onlyFiles || !a.startsWith(QStringLiteral("--"))) {
-            out.files << a;
-            continue;
-        }
-        if (a == QLatin1String("--")) {
-            onlyFiles = true;
-            continue;
-        }
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("L’option %1 attend une valeur.").arg(a);
-                return std::nullopt;
-            }
-            return args[++i];
-        };
-        const auto bad = [&](const QString& v) {
-            *error = QStringLiteral("Valeur « %1 » non comprise pour %2.").arg(v, a);
+    out.files = parsed->operands;
+    for (const auto& [option, v] : parsed->given) {
+        const QString& a = option->name;
+        const auto bad = [&, option = option](const QString& value) {
+            *error = QStringLiteral("Valeur « %1 » non comprise pour %2.")
+                         .arg(value, option->longForm());
             return std::nullopt;
         };
-        const auto edit = [&](std::function<void(ConversionSettings&)> f) { out.edits.push_back(std::move(f)); };
-
-        if (a == QLatin1String("--lossless")) {
+        const auto edit = [&](std::function<void(ConversionSettings&)> f) {
+            out.edits.push_back(std::move(f));
+            out.settingsFlags << a;
+        };
+        if (a == QLatin1String("lossless")) {
             edit([](ConversionSettings& s) { s.image.lossless = true; });
-        } else if (a == QLatin1String("--srgb")) {
+        } else if (a == QLatin1String("srgb")) {
             edit([](ConversionSettings& s) { s.image.cmykHandling = CMYKHandling::forceSrgb; });
-        } else if (a == QLatin1String("--no-audio")) {
+        } else if (a == QLatin1String("no-audio")) {
             edit([](ConversionSettings& s) { s.video.keepAudio = false; });
-        } else if (a == QLatin1String("--json")) {
+        } else if (a == QLatin1String("json")) {
             out.json = true;
-        } else {
-            const auto v = value();
-            if (!v) return std::nullopt;
-            if (a == QLatin1String("--format")) {
-                const auto f = parseEnum<OutputFormat>(*v == QLatin1String("jpg") ? QStringLiteral("jpeg") : *v);
-                if (!f) return bad(*v);
-                out.formatGiven = true;
-                edit([f](ConversionSettings& s) { s.image.outputFormat = *f; });
-            } else if (a == QLatin1String("--quality")) {
-                const auto q = parseInteger(*v);
-                if (!q) return bad(*v);
-                edit([q](ConversionSettings& s) { s.image.quality = *q; });
-            } else if (a == QLatin1String("--resize")) {
-                const auto r = parseResize(*v);
-                if (!r) return bad(*v);
-                edit([r](ConversionSettings& s) { s.image.resize = r; });
-            } else if (a == QLatin1String("--scale")) {
-                const auto p = parseNumber(*v);
-                if (!p || *p <= 0) return bad(*v);
-                edit([p](ConversionSettings& s) {
-                    s.image.resize = ResizeOptions(ResizeMode::fit, std::nullopt, std::nullopt, *p);
-                });
-            } else if (a == QLatin1String("--metadata")) {
-                if (*v == QLatin1String("keep")) {
-                    edit([](ConversionSettings& s) { s.image.metadataHandling = MetadataHandling::preserve(); });
-                } else if (*v == QLatin1String("strip")) {
-                    edit([](ConversionSettings& s) { s.image.metadataHandling = MetadataHandling::strip(); });
-                } else {
-                    return bad(*v);
-                }
-            } else if (a == QLatin1String("--video-format")) {
-                const auto f = parseEnum<VideoFormat>(*v);
-                if (!f) return bad(*v);
-                edit([f](ConversionSettings& s) { s.video.format = *f; });
-            } else if (a == QLatin1String("--codec")) {
-                const auto c = parseEnum<VideoCodec>(*v);
-                if (!c) return bad(*v);
-                edit([c](ConversionSettings& s) { s.video.codec = *c; });
-            } else if (a == QLatin1String("--video-quality")) {
-                const auto q = parseEnum<VideoQuality>(*v);
-                if (!q) return bad(*v);
-                edit([q](ConversionSettings& s) { s.video.quality = *q; });
-            } else if (a == QLatin1String("--max-height")) {
-                const auto h = parseInteger(*v);
-                if (!h || *h < 1) return bad(*v);
-                edit([h](ConversionSettings& s) { s.video.maxHeight = h; });
-            } else if (a == QLatin1String("--trim-start")) {
-                const auto t = parseNumber(*v);
-                if (!t) return bad(*v);
-                edit([t](ConversionSettings& s) { s.video.trimStart = t; });
-            } else if (a == QLatin1String("--trim-end")) {
-                const auto t = parseNumber(*v);
-                if (!t) return bad(*v);
-                edit([t](ConversionSettings& s) { s.video.trimEnd = t; });
-            } else if (a == QLatin1String("--gif-fps")) {
-                const auto n = parseInteger(*v);
-                if (!n) return bad(*v);
-                edit([n](ConversionSettings& s) { s.video.gifFps = *n; });
-            } else if (a == QLatin1String("--gif-width")) {
-                const auto n = parseInteger(*v);
-                if (!n || *n < 1) return bad(*v);
-                edit([n](ConversionSettings& s) { s.video.gifWidth = *n; });
-            } else if (a == QLatin1String("--audio-format")) {
-                const auto f = parseEnum<AudioFormat>(*v);
-                if (!f) return bad(*v);
-                edit([f](ConversionSettings& s) { s.audio.format = *f; });
-            } else if (a == QLatin1String("--bitrate")) {
-                const auto b = parseInteger(*v);
-                if (!b) return bad(*v);
-                edit([b](ConversionSettings& s) { s.audio.bitrate = *b; });
-            } else if (a == QLatin1String("--output")) {
-                out.outputFolder = *v;
-            } else if (a == QLatin1String("--on-conflict")) {
-                if (*v != QLatin1String("keep-both") && *v != QLatin1String("replace") && *v != QLatin1String("skip")) {
-                    return bad(*v);
-                }
-                out.onConflict = *v;
-            } else if (a == QLatin1String("--preset")) {
-                out.preset = *v;
-            } else {
-                *error = QStringLiteral("Option inconnue : %1").arg(a);
-                return std::nullopt;
-            }
+        } else if (a == QLatin1String("recursive")) {
+            out.recursive = true;
+        } else if (a == QLatin1String("null")) {
+            out.nullSeparated = true;
+        } else if (a == QLatin1String("dry-run")) {
+            out.dryRun = true;
+        } else if (a == QLatin1String("keep-dates")) {
+            out.keepDates = true;
+        } else if (a == QLatin1String("help")) {
+            out.help = true;
+        } else if (a == QLatin1String("files-from")) {
+            out.filesFrom << v;
+        } else if (a == QLatin1String("only")) {
+            out.only.insert(kindOfWord(v));
+        } else if (a == QLatin1String("jobs")) {
+            const auto jobs = parseJobs(v, error);
+            if (!jobs) return std::nullopt;
+            out.jobs = jobs;
+        } else if (a == QLatin1String("format")) {
+            const auto f =
+                fromRawValue<OutputFormat>(v == QLatin1String("jpg") ? QStringLiteral("jpeg") : v);
+            if (!f) return bad(v);
+            out.formatGiven = true;
+            edit([f](ConversionSettings& s) { s.image.outputFormat = *f; });
+        } else if (a == QLatin1String("quality")) {
+            const auto q = parseInteger(v);
+            if (!q) return bad(v);
+            edit([q](ConversionSettings& s) { s.image.quality = *q; });
+        } else if (a == QLatin1String("resize")) {
+            const auto r = parseResize(v);
+            if (!r) return bad(v);
+            edit([r](ConversionSettings& s) { s.image.resize = r; });
+        } else if (a == QLatin1String("scale")) {
+            const auto p = parseNumber(v);
+            if (!p || *p <= 0) return bad(v);
+            edit([p](ConversionSettings& s) {
+                s.image.resize = ResizeOptions(ResizeMode::fit, std::nullopt, std::nullopt, *p);
+            });
+        } else if (a == QLatin1String("metadata")) {
+            const bool keep = v == QLatin1String("keep");
+            edit([keep](ConversionSettings& s) {
+                s.image.metadataHandling =
+                    keep ? MetadataHandling::preserve() : MetadataHandling::strip();
+            });
+        } else if (a == QLatin1String("video-format")) {
+            const auto f = fromRawValue<VideoFormat>(v);
+            if (!f) return bad(v);
+            edit([f](ConversionSettings& s) { s.video.format = *f; });
+        } else if (a == QLatin1String("codec")) {
+            const auto c = fromRawValue<VideoCodec>(v);
+            if (!c) return bad(v);
+            edit([c](ConversionSettings& s) { s.video.codec = *c; });
+        } else if (a == QLatin1String("video-quality")) {
+            const auto q = fromRawValue<VideoQuality>(v);
+            if (!q) return bad(v);
+            edit([q](ConversionSettings& s) { s.video.quality = *q; });
+        } else if (a == QLatin1String("max-height")) {
+            const auto h = parseInteger(v);
+            if (!h || *h < 1) return bad(v);
+            edit([h](ConversionSettings& s) { s.video.maxHeight = h; });
+        } else if (a == QLatin1String("trim-start")) {
+            const auto t = parseNumber(v);
+            if (!t) return bad(v);
+            edit([t](ConversionSettings& s) { s.video.trimStart = t; });
+        } else if (a == QLatin1String("trim-end")) {
+            const auto t = parseNumber(v);
+            if (!t) return bad(v);
+            edit([t](ConversionSettings& s) { s.video.trimEnd = t; });
+        } else if (a == QLatin1String("gif-fps")) {
+            const auto n = parseInteger(v);
+            if (!n) return bad(v);
+            edit([n](ConversionSettings& s) { s.video.gifFps = *n; });
+        } else if (a == QLatin1String("gif-width")) {
+            const auto n = parseInteger(v);
+            if (!n || *n < 1) return bad(v);
+            edit([n](ConversionSettings& s) { s.video.gifWidth = *n; });
+        } else if (a == QLatin1String("audio-format")) {
+            const auto f = fromRawValue<AudioFormat>(v);
+            if (!f) return bad(v);
+            edit([f](ConversionSettings& s) { s.audio.format = *f; });
+        } else if (a == QLatin1String("bitrate")) {
+            const auto b = parseInteger(v);
+            if (!b) return bad(v);
+            edit([b](ConversionSettings& s) { s.audio.bitrate = *b; });
+        } else if (a == QLatin1String("output")) {
+            out.outputFolder = v;
+        } else if (a == QLatin1String("on-conflict")) {
+            out.onConflict = v;
+        } else if (a == QLatin1String("preset")) {
+            out.preset = v;
         }
     }
-    if (out.files.isEmpty()) {
+    if (out.files.isEmpty() && out.filesFrom.isEmpty() && !out.help) {
         *error = QStringLiteral("Aucun fichier à convertir.");
         return std::nullopt;
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "media/ConversionSettings.h"
+#include "media/MediaKind.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,18 @@ struct ConvertArguments {
     QString onConflict = QStringLiteral("keep-both");
     bool json = false;
     bool formatGiven = false;
+    bool recursive = false;
+    QStringList filesFrom;
+    bool nullSeparated = false;
+    // Empty: every kind.
+    QSet<MediaKind> only;
+    bool dryRun = false;
+    std::optional<int> jobs;
+    bool keepDates = false;
+    bool help = false;
+    // The long names of the settings flags given, in order, for the notices about flags that
+    // cannot apply.
+    QStringList settingsFlags;
     // Each flag's change to the settings, in the order given.
     std::vector<std::function<void(ConversionSettings&)>> edits;
 
@@ -26,7 +40,8 @@ struct ConvertArguments {
     ConversionSettings apply(ConversionSettings base) const;
 };
 
-// Parses the arguments after "convert"; a usage error is a French message in `error`.
+// Parses the arguments after "convert"; a usage error is a French message in `error`. Files may
+// be missing when `--files-from` or `--help` is given.
 std::optional<ConvertArguments> parseConvertArguments(const QStringList& args, QString* error);
 
 }  // namespace plumo::cli

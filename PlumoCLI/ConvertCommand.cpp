@@ -1,113 +1,84 @@
 #include "Commands.h"
 
+#include "BatchWidth.h"
 #include "ConvertArguments.h"
-#include "FileArgument.h"
+#include "HelpText.h"
+#include "InputFiles.h"
+#include "Interruption.h"
+#include "JsonLine.h"
+#include "Notices.h"
 #include "PresetArgument.h"
+#include "ProgressBar.h"
 
 #include "base/FilePaths.h"
-#include "base/Json.h"
-#include "base/SourceFile.h"
 #include "base/Tools.h"
 #include "batch/Batch.h"
-#include "batch/HistoryStore.h"
 #include "media/MediaKind.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <set>
+#include <map>
 
-#include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace plumo::cli {
 
 namespace {
 
-// Ctrl-C (or SIGTERM) stops the batch cleanly: conversions under way finish and put their file in
-// place or clean up, the others are not started. A second one ends the process at once.
-std::atomic<int> interruptedBy{0};
-
-extern "C" void onInterrupt(int signal) {
-    interruptedBy = signal;
-    static const char notice[] =
-        "\nInterruption : les conversions en cours se terminent, les autres sont abandonnées.\n";
-    (void)!::write(STDERR_FILENO, notice, sizeof notice - 1);
+const QString& interruptedText() {
+    static const QString text = QStringLiteral("Interrompu : ce fichier n’a pas été converti.");
+    return text;
 }
-
-void catchInterruptions() {
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
-    // A reader that goes away (`| head`) must not kill the batch half way, leaving work folders.
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
-// "[#####.....] 3/20  photo.jpg" on standard error, redrawn in place; only on a terminal.
-class ProgressBar {
-public:
-    explicit ProgressBar(qsizetype total)
-        : total_(total), shown_(total > 0 && ::isatty(STDERR_FILENO) == 1) {}
-    ~ProgressBar() { clear(); }
-    ProgressBar(const ProgressBar&) = delete;
-    ProgressBar& operator=(const ProgressBar&) = delete;
-
-    void update(qsizetype done, const QString& current) {
-        done_ = done;
-        current_ = current;
-        draw();
-    }
-
-    // Prints a line where the bar was; the next update draws it again below.
-    void print(const QString& line, bool toError) {
-        clear();
-        toError ? err(line) : out(line);
-    }
-
-private:
-    void draw() {
-        if (!shown_) return;
-        constexpr qsizetype cells = 24;
-        const qsizetype full = total_ ? done_ * cells / total_ : cells;
-        QString name = current_;
-        if (name.size() > 40) name = name.left(39) + QStringLiteral("…");
-        const QString text = QStringLiteral("\r\033[K[") + QString(full, QLatin1Char('#')) +
-                             QString(cells - full, QLatin1Char('.')) + QStringLiteral("] ") +
-                             QString::number(done_) + QLatin1Char('/') + QString::number(total_) +
-                             (name.isEmpty() ? QString() : QStringLiteral("  ") + name);
-        write(text);
-        drawn_ = true;
-    }
-
-    void clear() {
-        if (!drawn_) return;
-        write(QStringLiteral("\r\033[K"));
-        drawn_ = false;
-    }
-
-    static void write(const QString& text) {
-        const QByteArray bytes = text.toUtf8();
-        std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-        std::fflush(stderr);
-    }
-
-    qsizetype total_;
-    qsizetype done_ = 0;
-    QString current_;
-    bool shown_;
-    bool drawn_ = false;
-};
 
 ConflictChoice choiceOf(const QString& text) {
     if (text == QLatin1String("replace")) return ConflictChoice::replace;
     if (text == QLatin1String("skip")) return ConflictChoice::skip;
     return ConflictChoice::keepBoth;
+}
+
+// The output gets the source's access and modification times, to the nanosecond.
+void copyDates(const QString& source, const QString& output) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(source).constData(), &st) != 0) return;
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, QFile::encodeName(output).constData(), times, 0);
+}
+
+// "1 converti", "12 convertis": French puts 0 and 1 in the singular.
+QString counted(qsizetype n, const char* one, const char* many) {
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n > 1 ? many : one);
+}
+
+// "12 convertis, 3 arrêtés": how far an interrupted batch went.
+QString summary(const std::map<ItemStatus, qsizetype>& counts) {
+    const auto n = [&](ItemStatus s) {
+        const auto it = counts.find(s);
+        return it == counts.end() ? 0 : it->second;
+    };
+    QStringList parts{counted(n(ItemStatus::converted), "converti", "convertis")};
+    if (n(ItemStatus::skipped)) parts << counted(n(ItemStatus::skipped), "passé", "passés");
+    if (n(ItemStatus::failed)) parts << counted(n(ItemStatus::failed), "en échec", "en échec");
+    parts << counted(n(ItemStatus::stopped), "arrêté", "arrêtés");
+    return parts.join(QStringLiteral(", "));
+}
+
+int dryRun(const std::vector<PlannedItem>& plan, bool json) {
+    for (const PlannedItem& item : plan) {
+        if (json) {
+            out(QString::fromUtf8(plannedJsonLine(item.source, item.output, item.replaces)));
+        } else if (item.output) {
+            out(item.source + QStringLiteral(" → ") + *item.output +
+                (item.replaces ? QStringLiteral(" (remplacé)") : QString()));
+        } else {
+            out(item.source + QStringLiteral(" → passé : le nom est déjà pris"));
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -119,6 +90,20 @@ int convertCommand(const QStringList& args) {
         err(usage);
         return 2;
     }
+    if (request->help) {
+        out(commandHelp(*command(QStringLiteral("convert"))).trimmed());
+        return 0;
+    }
+    QStringList arguments = request->files;
+    for (const QString& list : request->filesFrom) {
+        const auto bytes = readList(list, &usage);
+        if (!bytes) {
+            err(usage);
+            return 2;
+        }
+        arguments += pathsFromList(*bytes, request->nullSeparated);
+    }
+
     const Tools::Paths tools = Tools::Paths::found();
     const auto resolved = resolveSettings(
         *request, tools, [] { return PresetLibrary(PresetStore::standard()); }, &usage);
@@ -127,7 +112,7 @@ int convertCommand(const QStringList& args) {
         return 2;
     }
     if (resolved->notice) err(*resolved->notice);
-    const ConversionSettings& settings = resolved->settings;
+    ConversionSettings settings = resolved->settings;
 
     std::optional<QString> folder;
     if (request->outputFolder) {
@@ -140,79 +125,121 @@ int convertCommand(const QStringList& args) {
         folder = QDir::cleanPath(info.absoluteFilePath());
     }
 
-    // Files of no known kind are refused here rather than opened as images, and a name that is
-    // not there is said so plainly.
+    const Inputs inputs = gatherInputs(arguments, request->recursive, request->only, folder);
+    for (const QString& line : notApplicable(*request, &settings, inputs.files)) err(line);
+
     QStringList sources;
-    std::vector<HistoryEntry> refused;
-    for (const QString& file : request->files) {
-        const QString source = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-        std::optional<ConvertError> refusal;
-        if (auto unnamed = unreadableName(file))
-            refusal = unnamed;
-        else if (!MediaKinds::of(source))
-            refusal = ConvertError::notMedia();
+    std::vector<std::optional<QString>> folders;
+    for (const InputFile& file : inputs.files) {
+        sources << file.path;
+        if (!folder)
+            folders.emplace_back();
         else
-            refusal = SourceFile::problem(source);
-        if (!refusal) {
-            sources << source;
-            continue;
-        }
-        HistoryEntry entry(source, std::nullopt, settings.label(source), Batch::size(source));
-        entry.error = refusal->description();
-        refused.push_back(std::move(entry));
+            folders.emplace_back(
+                file.subFolder.isEmpty() ? *folder : *folder + QLatin1Char('/') + file.subFolder);
     }
-    const std::vector<PlannedItem> plan =
-        Batch::plan(sources, settings, folder, choiceOf(request->onConflict));
+    const ConflictChoice choice = choiceOf(request->onConflict);
+    const std::vector<PlannedItem> plan = Batch::plan(sources, settings, folders, choice);
 
-    const qsizetype total = static_cast<qsizetype>(refused.size() + plan.size());
-    ProgressBar bar(total);
-    qsizetype done = 0;
+    std::map<ItemStatus, qsizetype> counts;
     bool anyFailed = false;
-    std::set<qsizetype> underWay;
+    QElapsedTimer clock;
+    clock.start();
+    ProgressBar bar(static_cast<qsizetype>(inputs.refusals.size() + plan.size()),
+                    {[&clock] { return clock.elapsed(); }});
 
-    const auto report = [&](const HistoryEntry& entry) {
-        ++done;
-        if (entry.failedForReal()) anyFailed = true;
-        if (request->json) {
-            bar.print(QString::fromUtf8(Json::encodePlain(HistoryStore::toJson(entry))), false);
-        } else if (entry.output) {
+    const auto report = [&](const HistoryEntry& entry, ItemStatus status,
+                            const std::optional<QString>& planned, const QString& line) {
+        ++counts[status];
+        if (status == ItemStatus::failed) anyFailed = true;
+        if (request->json)
+            bar.print(QString::fromUtf8(jsonLine(entry, status, planned)), false);
+        else if (status == ItemStatus::converted)
             bar.print(*entry.output, false);
-        } else {
-            bar.print(FilePaths::fileName(entry.source) + QStringLiteral(" : ") +
-                          entry.error.value_or(QString()),
-                      true);
-        }
+        else if (status != ItemStatus::stopped)
+            bar.print(line, true);
     };
-    const auto current = [&] {
-        return underWay.empty() ? QString()
-                                : FilePaths::fileName(plan[size_t(*underWay.begin())].source);
-    };
+    for (const Refusal& refusal : inputs.refusals) {
+        HistoryEntry entry(refusal.path, std::nullopt, settings.label(refusal.path),
+                           Batch::size(refusal.path));
+        entry.error = refusal.error;
+        report(entry, ItemStatus::failed, std::nullopt, refusal.line);
+        bar.countDone();
+    }
 
-    for (const HistoryEntry& entry : refused) report(entry);
-    bar.update(done, current());
+    if (request->dryRun) {
+        dryRun(plan, request->json);
+        return anyFailed ? 1 : 0;
+    }
+    // The folders that keep the structure of a folder given with -r.
+    for (const PlannedItem& item : plan)
+        if (item.output) QDir().mkpath(FilePaths::folderOf(*item.output));
 
-    catchInterruptions();
+    const int width = batchWidth(plan, activeProcessorCount(), request->jobs);
+    ConversionLimit limit(width);
+    Batch::StopFlag stop;
     Batch::Environment environment;
+    environment.lanes = width;
+    environment.limit = &limit;
+    environment.stop = &stop;
+    // After a first interruption no file starts: those still waiting are stopped, not failed.
     environment.convert = [](const PlannedItem& item, const ConversionSettings& s,
                              const Tools::Paths& t) -> Outcome {
-        if (interruptedBy != 0)
-            return ConvertError::system(
-                QStringLiteral("Interrompu : ce fichier n’a pas été converti."));
+        if (Interruption::stopping()) return ConvertError::system(interruptedText());
         return Batch::convertItem(item, s, t);
     };
     environment.onStart = [&](qsizetype index) {
-        underWay.insert(index);
-        bar.update(done, current());
+        bar.started(index, FilePaths::fileName(plan[size_t(index)].source));
     };
+    environment.onProgress = [&](qsizetype index, double fraction) {
+        bar.progressed(index, fraction);
+    };
+    environment.onStopped = [&](qsizetype index) {
+        const PlannedItem& item = plan[size_t(index)];
+        HistoryEntry entry(item.source, std::nullopt, settings.label(item.source),
+                           Batch::size(item.source));
+        entry.error = interruptedText();
+        report(entry, ItemStatus::stopped, item.output, QString());
+        bar.countDone();
+    };
+
+    const Interruption interruption({
+        [&](int count, int) {
+            if (count == 1) {
+                bar.print(
+                    QStringLiteral("Interruption : les conversions en cours se terminent, les "
+                                   "autres sont abandonnées (encore une fois pour les arrêter)."),
+                    true);
+            } else {
+                bar.print(QStringLiteral("Arrêt : les conversions en cours sont arrêtées."), true);
+                stop.request();
+            }
+        },
+        [&] { bar.resized(); },
+    });
+
     Batch::run(
         plan, settings, tools,
         [&](qsizetype index, const HistoryEntry& entry) {
-            underWay.erase(index);
-            report(entry);
-            bar.update(done, current());
+            const PlannedItem& item = plan[size_t(index)];
+            bar.finished(index);
+            ItemStatus status = ItemStatus::converted;
+            if (entry.error == interruptedText())
+                status = ItemStatus::stopped;
+            else if (entry.failed())
+                status = entry.failedForReal() ? ItemStatus::failed : ItemStatus::skipped;
+            if (status == ItemStatus::converted && request->keepDates)
+                copyDates(item.source, *entry.output);
+            report(entry, status, item.output,
+                   FilePaths::fileName(entry.source) + QStringLiteral(" : ") +
+                       entry.error.value_or(QString()));
         },
         environment);
-    if (const int signal = interruptedBy) return 128 + signal;
+
+    if (const int signal = Interruption::firstSignal()) {
+        bar.print(summary(counts), true);
+        return 128 + signal;
+    }
     return anyFailed ? 1 : 0;
 }
 

@@ -1,11 +1,15 @@
 #include "Commands.h"
 #include "FileArgument.h"
 
+#include "HelpText.h"
+#include "OptionTable.h"
+
 #include "base/ConvertError.h"
 #include "base/SourceFile.h"
 #include "image/MetadataSection.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,22 +17,43 @@
 
 namespace plumo::cli {
 
+namespace {
+
+// Stable English names beside the French labels, so scripts do not depend on the wording. The
+// metadata families already use exiv2's key names.
+QString sectionId(const QString& name) { return name.toLower(); }
+
+QString rowId(const QString& section, const QString& key) {
+    if (section != QLatin1String("Image")) return key;
+    static const QHash<QString, QString> ids{
+        {QStringLiteral("Largeur"), QStringLiteral("width")},
+        {QStringLiteral("Hauteur"), QStringLiteral("height")},
+        {QStringLiteral("Couleurs"), QStringLiteral("color_space")},
+        {QStringLiteral("Profil"), QStringLiteral("icc_profile")},
+        {QStringLiteral("Transparence"), QStringLiteral("alpha")},
+    };
+    return ids.value(key, key.toLower());
+}
+
+}  // namespace
+
 int infoCommand(const QStringList& args) {
-    bool json = false;
-    QStringList files;
-    for (const QString& arg : args) {
-        if (arg == QLatin1String("--json"))
-            json = true;
-        else if (arg.startsWith(QLatin1String("--")) && arg.size() > 2) {
-            err(QStringLiteral(
-                    "Option inconnue : %1\nUtilisation : plumo-cli info FICHIER [--json]")
-                    .arg(arg));
-            return 2;
-        } else
-            files << arg;
+    const Command& info = *command(QStringLiteral("info"));
+    const QString usage = QStringLiteral("Utilisation : plumo-cli info ") + info.operands;
+    QString error;
+    const auto parsed = parseOptions(info.options, args, &error);
+    if (!parsed) {
+        err(error + QLatin1Char('\n') + usage);
+        return 2;
     }
+    if (parsed->has(QStringLiteral("help"))) {
+        out(commandHelp(info).trimmed());
+        return 0;
+    }
+    const bool json = parsed->has(QStringLiteral("json"));
+    const QStringList& files = parsed->operands;
     if (files.size() != 1) {
-        err(QStringLiteral("Utilisation : plumo-cli info FICHIER [--json]"));
+        err(usage);
         return 2;
     }
     const QString path = QFileInfo(files.first()).absoluteFilePath();
@@ -49,8 +74,10 @@ int infoCommand(const QStringList& args) {
             QJsonArray rows;
             for (const MetadataSection::Row& row : section.rows)
                 rows.append(QJsonObject{{QStringLiteral("key"), row.key},
+                                        {QStringLiteral("id"), rowId(section.name, row.key)},
                                         {QStringLiteral("value"), row.value}});
             array.append(QJsonObject{{QStringLiteral("name"), section.name},
+                                     {QStringLiteral("id"), sectionId(section.name)},
                                      {QStringLiteral("rows"), rows}});
         }
         out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)).trimmed());

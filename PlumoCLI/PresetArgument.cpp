@@ -2,7 +2,8 @@
 
 namespace plumo::cli {
 
-std::optional<ResolvedSettings> resolveSettings(const ConvertArguments& request, const Tools::Paths& tools,
+std::optional<ResolvedSettings> resolveSettings(const ConvertArguments& request,
+                                                const Tools::Paths& tools,
                                                 const std::function<PresetLibrary()>& openLibrary,
                                                 QString* usageError) {
     ConversionSettings settings;
@@ -13,9 +14,11 @@ std::optional<ResolvedSettings> resolveSettings(const ConvertArguments& request,
         const std::optional<Preset> preset = library.find(*request.preset);
         if (!preset) {
             if (usageError) {
-                *usageError = QStringLiteral("Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » "
-                                             "les montre tous.")
-                                  .arg(*request.preset);
+                *usageError =
+                    QStringLiteral(
+                        "Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » "
+                        "les montre tous.")
+                        .arg(*request.preset);
             }
             return std::nullopt;
         }

@@ -21,7 +21,8 @@ struct ResolvedSettings {
 // The settings of a convert request: defaults (WebP when cwebp is there, else JPEG), then the
 // preset, then each flag. The library is only opened when a preset is asked. An unknown
 // preset is a usage error, worded in `usageError`.
-std::optional<ResolvedSettings> resolveSettings(const ConvertArguments& request, const Tools::Paths& tools,
+std::optional<ResolvedSettings> resolveSettings(const ConvertArguments& request,
+                                                const Tools::Paths& tools,
                                                 const std::function<PresetLibrary()>& openLibrary,
                                                 QString* usageError);
 

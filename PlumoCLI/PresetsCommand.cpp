@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "HelpText.h"
+
 #include "presets/PresetLibrary.h"
 #include "presets/Summary.h"
 
@@ -29,13 +31,17 @@ int usage() {
 
 std::optional<Preset> findOrSay(const PresetLibrary& library, const QString& key) {
     auto preset = library.find(key);
-    if (!preset) err(QStringLiteral("Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » les montre tous.").arg(key));
+    if (!preset)
+        err(QStringLiteral("Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » les "
+                           "montre tous.")
+                .arg(key));
     return preset;
 }
 
 void warnIfUnreadable(const PresetLibrary& library) {
     if (library.storeWasUnreadable()) {
-        err(QStringLiteral("« %1 » ne se lit pas : ses préréglages ne sont pas montrés.").arg(library.store().file));
+        err(QStringLiteral("« %1 » ne se lit pas : ses préréglages ne sont pas montrés.")
+                .arg(library.store().file));
     }
 }
 
@@ -44,11 +50,17 @@ void warnIfUnreadable(const PresetLibrary& library) {
 int presetsCommand(const QStringList& args) {
     if (args.isEmpty()) return usage();
     const QString action = args.first();
+    if (args.size() == 1 && (action == QLatin1String("--help") || action == QLatin1String("-h"))) {
+        out(commandHelp(*command(QStringLiteral("presets"))).trimmed());
+        return 0;
+    }
     PresetLibrary library(PresetStore::standard());
 
     if (action == QLatin1String("list") && args.size() == 1) {
         warnIfUnreadable(library);
-        for (const Preset& p : library.all()) out(oneLine(p.id) + QLatin1Char('\t') + oneLine(p.name) + QLatin1Char('\t') + summary(p.options));
+        for (const Preset& p : library.all())
+            out(oneLine(p.id) + QLatin1Char('\t') + oneLine(p.name) + QLatin1Char('\t') +
+                summary(p.options));
         return 0;
     }
     if (action == QLatin1String("show") && args.size() == 2) {
@@ -75,14 +87,16 @@ int presetsCommand(const QStringList& args) {
         const PresetLibrary::ImportReport report = library.importFiles(files, false);
         for (const QString& refusal : report.refusals) err(refusal);
         if (!report.saved) {
-            err(QStringLiteral("Les préréglages n’ont pas pu être enregistrés. ") + report.saveError);
+            err(QStringLiteral("Les préréglages n’ont pas pu être enregistrés. ") +
+                report.saveError);
             return 1;
         }
         if (wasUnreadable) {
             err(QStringLiteral("L’ancien « %1 », illisible, a été mis de côté à côté du nouveau.")
                     .arg(library.store().file));
         }
-        for (const Preset& p : report.added) out(oneLine(p.id) + QLatin1Char('\t') + oneLine(p.name));
+        for (const Preset& p : report.added)
+            out(oneLine(p.id) + QLatin1Char('\t') + oneLine(p.name));
         return report.refusals.isEmpty() ? 0 : 1;
     }
     return usage();

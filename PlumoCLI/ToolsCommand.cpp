@@ -1,10 +1,17 @@
 #include "Commands.h"
 
+#include "HelpText.h"
+
 #include "base/Tools.h"
 
 namespace plumo::cli {
 
 int toolsCommand(const QStringList& args) {
+    if (args == QStringList{QStringLiteral("--help")} ||
+        args == QStringList{QStringLiteral("-h")}) {
+        out(commandHelp(*command(QStringLiteral("tools"))).trimmed());
+        return 0;
+    }
     if (!args.isEmpty()) {
         err(QStringLiteral("« tools » ne prend pas d’argument."));
         return 2;

@@ -1,5 +1,7 @@
 #include "Commands.h"
 #include "FileArgument.h"
+#include "HelpText.h"
+#include "OptionTable.h"
 
 #include "batch/Workers.h"
 
@@ -13,12 +15,35 @@
 
 namespace {
 
-const char* const kUsage =
-    "Utilisation :\n"
-    "  plumo-cli convert [options] FICHIER...\n"
-    "  plumo-cli info FICHIER [--json]\n"
-    "  plumo-cli presets list|show ID|export ID FICHIER|import FICHIER...\n"
-    "  plumo-cli tools\n";
+using namespace plumo::cli;
+
+// The program's own options, before any command: help, version, and the texts the build
+// installs (man page, completions), made from the same table as the help.
+int programOption(const QStringList& args) {
+    const QString& first = args.first();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        out(programHelp().trimmed());
+        return 0;
+    }
+    if (first == QLatin1String("--version") || first == QLatin1String("-V")) {
+        out(versionText());
+        return 0;
+    }
+    if (first == QLatin1String("--man") && args.size() == 1) {
+        out(manPage().trimmed());
+        return 0;
+    }
+    if (first == QLatin1String("--completion") && args.size() == 2) {
+        const QString script = completionScript(args[1]);
+        if (!script.isEmpty()) {
+            out(script.trimmed());
+            return 0;
+        }
+    }
+    err(QStringLiteral("Option inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
+            .arg(first));
+    return 2;
+}
 
 }  // namespace
 
@@ -28,25 +53,33 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "worker") == 0) return plumo::Workers::serve();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        err(programHelp().trimmed());
+        return 2;
+    }
+    if (args.first().startsWith(QLatin1Char('-'))) return programOption(args);
     if (VIPS_INIT(argv[0]) != 0) {
-        plumo::cli::err(QStringLiteral("libvips ne démarre pas."));
+        err(QStringLiteral("libvips ne démarre pas."));
         return 1;
     }
     // liborc's vector code crashes when several pipelines build and free programs at once.
     vips_vector_set_enabled(FALSE);
-    plumo::cli::removeLeftovers();
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        plumo::cli::out(QString::fromUtf8(kUsage).trimmed());
-        return args.isEmpty() ? 2 : 0;
-    }
+    removeLeftovers();
     const QString command = args.takeFirst();
     int status = 2;
-    if (command == QLatin1String("convert")) status = plumo::cli::convertCommand(args);
-    else if (command == QLatin1String("info")) status = plumo::cli::infoCommand(args);
-    else if (command == QLatin1String("tools")) status = plumo::cli::toolsCommand(args);
-    else if (command == QLatin1String("presets")) status = plumo::cli::presetsCommand(args);
-    else plumo::cli::err(QStringLiteral("Commande inconnue : %1\n").arg(command) + QString::fromUtf8(kUsage).trimmed());
+    if (command == QLatin1String("convert"))
+        status = convertCommand(args);
+    else if (command == QLatin1String("info"))
+        status = infoCommand(args);
+    else if (command == QLatin1String("tools"))
+        status = toolsCommand(args);
+    else if (command == QLatin1String("presets"))
+        status = presetsCommand(args);
+    else
+        err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
+                .arg(command));
     vips_shutdown();
     return status;
 }

@@ -462,3 +462,61 @@ TEST(BatchRun, SendsEachKindToItsConverterWithItsTool) {
     EXPECT_EQ(entries.at(3).error, ConvertError::unreadable().description());
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
+
+TEST(BatchRun, ACallerMayAskForMoreAtOnceThanTheRule) {
+    const std::vector<PlannedItem> plan = planOf(12);
+    Script script;
+    ConversionLimit limit(64);
+    Batch::Environment env = scripted(script, 15, limit);
+    env.lanes = 8;
+    std::thread caller([&] {
+        Batch::run(
+            plan, ConversionSettings(), Tools::Paths(),
+            [&](qsizetype index, const HistoryEntry&) { script.handed(index); }, env);
+    });
+    for (size_t step = 0; step < plan.size(); ++step)
+        if (script.releaseNewest(step, std::min<size_t>(8, plan.size() - step)) < 0) break;
+    script.releaseAll();
+    caller.join();
+    EXPECT_EQ(script.maxRunning(), 8u);
+}
+
+TEST(BatchRun, ANameTakenSinceThePlanFollowsTheBatchAnswer) {
+    test::Sandbox box;
+    const QString photo =
+        makeWith(box, u"photo.jpg"_s,
+                 {u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=64x48"_s, u"-frames:v"_s, u"1"_s});
+    ConversionSettings settings;
+    settings.image.outputFormat = OutputFormat::png;
+    const struct {
+        ConflictChoice choice;
+        std::optional<QString> output;  // none: skipped
+        QString error;
+    } cases[] = {
+        {ConflictChoice::keepBoth, u"photo 2.png"_s, {}},
+        {ConflictChoice::skip, std::nullopt, u"Passé : le nom était déjà pris."_s},
+        {ConflictChoice::replace, std::nullopt,
+         ConvertError::exists(box.path(u"out/photo.png"_s)).description()},
+    };
+    for (const auto& c : cases) {
+        QDir(box.path(u"out"_s)).removeRecursively();
+        QDir().mkpath(box.path(u"out"_s));
+        const std::vector<PlannedItem> plan =
+            Batch::plan({photo}, settings, box.path(u"out"_s), c.choice);
+        ASSERT_EQ(plan[0].output, box.path(u"out/photo.png"_s));
+        // Another process writes the name after the plan.
+        box.write(u"out/photo.png"_s, "theirs");
+        const HistoryEntry entry = Batch::convertOne(plan[0], settings, Tools::Paths());
+        if (c.output) {
+            EXPECT_EQ(entry.output, box.path(u"out/"_s + *c.output));
+            EXPECT_EQ(entry.bytesOut, QFileInfo(*entry.output).size());
+            EXPECT_EQ(entry.error, std::nullopt);
+        } else {
+            EXPECT_EQ(entry.output, std::nullopt);
+            EXPECT_EQ(entry.error, c.error);
+            EXPECT_EQ(entry.failedForReal(), c.choice != ConflictChoice::skip);
+        }
+        EXPECT_EQ(test::contents(box.path(u"out/photo.png"_s)), "theirs");
+    }
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}

@@ -3,14 +3,19 @@
 #include "base/StoreFile.h"
 #include "batch/HistoryStore.h"
 
+#include "support/CliProcess.h"
+#include "support/MediaClips.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -18,50 +23,23 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <map>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
 
 namespace {
 
-struct CliResult {
-    int status = -1;
-    QStringList out;
-    QString err;
-};
+using test::CliResult;
+using test::errorLines;
+using test::linesOf;
 
-// The lines of standard error, in any order: results come in completion order.
-QSet<QString> errorLines(const QString& err) {
-    const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
-    return QSet<QString>(lines.begin(), lines.end());
+CliResult cli(const QStringList& args, const QByteArray& input = {}) {
+    return test::runCli(QStringList{u"convert"_s} + args, input);
 }
 
-QStringList linesOf(const QByteArray& bytes) {
-    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
-
-CliResult cli(const QStringList& args) {
-    QByteArray out, err;
-    CliResult r;
-    r.status =
-        test::run(qEnvironmentVariable("PLUMO_CLI"), QStringList{u"convert"_s} + args, &out, &err);
-    r.out = linesOf(out);
-    r.err = QString::fromUtf8(err);
-    return r;
-}
-
-// A small real photo, made by ffmpeg's test source.
-QString photo(const test::Sandbox& box, const QString& name) {
-    const QString path = box.path(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    EXPECT_EQ(
-        test::run(u"ffmpeg"_s, {u"-loglevel"_s, u"error"_s, u"-y"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
-                                u"testsrc2=size=160x120"_s, u"-frames:v"_s, u"1"_s, path}),
-        0);
-    return path;
-}
+QString photo(const test::Sandbox& box, const QString& name) { return test::smallPhoto(box, name); }
 
 // The support and config folders point into the sandbox, so nothing of the user's is read or
 // written.
@@ -206,44 +184,6 @@ TEST_F(CliConvert, JsonReportsTheWrittenSize) {
     EXPECT_EQ(e.error, std::nullopt);
 }
 
-TEST_F(CliConvert, AnInterruptionFinishesWhatRunsAndStartsNothingMore) {
-    QStringList photos;
-    for (int i = 0; i < 12; ++i)
-        photos << photo(box, u"in/p%1.jpg"_s.arg(i, 2, 10, QLatin1Char('0')));
-    const QString out = box.path(u"out"_s);
-    QDir().mkpath(out);
-    QProcess p;
-    p.start(qEnvironmentVariable("PLUMO_CLI"),
-            QStringList{u"convert"_s, u"--format"_s, u"avif"_s, u"--resize"_s, u"exact:1200x900"_s,
-                        u"--output"_s, out} +
-                photos);
-    ASSERT_TRUE(p.waitForStarted());
-    // Interrupt once the first file is through; whenever the signal lands, the rules below hold.
-    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
-    }
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QStringList written = linesOf(p.readAllStandardOutput());
-    const QStringList errors =
-        QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_TRUE(p.exitCode() == 128 + SIGTERM || p.exitCode() == 0) << p.exitCode();
-    QStringList abandoned;
-    for (const QString& line : errors) {
-        if (line.endsWith(u" : Interrompu : ce fichier n’a pas été converti."_s))
-            abandoned << line.section(u' ', 0, 0);
-    }
-    EXPECT_GE(written.size(), 1);
-    EXPECT_EQ(written.size() + abandoned.size(), photos.size());
-    if (p.exitCode() != 0) {
-        EXPECT_FALSE(abandoned.isEmpty());
-    }
-    // Only finished files in the folder, nothing half written, no work folder left.
-    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-              written.size());
-    EXPECT_TRUE(box.leftovers().isEmpty());
-}
-
 namespace {
 
 QString clip(const test::Sandbox& box, const QString& name, const QStringList& input) {
@@ -343,4 +283,281 @@ TEST_F(CliConvert, AKilledRunLeavesNoToolRunningAndTheNextStartCleansUp) {
     EXPECT_EQ(box.leftovers().size(), 1);  // what a killed run cannot clean itself
     EXPECT_EQ(test::run(qEnvironmentVariable("PLUMO_CLI"), {u"tools"_s}), 0);
     EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST_F(CliConvert, ShortOptionsAsPeopleTypeThem) {
+    const QString a = photo(box, u"photo.jpg"_s);
+    QDir().mkpath(box.path(u"out"_s));
+    // The case that used to take "-o" and "out" for files.
+    QDir::setCurrent(box.path(QString()));
+    CliResult r = cli({u"-o"_s, u"out"_s, u"-f"_s, u"png"_s, u"photo.jpg"_s});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{box.path(u"out/photo.png"_s)});
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    r = cli({u"-fjpeg"_s, u"-q"_s, u"60"_s, u"-oout"_s, a});
+    EXPECT_EQ(r.out, QStringList{box.path(u"out/photo.jpg"_s)});
+    EXPECT_EQ(QDir(box.path(QString())).entryList({u"photo*"_s}, QDir::Files),
+              QStringList{u"photo.jpg"_s});
+}
+
+TEST_F(CliConvert, UnknownOptionsConvertNothingAndDoubleDashEndsOptions) {
+    const QString dashed = photo(box, u"-x.jpg"_s);
+    QDir::setCurrent(box.path(QString()));
+    for (const QStringList& args : {QStringList{u"-x.jpg"_s}, QStringList{u"--fast"_s, u"-x.jpg"_s},
+                                    QStringList{u"-rZ"_s, u"-x.jpg"_s}}) {
+        const CliResult r = cli(args);
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(u"Option inconnue : -"_s)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    EXPECT_EQ(QDir(box.path(QString())).entryList(QDir::Files), QStringList{u"-x.jpg"_s});
+    const CliResult r = cli({u"-f"_s, u"png"_s, u"--"_s, u"-x.jpg"_s});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{box.path(u"-x.png"_s)});
+    EXPECT_TRUE(QFileInfo(dashed).isFile());
+}
+
+TEST_F(CliConvert, FoldersNeedRecursiveAndKeepTheirTreeUnderOutput) {
+    photo(box, u"shoot/a.jpg"_s);
+    photo(box, u"shoot/day 2/b.png"_s);
+    photo(box, u"shoot/.thumbs/t.jpg"_s);
+    box.write(u"shoot/notes.txt"_s, "not media");
+    const QString shoot = box.path(u"shoot"_s);
+    QDir().mkpath(box.path(u"out"_s));
+
+    CliResult r = cli({u"-f"_s, u"png"_s, shoot});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              u"%1 est un dossier : ajoute -r pour convertir ce qu’il contient.\n"_s.arg(shoot));
+    EXPECT_TRUE(r.out.isEmpty());
+
+    r = cli({u"-r"_s, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s), shoot});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"out/a.png"_s), box.path(u"out/day 2/b.png"_s)}));
+    EXPECT_TRUE(QFileInfo(box.path(u"out/day 2/b.png"_s)).size() > 0);
+    // Beside the originals without --output.
+    r = cli({u"-r"_s, u"-f"_s, u"jpeg"_s, shoot});
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"shoot/a 2.jpg"_s), box.path(u"shoot/day 2/b.jpg"_s)}));
+    EXPECT_FALSE(QFileInfo::exists(box.path(u"shoot/.thumbs/t 2.jpg"_s)));
+}
+
+TEST_F(CliConvert, FilesFromStandardInputWithNulSeparators) {
+    const QString a = photo(box, u"in/line\nbreak.jpg"_s);
+    const QString b = photo(box, u"in/b.jpg"_s);
+    const QString list = box.write(u"list.txt"_s, b.toUtf8() + "\n");
+    QDir().mkpath(box.path(u"out"_s));
+    CliResult r =
+        cli({u"-0"_s, u"--files-from"_s, u"-"_s, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s)},
+            a.toUtf8() + '\0' + b.toUtf8() + '\0');
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    // Outputs are printed one a line: a name with a line break spans two.
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"out/line"_s), u"break.png"_s, box.path(u"out/b.png"_s)}));
+    EXPECT_TRUE(QFileInfo(box.path(u"out/line\nbreak.png"_s)).size() > 0);
+    // A list file and files on the line together; a missing list is a usage error.
+    r = cli({u"--files-from"_s, list, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s), a});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.size(), 3);
+    r = cli({u"--files-from"_s, box.path(u"none.txt"_s)});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.startsWith(u"La liste « "_s)) << r.err.toStdString();
+}
+
+TEST_F(CliConvert, OnlyConvertsTheKindsAsked) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QString tone = test::makeSound(box, u"tone.wav"_s);
+    const QString notes = box.write(u"notes.txt"_s, "x");
+    QDir().mkpath(box.path(u"out"_s));
+    CliResult r = cli({u"--only"_s, u"sounds"_s, u"--audio-format"_s, u"flac"_s, u"-o"_s,
+                       box.path(u"out"_s), a, tone, notes});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{box.path(u"out/tone.flac"_s)});
+    r = cli({u"--only"_s, u"images"_s, u"--only"_s, u"sounds"_s, u"-f"_s, u"png"_s,
+             u"--audio-format"_s, u"flac"_s, u"-o"_s, box.path(u"out"_s), a, tone});
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"out/a.png"_s), box.path(u"out/tone 2.flac"_s)}));
+}
+
+TEST_F(CliConvert, DryRunShowsThePlanAndWritesNothing) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QString b = photo(box, u"b.jpg"_s);
+    box.write(u"a.png"_s, "old");
+    const QStringList before =
+        QDir(box.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    CliResult r = cli({u"-n"_s, u"-f"_s, u"png"_s, a, b});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, (QStringList{a + u" → "_s + box.path(u"a 2.png"_s),
+                                  b + u" → "_s + box.path(u"b.png"_s)}));
+    r = cli({u"--dry-run"_s, u"--on-conflict"_s, u"skip"_s, u"-f"_s, u"png"_s, a});
+    EXPECT_EQ(r.out, QStringList{a + u" → passé : le nom est déjà pris"_s});
+    r = cli({u"-n"_s, u"--json"_s, u"--on-conflict"_s, u"replace"_s, u"-f"_s, u"png"_s, a});
+    ASSERT_EQ(r.out.size(), 1);
+    const QJsonObject o = QJsonDocument::fromJson(r.out[0].toUtf8()).object();
+    EXPECT_EQ(o.value(u"output_path"_s).toString(), box.path(u"a.png"_s));
+    EXPECT_TRUE(o.value(u"replaces"_s).toBool());
+    r = cli(
+        {u"-n"_s, u"-r"_s, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s), box.path(QString())});
+    EXPECT_EQ(r.status, 2);  // the output folder must exist, even to plan
+    EXPECT_EQ(QDir(box.path(QString())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(test::contents(box.path(u"a.png"_s)), "old");
+    EXPECT_TRUE(box.leftovers().isEmpty());
+    EXPECT_TRUE(QDir(box.tmp()).isEmpty());
+}
+
+TEST_F(CliConvert, KeepDatesGivesEachOutputItsSourceTime) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QDateTime then(QDate(2001, 9, 9), QTime(1, 46, 40, 123), Qt::UTC);
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(then, QFileDevice::FileModificationTime));
+    }
+    CliResult r = cli({u"--keep-dates"_s, u"-f"_s, u"png"_s, a});
+    ASSERT_EQ(r.out, QStringList{box.path(u"a.png"_s)});
+    EXPECT_EQ(QFileInfo(box.path(u"a.png"_s)).lastModified().toUTC(), then);
+    r = cli({u"-f"_s, u"jpeg"_s, a});
+    EXPECT_GT(QFileInfo(r.out.value(0)).lastModified().date().year(), 2001);
+}
+
+TEST_F(CliConvert, JsonLinesCarryStatusPlainPathsAndIsoDates) {
+    const QString a = photo(box, u"été #1.jpg"_s);
+    const QString b = photo(box, u"b.jpg"_s);
+    box.write(u"b.png"_s, "old");
+    const QString broken = box.write(u"broken.jpg"_s, "\xff\xd8 not a JPEG");
+    const CliResult r =
+        cli({u"--json"_s, u"-f"_s, u"png"_s, u"--on-conflict"_s, u"skip"_s, a, b, broken});
+    EXPECT_EQ(r.status, 1);
+    std::map<QString, QJsonObject> bySource;
+    for (const QString& line : r.out) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        bySource[o.value(u"source_path"_s).toString()] = o;
+    }
+    ASSERT_EQ(bySource.size(), 3u);
+    EXPECT_EQ(bySource[a].value(u"status"_s).toString(), u"converted"_s);
+    EXPECT_EQ(bySource[a].value(u"output_path"_s).toString(), box.path(u"été #1.png"_s));
+    EXPECT_EQ(bySource[b].value(u"status"_s).toString(), u"skipped"_s);
+    EXPECT_TRUE(bySource[b].value(u"output_path"_s).isNull());
+    EXPECT_EQ(bySource[broken].value(u"status"_s).toString(), u"failed"_s);
+    for (const auto& [source, o] : bySource) {
+        const QDateTime date =
+            QDateTime::fromString(o.value(u"date_iso"_s).toString(), Qt::ISODateWithMs);
+        EXPECT_TRUE(date.isValid());
+        EXPECT_TRUE(o.value(u"date_iso"_s).toString().endsWith(u"Z"_s));
+        EXPECT_LT(std::abs(date.secsTo(QDateTime::currentDateTimeUtc())), 600);
+    }
+    // jq reads the paths as they are, without decoding.
+    if (test::which(u"jq"_s).isEmpty()) GTEST_SKIP() << "no jq";
+    QProcess jq;
+    jq.start(u"jq"_s, {u"-r"_s, u"select(.status == \"converted\") | .output_path"_s});
+    ASSERT_TRUE(jq.waitForStarted());
+    jq.write((r.out.join(u'\n') + u"\n"_s).toUtf8());
+    jq.closeWriteChannel();
+    ASSERT_TRUE(jq.waitForFinished());
+    EXPECT_EQ(test::linesOf(jq.readAllStandardOutput()), QStringList{box.path(u"été #1.png"_s)});
+}
+
+TEST_F(CliConvert, AFlagThatCannotApplyIsSaidOnceAndTheBatchGoesOn) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QString b = photo(box, u"b.jpg"_s);
+    const CliResult r =
+        cli({u"-f"_s, u"jpeg"_s, u"-q"_s, u"500"_s, u"--bitrate"_s, u"128000"_s, a, b});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.size(), 2);
+    EXPECT_EQ(r.err,
+              u"--bitrate ne concerne que les sons : aucun son parmi ces fichiers.\n"
+              "--quality 500 : la qualité va de 1 à 100 ; 100 est utilisé.\n"_s);
+}
+
+namespace {
+
+// The outputs of JSON lines, each source's status; fails the test on a line that does not read.
+std::map<QString, QString> statusBySource(const QStringList& lines, QStringList* outputs) {
+    std::map<QString, QString> statuses;
+    for (const QString& line : lines) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        EXPECT_FALSE(o.isEmpty()) << line.toStdString();
+        const QString source = o.value(u"source_path"_s).toString();
+        EXPECT_FALSE(statuses.count(source)) << "twice: " << source.toStdString();
+        statuses[source] = o.value(u"status"_s).toString();
+        if (o.value(u"output_path"_s).isString()) *outputs << o.value(u"output_path"_s).toString();
+    }
+    return statuses;
+}
+
+}  // namespace
+
+// The README's two recipes, on one machine: GNU parallel with four local workers (the
+// --sshlogin form, ":" being this computer), and the Slurm job script run as four array tasks.
+// Half the files share their names with the other half, in shards that run at the same time.
+TEST_F(CliConvert, ManyWorkersOverOneOutputFolderConvertEachFileOnce) {
+    if (test::which(u"parallel"_s).isEmpty() || test::which(u"split"_s).isEmpty())
+        GTEST_SKIP() << "needs GNU parallel and split";
+    const QString png = photo(box, u"seed.png"_s);
+    const QString jpg = photo(box, u"seed.jpg"_s);
+    QDir().mkpath(box.path(u"in/a"_s));
+    QDir().mkpath(box.path(u"in/b"_s));
+    QStringList sources;
+    for (int i = 0; i < 250; ++i) {
+        const QString n = u"%1"_s.arg(i, 3, 10, QLatin1Char('0'));
+        sources << box.path(u"in/a/img"_s + n + u".png"_s)
+                << box.path(u"in/b/img"_s + n + u".jpg"_s);
+        ASSERT_TRUE(QFile::copy(png, sources[sources.size() - 2]));
+        ASSERT_TRUE(QFile::copy(jpg, sources.last()));
+    }
+    const QString list = box.write(u"list"_s, (sources.join(u'\n') + u"\n"_s).toUtf8());
+    const QString cli = test::cliProgram();
+
+    const auto check = [&](const QString& out, const QStringList& lines) {
+        QStringList outputs;
+        const auto statuses = statusBySource(lines, &outputs);
+        EXPECT_EQ(statuses.size(), size_t(sources.size()));
+        for (const QString& source : sources)
+            EXPECT_EQ(statuses.at(source), u"converted"_s) << source.toStdString();
+        const QSet<QString> distinct(outputs.begin(), outputs.end());
+        EXPECT_EQ(distinct.size(), sources.size());  // no two files given one name
+        const QStringList onDisk =
+            QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(onDisk.size(), sources.size());
+        for (const QString& output : outputs)
+            EXPECT_GT(QFileInfo(output).size(), 0) << output.toStdString();
+        EXPECT_TRUE(box.leftovers().isEmpty());
+    };
+
+    // GNU parallel: 125 files a command, four at once.
+    const QString out1 = box.path(u"out1"_s);
+    QDir().mkpath(out1);
+    QByteArray stdoutBytes, stderrBytes;
+    EXPECT_EQ(
+        test::run(u"parallel"_s,
+                  {u"--will-cite"_s, u"--sshlogin"_s, u"4/:"_s, u"-n"_s, u"125"_s, cli,
+                   u"convert"_s, u"-f"_s, u"png"_s, u"-o"_s, out1, u"--json"_s, u"::::"_s, list},
+                  &stdoutBytes, &stderrBytes),
+        0)
+        << stderrBytes.toStdString();
+    check(out1, test::linesOf(stdoutBytes));
+
+    // Slurm: shards dealt out one line each in turn, so that a and b of one name run together.
+    const QString out2 = box.path(u"out2"_s);
+    QDir().mkpath(out2);
+    QDir().mkpath(box.path(u"shards"_s));
+    ASSERT_EQ(test::run(u"split"_s, {u"-n"_s, u"r/4"_s, u"-d"_s, u"-a"_s, u"3"_s, list,
+                                     box.path(u"shards/part-"_s)}),
+              0);
+    qputenv("PLUMO_CLI", QFile::encodeName(cli));
+    EXPECT_EQ(test::run(u"parallel"_s,
+                        {u"--will-cite"_s, u"-j"_s, u"4"_s, u"env"_s, u"SLURM_ARRAY_TASK_ID={}"_s,
+                         u"SLURM_CPUS_PER_TASK=2"_s,
+                         QStringLiteral(PLUMO_SOURCE_DIR) + u"/packaging/cluster/plumo-slurm.sh"_s,
+                         box.path(u"shards"_s), out2, u"-f"_s, u"png"_s, u":::"_s, u"0"_s, u"1"_s,
+                         u"2"_s, u"3"_s},
+                        nullptr, &stderrBytes),
+              0)
+        << stderrBytes.toStdString();
+    QStringList lines;
+    for (int task = 0; task < 4; ++task)
+        lines += test::linesOf(
+            test::contents(box.path(u"shards/part-%1.jsonl"_s.arg(task, 3, 10, QLatin1Char('0')))));
+    check(out2, lines);
 }

@@ -174,3 +174,29 @@ TEST(CliImages, ANameThatIsNotUTF8IsSaidUnreadable) {
     }
     ::unlink(name.constData());  // out of Qt's reach too
 }
+
+TEST(CliImages, InfoJsonHasStableEnglishKeysBesideTheLabels) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"info.jpg"_s));
+    QByteArray out, err;
+    ASSERT_EQ(run(cli(), {u"info"_s, u"--json"_s, src}, &out, &err), 0) << err.toStdString();
+    const QJsonArray sections = QJsonDocument::fromJson(out).array();
+    QStringList ids;
+    for (const QJsonValue& section : sections) ids << section.toObject().value(u"id"_s).toString();
+    EXPECT_EQ(ids.mid(0, 1), QStringList{u"image"_s});
+    EXPECT_TRUE(ids.contains(u"gps"_s) && ids.contains(u"exif"_s)) << ids.join(u' ').toStdString();
+    std::map<QString, QString> image;
+    for (const QJsonValue& row : sections.at(0).toObject().value(u"rows"_s).toArray())
+        image[row.toObject().value(u"id"_s).toString()] = row.toObject().value(u"key"_s).toString();
+    EXPECT_EQ(image[u"width"_s], u"Largeur"_s);
+    EXPECT_EQ(image[u"height"_s], u"Hauteur"_s);
+    EXPECT_EQ(image[u"alpha"_s], u"Transparence"_s);
+    // The metadata families keep exiv2's names, which are stable already.
+    for (const QJsonValue& row : sections.at(1).toObject().value(u"rows"_s).toArray())
+        EXPECT_EQ(row.toObject().value(u"id"_s), row.toObject().value(u"key"_s));
+    // Options of info: help, and an unknown one refused.
+    EXPECT_EQ(run(cli(), {u"info"_s, u"--help"_s}, &out, &err), 0);
+    EXPECT_TRUE(out.startsWith("Utilisation : plumo-cli info"));
+    EXPECT_EQ(run(cli(), {u"info"_s, u"-x"_s, src}, &out, &err), 2);
+    EXPECT_TRUE(err.startsWith("Option inconnue : -x\n")) << err.toStdString();
+}

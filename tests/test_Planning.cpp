@@ -181,3 +181,24 @@ TEST(Planning, AsksTheDiskAndSeesTheRealOne) {
     EXPECT_EQ(Batch::conflicts({a}, OutputFormat::webp, std::nullopt),
               QStringList{box.path(u"a.webp"_s)});
 }
+
+TEST(Planning, EachItemCarriesTheAnswerForANameTakenLaterAndItsOwnFolder) {
+    const auto nothing = disk({});
+    using C = ConflictChoice;
+    for (const auto& [choice, whenTaken] :
+         {std::pair{C::keepBoth, WhenTaken::nextFree}, std::pair{C::skip, WhenTaken::skip},
+          std::pair{C::replace, WhenTaken::fail}}) {
+        const auto items =
+            Batch::plan({u"/p/a.png"_s}, OutputFormat::webp, u"/out"_s, choice, nothing);
+        EXPECT_EQ(items[0].whenTaken, whenTaken);
+    }
+    // A folder per source; two sources meeting in one folder still get two names.
+    ConversionSettings s;
+    s.image.outputFormat = OutputFormat::webp;
+    EXPECT_EQ(
+        Batch::plan({u"/p/x/a.png"_s, u"/p/y/a.png"_s, u"/q/a.jpg"_s, u"/p/b.png"_s}, s,
+                    {u"/out/x"_s, u"/out/y"_s, u"/out/x"_s, std::nullopt}, C::keepBoth, nothing),
+        (std::vector{to(u"/p/x/a.png"_s, u"/out/x/a.webp"_s),
+                     to(u"/p/y/a.png"_s, u"/out/y/a.webp"_s),
+                     to(u"/q/a.jpg"_s, u"/out/x/a 2.webp"_s), to(u"/p/b.png"_s, u"/p/b.webp"_s)}));
+}

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <vector>
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -171,7 +175,8 @@ TEST(CommitFile, CrossesFileSystems) {
     EXPECT_SUCCEEDS(commitFile(done, dest, true));
     EXPECT_EQ(test::contents(dest).size(), 300000);
     // No hidden copy left beside the destination.
-    EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"photo.png"_s});
+    EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"photo.png"_s});
 }
 
 TEST(CommitFile, ReadOnlyDestinationFolderGivesAFrenchError) {
@@ -181,7 +186,8 @@ TEST(CommitFile, ReadOnlyDestinationFolderGivesAFrenchError) {
     if (ro.isEmpty()) GTEST_SKIP() << "no read-only folder can be made here";
     const Outcome o = commitFile(done, ro + u"/photo.png"_s, false);
     ASSERT_FALSE(o.ok());
-    EXPECT_TRUE(o.error() == ConvertError::fromErrno(EACCES) || o.error() == ConvertError::fromErrno(EROFS))
+    EXPECT_TRUE(o.error() == ConvertError::fromErrno(EACCES) ||
+                o.error() == ConvertError::fromErrno(EROFS))
         << o.error().description().toStdString();
     EXPECT_TRUE(QFile::exists(done));
 }
@@ -195,7 +201,8 @@ TEST(CommitFile, FullDiskLeavesNothingBehind) {
     const Outcome o = commitFile(done, disk + u"/big.png"_s, false);
     ASSERT_FALSE(o.ok());
     EXPECT_EQ(o.error(), ConvertError::fromErrno(ENOSPC));
-    EXPECT_TRUE(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(
+        QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(FilePaths, NamesAndUrls) {
@@ -207,4 +214,84 @@ TEST(FilePaths, NamesAndUrls) {
     EXPECT_EQ(url, u"file:///tmp/%C3%A9t%C3%A9%201/a%23b.jpg"_s);
     EXPECT_EQ(FilePaths::fromFileUrl(url), u"/tmp/été 1/a#b.jpg"_s);
     EXPECT_EQ(FilePaths::fromFileUrl(u"https://example.org/a.jpg"_s), QString());
+}
+
+TEST(CommitFile, ANameTakenSinceThePlanGoesToTheNextFreeOneOrIsRefused) {
+    test::Sandbox box;
+    QDir().mkpath(box.path(u"out"_s));
+    const QString dest = box.write(u"out/photo.webp"_s, "theirs");
+    box.write(u"out/photo 2.webp"_s, "theirs too");
+    const struct {
+        QString destination;
+        WhenTaken whenTaken;
+        std::optional<QString> placedAt;  // none: refused with `exists`
+    } cases[] = {
+        {dest, WhenTaken::fail, std::nullopt},
+        {dest, WhenTaken::skip, std::nullopt},
+        {dest, WhenTaken::nextFree, box.path(u"out/photo 3.webp"_s)},
+        // A planned numbered name goes on from its number.
+        {box.path(u"out/photo 2.webp"_s), WhenTaken::nextFree, box.path(u"out/photo 4.webp"_s)},
+        {box.path(u"out/free.webp"_s), WhenTaken::nextFree, box.path(u"out/free.webp"_s)},
+    };
+    for (const auto& c : cases) {
+        const QString done = box.write(u"done.webp"_s, "ours");
+        const Outcome o = commitFile(done, c.destination, false, c.whenTaken);
+        if (!c.placedAt) {
+            EXPECT_FAILS_WITH(o, ConvertError::exists(c.destination));
+            continue;
+        }
+        EXPECT_SUCCEEDS(o);
+        EXPECT_EQ(o.movedTo(), c.placedAt == c.destination ? std::nullopt : c.placedAt);
+        EXPECT_EQ(test::contents(*c.placedAt), "ours");
+    }
+    EXPECT_EQ(test::contents(dest), "theirs");
+    EXPECT_EQ(test::contents(box.path(u"out/photo 2.webp"_s)), "theirs too");
+}
+
+TEST(CommitFile, ConcurrentWritersOfOneNameNeverMeet) {
+    test::Sandbox box;
+    QDir().mkpath(box.path(u"out"_s));
+    const QString dest = box.path(u"out/photo.webp"_s);
+    constexpr int kWriters = 16;
+    std::vector<QString> finished;
+    for (int i = 0; i < kWriters; ++i)
+        finished.push_back(box.write(u"done%1.webp"_s.arg(i), QByteArray::number(i)));
+    std::vector<std::optional<QString>> placed(kWriters);
+    std::vector<std::thread> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        writers.emplace_back([&, i] {
+            const Outcome o = commitFile(finished[size_t(i)], dest, false, WhenTaken::nextFree);
+            if (o.ok()) placed[size_t(i)] = o.movedTo().value_or(dest);
+        });
+    }
+    for (std::thread& t : writers) t.join();
+    QSet<QString> names;
+    for (int i = 0; i < kWriters; ++i) {
+        ASSERT_TRUE(placed[size_t(i)]) << i;
+        names.insert(*placed[size_t(i)]);
+        EXPECT_EQ(test::contents(*placed[size_t(i)]), QByteArray::number(i));  // each its own
+    }
+    EXPECT_EQ(names.size(), kWriters);
+    EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files | QDir::Hidden).size(), kWriters);
+}
+
+TEST(CommitFile, ANameTakenAcrossFileSystemsLeavesNoHiddenCopy) {
+    if (!QDir(u"/dev/shm"_s).exists()) GTEST_SKIP() << "no /dev/shm";
+    test::Sandbox box;
+    QTemporaryDir shm(u"/dev/shm/plumo-test-XXXXXX"_s);
+    ASSERT_TRUE(shm.isValid());
+    const QString dest = box.write(u"out/photo.png"_s, "theirs");
+    for (const WhenTaken whenTaken : {WhenTaken::skip, WhenTaken::nextFree}) {
+        const QString done = shm.path() + u"/done.png"_s;
+        QFile f(done);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ours");
+        f.close();
+        const Outcome o = commitFile(done, dest, false, whenTaken);
+        EXPECT_EQ(o.ok(), whenTaken == WhenTaken::nextFree);
+    }
+    EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{u"photo 2.png"_s, u"photo.png"_s}));
+    EXPECT_EQ(test::contents(box.path(u"out/photo 2.png"_s)), "ours");
+    EXPECT_EQ(test::contents(dest), "theirs");
 }

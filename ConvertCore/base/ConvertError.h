@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 namespace plumo {
@@ -60,13 +61,21 @@ public:
     Outcome(ConvertError error) : error_(std::move(error)), failed_(true) {}  // NOLINT: implicit by design
 
     static Outcome success() { return {}; }
+    // Success, the file put under another name than the one asked (see `WhenTaken`).
+    static Outcome movedTo(QString path) {
+        Outcome o;
+        o.movedTo_ = std::move(path);
+        return o;
+    }
 
     bool ok() const { return !failed_; }
     const ConvertError& error() const { return error_; }
+    const std::optional<QString>& movedTo() const { return movedTo_; }
 
 private:
     ConvertError error_ = ConvertError::encode();
     bool failed_ = false;
+    std::optional<QString> movedTo_;
 };
 
 }  // namespace plumo

@@ -10,7 +10,7 @@
 namespace plumo::FilePaths {
 
 bool exists(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
@@ -45,8 +45,16 @@ bool nameTooLong(const QString& path) {
     return QFile::encodeName(fileName(path)).size() > NAME_MAX;
 }
 
+QString numbered(const QString& path, qint64 n) {
+    const QString name = fileName(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = path.left(path.size() - name.size()) + (dot < 0 ? name : name.left(dot));
+    const QString ext = dot < 0 ? QString() : name.mid(dot);  // with its dot
+    return stem + QLatin1Char(' ') + QString::number(n) + ext;
+}
+
 qint64 size(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return 0;
     return static_cast<qint64>(st.st_size);
 }

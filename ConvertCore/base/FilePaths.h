@@ -23,6 +23,8 @@ QString fromFileUrl(const QString& url);
 
 // Whether the last path component is longer than a file system takes (255 bytes).
 bool nameTooLong(const QString& path);
+// "name N.ext" beside `path` ("name.ext"): the names taken to keep both files.
+QString numbered(const QString& path, qint64 n);
 
 // Size in bytes as the file system reports it; 0 when unknown.
 qint64 size(const QString& path);

@@ -8,13 +8,13 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace plumo {
 
@@ -115,6 +115,26 @@ std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& 
     return tmpNative;
 }
 
+// Moves without replacing, to `destination` or, with `nextFree` when it is taken, to the first
+// numbered name the move itself finds free: the name used in `placedAt`. -1 with errno on failure.
+int placeNoReplace(const QByteArray& from, const QString& destination, WhenTaken whenTaken,
+                   QString* placedAt) {
+    *placedAt = destination;
+    // A planned "name 2.ext" that is taken goes on with "name 3.ext", not "name 2 2.ext".
+    QString base = destination;
+    qint64 n = 2;
+    static const QRegularExpression numberedName(QStringLiteral("^(.*) ([0-9]{1,9})(\\.[^./]*)?$"));
+    if (const auto m = numberedName.match(destination); m.hasMatch()) {
+        base = m.captured(1) + m.captured(3);
+        n = m.captured(2).toLongLong() + 1;
+    }
+    for (;; ++n) {
+        if (noReplaceInPlace(from, native(*placedAt)) == 0) return 0;
+        if (errno != EEXIST || whenTaken != WhenTaken::nextFree) return -1;
+        *placedAt = FilePaths::numbered(base, n);
+    }
+}
+
 }  // namespace
 
 QString WorkFolder::temporaryDirectory() {
@@ -202,13 +222,19 @@ CommitHook& commitHook() {
 
 void setCommitHook(CommitHook hook) { commitHook() = std::move(hook); }
 
-Outcome commitFile(const QString& finished, const QString& destination, bool replace) {
-    if (const CommitHook& hook = commitHook()) return hook(finished, destination, replace);
+Outcome commitFile(const QString& finished, const QString& destination, bool replace,
+                   WhenTaken whenTaken) {
+    if (const CommitHook& hook = commitHook()) return hook(finished, destination, replace, whenTaken);
     const QByteArray from = native(finished);
     const QByteArray to = native(destination);
+    QString placedAt = destination;
+    const auto placed = [&]() -> Outcome {
+        return placedAt == destination ? Outcome::success() : Outcome::movedTo(placedAt);
+    };
 
-    const int moved = replace ? ::rename(from.constData(), to.constData()) : noReplaceInPlace(from, to);
-    if (moved == 0) return Outcome::success();
+    const int moved = replace ? ::rename(from.constData(), to.constData())
+                              : placeNoReplace(from, destination, whenTaken, &placedAt);
+    if (moved == 0) return placed();
     if (errno == EEXIST) return ConvertError::exists(destination);
     if (errno != EXDEV) return ConvertError::fromErrno(errno);
 
@@ -216,9 +242,9 @@ Outcome commitFile(const QString& finished, const QString& destination, bool rep
     auto copied = copyBeside(from, finished, destination);
     if (const int* err = std::get_if<int>(&copied)) return ConvertError::fromErrno(*err);
     const QByteArray& beside = std::get<QByteArray>(copied);
-    const int placed = replace ? ::rename(beside.constData(), to.constData())
-                               : noReplaceInPlace(beside, to);
-    if (placed == 0) return Outcome::success();
+    const int moved2 = replace ? ::rename(beside.constData(), to.constData())
+                               : placeNoReplace(beside, destination, whenTaken, &placedAt);
+    if (moved2 == 0) return placed();
     const int err = errno;
     ::unlink(beside.constData());
     if (err == EEXIST) return ConvertError::exists(destination);

@@ -44,16 +44,27 @@ private:
     int lock_ = -1;
 };
 
+// What the final move does, without `replace`, when the destination is taken although it was free
+// when the batch was planned: most often another process writing into the same folder.
+enum class WhenTaken {
+    fail,      // the result is `exists`
+    nextFree,  // "name 2.ext", "name 3.ext"...: the first free one, the result says which
+    skip,      // the result is `exists`; the batch counts it as skipped
+};
+
 // Puts a finished file at `destination` in one step. Without `replace`, a file already there
-// is never touched and the result is `exists`. Works across file systems: the file is first
-// copied next to the destination, flushed, then renamed or linked into place.
-Outcome commitFile(const QString& finished, const QString& destination, bool replace);
+// is never touched: the result is `exists`, or with `nextFree` the file goes to the first free
+// numbered name (`Outcome::movedTo`), each try atomic so concurrent writers never meet. Works
+// across file systems: the file is first copied next to the destination, flushed, then renamed
+// or linked into place.
+Outcome commitFile(const QString& finished, const QString& destination, bool replace,
+                   WhenTaken whenTaken = WhenTaken::fail);
 
 // What `commitFile` does instead in this process, when set: a worker process hands its finished
 // files to its parent, which puts them in place (see batch/Workers.h). Set once, before any
 // conversion starts.
-using CommitHook =
-    std::function<Outcome(const QString& finished, const QString& destination, bool replace)>;
+using CommitHook = std::function<Outcome(const QString& finished, const QString& destination,
+                                         bool replace, WhenTaken whenTaken)>;
 void setCommitHook(CommitHook hook);
 
 }  // namespace plumo

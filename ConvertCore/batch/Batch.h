@@ -3,6 +3,7 @@
 #include "base/ConvertError.h"
 #include "base/FilePaths.h"
 #include "base/Tools.h"
+#include "base/WorkFolder.h"
 #include "batch/ConversionLimit.h"
 #include "batch/HistoryEntry.h"
 #include "media/ConversionSettings.h"
@@ -27,13 +28,19 @@ struct Settings;
 enum class ConflictChoice { replace, keepBoth, skip };
 
 // Where one source goes: no output means it is skipped; `replaces` lets the converter overwrite
-// a file that was there when the plan was made.
+// a file that was there when the plan was made; `whenTaken` is what becomes of an output name
+// that someone else takes before the file is ready (keep both: the next free name; skip: a skip).
 struct PlannedItem {
     QString source;
     std::optional<QString> output;
     bool replaces = false;
+    WhenTaken whenTaken = WhenTaken::fail;
 
-    bool operator==(const PlannedItem&) const = default;
+    // Two plans are equal when they put the same files at the same places; `whenTaken` only
+    // follows from the batch's answer.
+    bool operator==(const PlannedItem& other) const {
+        return source == other.source && output == other.output && replaces == other.replaces;
+    }
 };
 
 // Planning a batch and running it.
@@ -56,6 +63,10 @@ std::vector<PlannedItem> plan(const QStringList& sources, const ConversionSettin
 std::vector<PlannedItem> plan(const QStringList& sources, OutputFormat format,
                               const std::optional<QString>& folder, ConflictChoice choice,
                               const ExistsTest& exists = FilePaths::exists);
+// The same with a folder of its own for each source (none: beside it), `folders` in source order.
+std::vector<PlannedItem> plan(const QStringList& sources, const ConversionSettings& settings,
+                              const std::vector<std::optional<QString>>& folders,
+                              ConflictChoice choice, const ExistsTest& exists = FilePaths::exists);
 
 // Converts one planned item (which has an output) with the converter of its kind.
 using ItemConverter = std::function<Outcome(
@@ -108,6 +119,8 @@ struct Environment {
     // An item that was not converted because the batch was stopped, on the caller's thread. Each
     // item gets exactly one `onEach` or one `onStopped`.
     std::function<void(qsizetype index)> onStopped;
+    // When above 0, how many files the batch converts at once in place of `width`.
+    int lanes = 0;
     // How `convertItem` runs its worker processes (limits, program); none: the defaults.
     const Workers::Settings* workers = nullptr;
 };

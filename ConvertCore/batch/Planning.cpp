@@ -39,6 +39,17 @@ QStringList conflicts(const QStringList& sources, OutputFormat format,
 std::vector<PlannedItem> plan(const QStringList& sources, const ConversionSettings& settings,
                               const std::optional<QString>& folder, ConflictChoice choice,
                               const ExistsTest& exists) {
+    return plan(sources, settings,
+                std::vector<std::optional<QString>>(static_cast<size_t>(sources.size()), folder),
+                choice, exists);
+}
+
+std::vector<PlannedItem> plan(const QStringList& sources, const ConversionSettings& settings,
+                              const std::vector<std::optional<QString>>& folders,
+                              ConflictChoice choice, const ExistsTest& exists) {
+    const WhenTaken whenTaken = choice == ConflictChoice::keepBoth ? WhenTaken::nextFree
+                                : choice == ConflictChoice::skip   ? WhenTaken::skip
+                                                                   : WhenTaken::fail;
     std::vector<PlannedItem> items;
     items.reserve(static_cast<size_t>(sources.size()));
     QSet<QString> taken;
@@ -46,11 +57,13 @@ std::vector<PlannedItem> plan(const QStringList& sources, const ConversionSettin
     // item's source would destroy that original before it is converted.
     QSet<QString> originals;
     for (const QString& source : sources) originals.insert(FilePaths::standardized(source));
-    for (const QString& source : sources) {
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QString& source = sources[i];
+        const auto folder = size_t(i) < folders.size() ? folders[size_t(i)] : std::nullopt;
         const QString name = candidate(source, settings, folder);
         const bool there = exists(name);
         const QString standardName = FilePaths::standardized(name);
-        PlannedItem item{source, std::nullopt, false};
+        PlannedItem item{source, std::nullopt, false, whenTaken};
         bool numbered = false;
         if (taken.contains(standardName)) {
             numbered = true;

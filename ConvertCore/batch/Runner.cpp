@@ -61,15 +61,15 @@ Outcome convertHere(const PlannedItem& item, const ConversionSettings& settings,
     switch (MediaKinds::of(item.source).value_or(MediaKind::image)) {
         case MediaKind::video:
             return MediaConverter::video(item.source, settings.video, *item.output, item.replaces,
-                                         tools.ffmpeg);
+                                         tools.ffmpeg, item.whenTaken);
         case MediaKind::audio:
             return MediaConverter::audio(item.source, settings.audio, *item.output, item.replaces,
-                                         tools.ffmpeg);
+                                         tools.ffmpeg, item.whenTaken);
         case MediaKind::image:
             break;
     }
-    return Converter::convert(item.source, settings.image, *item.output, item.replaces,
-                              tools.cwebp);
+    return Converter::convert(item.source, settings.image, *item.output, item.replaces, tools.cwebp,
+                              item.whenTaken);
 }
 
 namespace {
@@ -163,11 +163,18 @@ HistoryEntry convertOne(const PlannedItem& item, const ConversionSettings& setti
     const ItemConverter& convert =
         environment.convert ? environment.convert : ItemConverter(convertItem);
     std::optional<QString> failure;
+    std::optional<QString> movedTo;
     try {
         ConversionLimit& limit = environment.limit ? *environment.limit : ConversionLimit::shared();
         const ConversionLimit::Permit permit(limit);
         const Outcome outcome = convert(item, settings, tools);
-        if (!outcome.ok()) failure = outcome.error().description();
+        // The name was taken by someone else since the plan: with skip, that is a skip.
+        const bool taken = !outcome.ok() && outcome.error().kind() == ConvertError::Case::exists;
+        if (taken && item.whenTaken == WhenTaken::skip && !item.replaces)
+            failure = skipText();
+        else if (!outcome.ok())
+            failure = outcome.error().description();
+        movedTo = outcome.movedTo();
     } catch (const std::exception& e) {
         // A converter's own failures are values; this only catches what escapes a library.
         failure = ConvertError::media(QString::fromLocal8Bit(e.what())).description();
@@ -177,8 +184,8 @@ HistoryEntry convertOne(const PlannedItem& item, const ConversionSettings& setti
     if (failure) {
         entry.error = std::move(failure);
     } else {
-        entry.output = item.output;
-        entry.bytesOut = size(*item.output);
+        entry.output = movedTo ? movedTo : item.output;
+        entry.bytesOut = size(*entry.output);
     }
     return entry;
 }
@@ -246,7 +253,7 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
     if (plan.empty()) return;
     const int processors =
         environment.processorCount ? environment.processorCount() : activeProcessorCount();
-    const qsizetype lanes = width(plan, processors);
+    const qsizetype lanes = environment.lanes > 0 ? environment.lanes : width(plan, processors);
     const qsizetype count = static_cast<qsizetype>(plan.size());
 
     // Declared first, so that the workers outlive every thread that uses them.

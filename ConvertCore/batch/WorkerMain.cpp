@@ -149,8 +149,10 @@ int serve() {
     std::optional<QString> handed;
     int sequence = 0;
     setCommitHook(
-        [&](const QString& finished, const QString& destination, bool replace) -> Outcome {
-            if (!replace && FilePaths::exists(destination))
+        [&](const QString& finished, const QString& destination, bool replace,
+            WhenTaken whenTaken) -> Outcome {
+            // With keep both, a name taken by now is the parent's to number.
+            if (!replace && whenTaken != WhenTaken::nextFree && FilePaths::exists(destination))
                 return ConvertError::exists(destination);
             const QString kept = QDir::tempPath() + QStringLiteral("/finished-") +
                                  QString::number(++sequence) + QLatin1Char('-') +

@@ -542,7 +542,7 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
             result.stopped = true;
             result.outcome = ConvertError::encode();
         } else {
-            result.outcome = commitFile(finished, *item.output, item.replaces);
+            result.outcome = commitFile(finished, *item.output, item.replaces, item.whenTaken);
         }
         QFile::remove(finished);
     }

@@ -41,6 +41,21 @@ QJsonObject parse(const QByteArray& line) {
     return document.object();
 }
 
+QString whenTakenText(WhenTaken whenTaken) {
+    switch (whenTaken) {
+        case WhenTaken::nextFree: return QStringLiteral("next-free");
+        case WhenTaken::skip: return QStringLiteral("skip");
+        case WhenTaken::fail: break;
+    }
+    return QStringLiteral("fail");
+}
+
+WhenTaken whenTakenFrom(const QString& text) {
+    if (text == QLatin1String("next-free")) return WhenTaken::nextFree;
+    if (text == QLatin1String("skip")) return WhenTaken::skip;
+    return WhenTaken::fail;
+}
+
 QJsonValue optionalText(const std::optional<QString>& text) {
     return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
 }
@@ -93,6 +108,7 @@ QByteArray encode(const Job& job) {
     QJsonObject object{{QStringLiteral("source"), job.item.source},
                        {QStringLiteral("destination"), optionalText(job.item.output)},
                        {QStringLiteral("replace"), job.item.replaces},
+                       {QStringLiteral("when_taken"), whenTakenText(job.item.whenTaken)},
                        {QStringLiteral("options"), settings},
                        {QStringLiteral("tools"), tools}};
     if (job.readable)
@@ -106,6 +122,8 @@ Job decodeJob(const QByteArray& text) {
     job.item.source = json.string(QStringLiteral("source"));
     job.item.output = json.optionalString(QStringLiteral("destination"));
     job.item.replaces = json.boolean(QStringLiteral("replace"));
+    job.item.whenTaken =
+        whenTakenFrom(json.optionalString(QStringLiteral("when_taken")).value_or(QString()));
     const Json::Reader options = json.object(QStringLiteral("options"));
     job.settings.image = ImageOptions::fromJson(options.object(QStringLiteral("image")));
     job.settings.video = VideoOptions::fromJson(options.object(QStringLiteral("video")));

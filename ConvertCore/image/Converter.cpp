@@ -500,8 +500,9 @@ QStringList cwebpArguments(const QString& input, const QString& output,
 }
 
 Outcome convert(const QString& source, const ImageOptions& options, const QString& to, bool replace,
-                const std::optional<QString>& cwebp) {
-    if (!replace && FilePaths::exists(to)) return ConvertError::exists(to);
+                const std::optional<QString>& cwebp, WhenTaken whenTaken) {
+    if (!replace && whenTaken != WhenTaken::nextFree && FilePaths::exists(to))
+        return ConvertError::exists(to);
     // Replacing the source itself (by any name) would lose the original.
     if (SourceFile::same(source, to)) return ConvertError::exists(to);
     if (options.outputFormat == OutputFormat::webp && !cwebp) return ConvertError::noWebP();
@@ -607,7 +608,7 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
         const Outcome encodedWebP = runCwebp(*cwebp, encoded, finished, options);
         if (!encodedWebP.ok()) return writeFailure(encodedWebP.error());
     }
-    return commitFile(finished, to, replace);
+    return commitFile(finished, to, replace, whenTaken);
 }
 
 }  // namespace plumo::Converter

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ConvertError.h"
+#include "base/WorkFolder.h"
 #include "image/ImageOptions.h"
 
 #include <QSet>
@@ -18,10 +19,12 @@ namespace plumo::Converter {
 using ExistsTest = std::function<bool(const QString& path)>;
 
 // Decodes the first image of `source`, turns it upright, resizes, flattens for JPEG, converts its
-// colours and writes it to `to` (WebP through `cwebp`). `replace` allows an existing `to` to go.
+// colours and writes it to `to` (WebP through `cwebp`). `replace` allows an existing `to` to go;
+// otherwise `whenTaken` says what a `to` taken by then becomes (see `commitFile`).
 // Blocking; safe to call from several threads at once.
 Outcome convert(const QString& source, const ImageOptions& options, const QString& to,
-                bool replace, const std::optional<QString>& cwebp);
+                bool replace, const std::optional<QString>& cwebp,
+                WhenTaken whenTaken = WhenTaken::fail);
 
 // Every output format in its fixed order, without WebP when `cwebp` is absent.
 std::vector<OutputFormat> outputFormats(const std::optional<QString>& cwebp);

@@ -33,16 +33,12 @@ QString outputURL(const QString& source, const QString& ext, const std::optional
 }
 
 QString freeURL(const QString& path, const QSet<QString>& taken, const ExistsTest& exists) {
-    const QString name = FilePaths::fileName(path);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = path.left(path.size() - name.size()) + (dot < 0 ? name : name.left(dot));
-    const QString ext = dot < 0 ? QString() : name.mid(dot);  // with its dot
     const auto isFree = [&](const QString& candidate) {
         return !exists(candidate) && !taken.contains(FilePaths::standardized(candidate));
     };
     if (isFree(path)) return path;
     for (qint64 n = 2;; ++n) {
-        const QString candidate = stem + QLatin1Char(' ') + QString::number(n) + ext;
+        const QString candidate = FilePaths::numbered(path, n);
         if (isFree(candidate)) return candidate;
     }
 }

@@ -32,7 +32,13 @@ std::optional<ConvertError> withoutVideo(const QString& source) {
 
 Outcome write(const QString& destination, bool replace,
               const std::function<Outcome(const QString& temporary)>& body) {
-    if (!replace && QFileInfo::exists(destination)) return ConvertError::exists(destination);
+    return write(destination, replace, WhenTaken::fail, body);
+}
+
+Outcome write(const QString& destination, bool replace, WhenTaken whenTaken,
+              const std::function<Outcome(const QString& temporary)>& body) {
+    if (!replace && whenTaken != WhenTaken::nextFree && QFileInfo::exists(destination))
+        return ConvertError::exists(destination);
     if (FilePaths::nameTooLong(destination)) return ConvertError::fromErrno(ENAMETOOLONG);
     auto created = WorkFolder::create();
     if (auto* e = std::get_if<ConvertError>(&created)) return *e;
@@ -41,14 +47,14 @@ Outcome write(const QString& destination, bool replace,
     // An encoder that ran out of room may say so in English, or not at all.
     if (Outcome o = body(temporary); !o.ok()) return folder.spaceProblem().value_or(o.error());
     if (!QFileInfo(temporary).isFile()) return ConvertError::encode();
-    return commitFile(temporary, destination, replace);
+    return commitFile(temporary, destination, replace, whenTaken);
 }
 
 Outcome video(const QString& source, const VideoOptions& options, const QString& to, bool replace,
-              const std::optional<QString>& ffmpeg) {
+              const std::optional<QString>& ffmpeg, WhenTaken whenTaken) {
     // Replacing the source itself (by any name) would lose the original.
     if (SourceFile::same(source, to)) return ConvertError::exists(to);
-    return write(to, replace, [&](const QString& temporary) -> Outcome {
+    return write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
         if (auto bad = SourceFile::problem(source)) return *bad;
         const std::optional<VideoCodec> codec = options.effectiveCodec();
         const bool platformFormat =
@@ -80,9 +86,9 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
 }
 
 Outcome audio(const QString& source, const AudioOptions& options, const QString& to, bool replace,
-              const std::optional<QString>& ffmpeg) {
+              const std::optional<QString>& ffmpeg, WhenTaken whenTaken) {
     if (SourceFile::same(source, to)) return ConvertError::exists(to);
-    return write(to, replace, [&](const QString& temporary) -> Outcome {
+    return write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
         if (auto bad = SourceFile::problem(source)) return *bad;
         if (!needsFFmpeg(options.format) && openableAudio(source))
             return transcodeAudio(source, options, temporary);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "batch/HistoryEntry.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace plumo::cli {
+
+enum class ItemStatus { converted, skipped, failed, stopped };
+
+QString statusText(ItemStatus status);
+
+// One line of `convert --json`: the history-entry object as history.json holds it, plus
+// `status`, `source_path` and `output_path` as plain paths (null without output), `date_iso`
+// (ISO 8601, UTC), and `planned_output_path` when the output name was taken by someone else
+// between the plan and the final move (the file then went to the next free name, or was
+// skipped).
+QByteArray jsonLine(const HistoryEntry& entry, ItemStatus status,
+                    const std::optional<QString>& plannedOutput);
+
+// A line of `convert --dry-run --json`: `source_path`, `output_path` (null when skipped),
+// `status` "planned" or "skipped", and `replaces` when an existing file would be replaced.
+QByteArray plannedJsonLine(const QString& source, const std::optional<QString>& output,
+                           bool replaces);
+
+}  // namespace plumo::cli

@@ -1,0 +1,443 @@
+#include "OptionTable.h"
+
+namespace plumo::cli {
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+Option helpOption() {
+    return {s("help"), QLatin1Char('h'), {}, s("montre cette aide et s’arrête")};
+}
+
+Option jsonOption(const QString& help) { return {s("json"), {}, {}, help}; }
+
+std::vector<Option> convertOptions() {
+    const auto image = MediaKind::image;
+    const auto video = MediaKind::video;
+    const auto audio = MediaKind::audio;
+    using V = ValueKind;
+    std::vector<Option> o{
+        {s("preset"),
+         QLatin1Char('p'),
+         s("ID|NOM"),
+         s("applique un préréglage : les intégrés d’abord, puis ceux de l’utilisateur ; les "
+           "options suivantes le modifient"),
+         {},
+         {},
+         {},
+         V::word},
+        {s("format"),
+         QLatin1Char('f'),
+         s("FORMAT"),
+         s("format des photos"),
+         {s("webp"), s("avif"), s("png"), s("jpeg"), s("heic"), s("tiff")},
+         s("webp quand cwebp est installé, sinon jpeg"),
+         {},
+         V::word,
+         false,
+         image,
+         {s("jpg")}},
+        {s("quality"),
+         QLatin1Char('q'),
+         s("N"),
+         s("qualité des photos, de 1 à 100"),
+         {},
+         s("80"),
+         {},
+         V::number,
+         false,
+         image},
+        {s("lossless"),
+         {},
+         {},
+         s("photos sans perte (WebP, AVIF, HEIC)"),
+         {},
+         {},
+         {},
+         V::none,
+         false,
+         image},
+        {s("metadata"),
+         {},
+         s("MODE"),
+         s("garde ou retire les métadonnées des photos (EXIF, IPTC, XMP, GPS)"),
+         {s("keep"), s("strip")},
+         s("keep"),
+         {},
+         V::word,
+         false,
+         image},
+        {s("srgb"),
+         {},
+         {},
+         s("convertit toujours les couleurs des photos en sRGB"),
+         {},
+         {},
+         {},
+         V::none,
+         false,
+         image},
+        {s("resize"),
+         {},
+         s("MODE:LxH"),
+         s("redimensionne les photos : fit, fill, cover ou exact, puis la largeur et la hauteur "
+           "(l’une peut manquer : fit:1920x)"),
+         {},
+         s("taille d’origine"),
+         s("pixels"),
+         V::word,
+         false,
+         image},
+        {s("scale"),
+         {},
+         s("POURCENT"),
+         s("met les photos à ce pourcentage de leur taille"),
+         {},
+         s("taille d’origine"),
+         s("pour cent"),
+         V::number,
+         false,
+         image},
+        {s("video-format"),
+         {},
+         s("FORMAT"),
+         s("format des vidéos"),
+         {s("mp4"), s("mov"), s("gif"), s("poster"), s("webm")},
+         s("mp4"),
+         {},
+         V::word,
+         false,
+         video},
+        {s("codec"),
+         {},
+         s("CODEC"),
+         s("codec des vidéos, selon le format (MP4 : h264, hevc ou av1 ; "
+           "MOV : h264 ou hevc ; WebM : vp9)"),
+         {s("h264"), s("hevc"), s("av1"), s("vp9")},
+         s("h264"),
+         {},
+         V::word,
+         false,
+         video},
+        {s("video-quality"),
+         {},
+         s("QUALITÉ"),
+         s("qualité des vidéos"),
+         {s("high"), s("medium"), s("light")},
+         s("medium"),
+         {},
+         V::word,
+         false,
+         video},
+        {s("max-height"),
+         {},
+         s("N"),
+         s("hauteur maximale des vidéos"),
+         {},
+         s("celle d’origine"),
+         s("pixels"),
+         V::number,
+         false,
+         video},
+        {s("trim-start"),
+         {},
+         s("S"),
+         s("début de la partie gardée des vidéos"),
+         {},
+         s("le début"),
+         s("secondes"),
+         V::number,
+         false,
+         video},
+        {s("trim-end"),
+         {},
+         s("S"),
+         s("fin de la partie gardée des vidéos"),
+         {},
+         s("la fin"),
+         s("secondes"),
+         V::number,
+         false,
+         video},
+        {s("no-audio"), {}, {}, s("retire le son des vidéos"), {}, {}, {}, V::none, false, video},
+        {s("gif-fps"),
+         {},
+         s("N"),
+         s("images par seconde d’un GIF, de 1 à 30"),
+         {},
+         s("12"),
+         s("images par seconde"),
+         V::number,
+         false,
+         video},
+        {s("gif-width"),
+         {},
+         s("N"),
+         s("largeur d’un GIF"),
+         {},
+         s("480"),
+         s("pixels"),
+         V::number,
+         false,
+         video},
+        {s("audio-format"),
+         {},
+         s("FORMAT"),
+         s("format des sons"),
+         {s("aac"), s("alac"), s("wav"), s("aiff"), s("flac"), s("opus"), s("mp3")},
+         s("aac"),
+         {},
+         V::word,
+         false,
+         audio},
+        {s("bitrate"),
+         {},
+         s("N"),
+         s("débit des sons AAC, Opus et MP3, de 32 à 320"),
+         {},
+         s("192"),
+         s("kbit/s"),
+         V::number,
+         false,
+         audio},
+        {s("output"),
+         QLatin1Char('o'),
+         s("DOSSIER"),
+         s("écrit les fichiers convertis dans ce dossier"),
+         {},
+         s("à côté de chaque original"),
+         {},
+         V::folder},
+        {s("on-conflict"),
+         {},
+         s("CHOIX"),
+         s("que faire d’un nom de sortie déjà pris : garder les deux (nom numéroté), remplacer "
+           "ou passer"),
+         {s("keep-both"), s("replace"), s("skip")},
+         s("keep-both"),
+         {},
+         V::word},
+        {s("recursive"),
+         QLatin1Char('r'),
+         {},
+         s("convertit les photos, vidéos et sons des dossiers donnés et de leurs sous-dossiers "
+           "(fichiers cachés exclus) ; avec --output, garde leur arborescence")},
+        {s("files-from"),
+         {},
+         s("FICHIER"),
+         s("lit les fichiers à convertir dans ce fichier, un chemin par ligne (« - » : l’entrée "
+           "standard)"),
+         {},
+         {},
+         {},
+         V::file,
+         true},
+        {s("null"),
+         QLatin1Char('0'),
+         {},
+         s("dans --files-from, les chemins sont séparés par un octet nul")},
+        {s("only"),
+         {},
+         s("GENRE"),
+         s("ne convertit que les fichiers de ce genre (répétable)"),
+         {s("images"), s("videos"), s("sounds")},
+         s("tous"),
+         {},
+         V::word,
+         true},
+        {s("dry-run"),
+         QLatin1Char('n'),
+         {},
+         s("montre chaque fichier et la sortie prévue, sans rien convertir ni écrire")},
+        jobsOption(),
+        {s("keep-dates"),
+         {},
+         {},
+         s("donne à chaque fichier converti la date de modification "
+           "de son original")},
+        jsonOption(s("une ligne JSON par fichier sur la sortie standard : l’entrée d’historique, "
+                     "status, source_path, output_path et date_iso")),
+        helpOption(),
+    };
+    return o;
+}
+
+}  // namespace
+
+QString Option::synopsis() const {
+    QString text = shortName.isNull() ? QStringLiteral("    ")
+                                      : QStringLiteral("-") + shortName + QStringLiteral(", ");
+    text += longForm();
+    if (takesValue()) text += QLatin1Char(' ') + valueName;
+    return text;
+}
+
+const Option* Command::find(const QString& longName) const {
+    for (const Option& option : options)
+        if (option.name == longName) return &option;
+    return nullptr;
+}
+
+const Option& jobsOption() {
+    static const Option option{
+        s("jobs"), QLatin1Char('j'),
+        s("N"),    s("nombre de conversions menées en même temps, de 1 à 64"),
+        {},        s("le nombre de processeurs pour des photos, 2 avec une vidéo ou un son"),
+        {},        ValueKind::number};
+    return option;
+}
+
+std::optional<int> parseJobs(const QString& value, QString* error) {
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (ok && n >= kMinJobs && n <= kMaxJobs) return n;
+    *error = s("Valeur « %1 » non comprise pour --jobs : de %2 à %3.")
+                 .arg(value)
+                 .arg(kMinJobs)
+                 .arg(kMaxJobs);
+    return std::nullopt;
+}
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> all{
+        {s("convert"), s("[options] FICHIER..."),
+         s("Convertit des photos, des vidéos et des sons en un lot, comme la fenêtre de Plumo."),
+         convertOptions()},
+        {s("info"),
+         s("[options] FICHIER"),
+         s("Montre les informations d’une photo."),
+         {jsonOption(s("les sections en JSON, avec des clés anglaises stables à côté des "
+                       "libellés français")),
+          helpOption()}},
+        {s("presets"),
+         s("ACTION ..."),
+         s("Liste, montre, exporte et importe les préréglages."),
+         {helpOption()},
+         {{s("list"), s("liste les préréglages : identifiant, nom, résumé")},
+          {s("show ID"), s("montre un préréglage en JSON")},
+          {s("export ID FICHIER"), s("écrit un préréglage dans un fichier .veypreset")},
+          {s("import FICHIER..."), s("ajoute les préréglages de ces fichiers")}}},
+        {s("tools"), {}, s("Montre où sont cwebp et ffmpeg, ou « absent »."), {helpOption()}},
+    };
+    return all;
+}
+
+const Command* command(const QString& name) {
+    for (const Command& c : commands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+const std::vector<Option>& programOptions() {
+    static const std::vector<Option> options{
+        helpOption(),
+        {s("version"), QLatin1Char('V'), {}, s("montre la version et s’arrête")},
+    };
+    return options;
+}
+
+bool ParsedOptions::has(const QString& longName) const {
+    for (const auto& [option, value] : given)
+        if (option->name == longName) return true;
+    return false;
+}
+
+std::optional<QString> ParsedOptions::last(const QString& longName) const {
+    std::optional<QString> found;
+    for (const auto& [option, value] : given)
+        if (option->name == longName) found = value;
+    return found;
+}
+
+QStringList ParsedOptions::all(const QString& longName) const {
+    QStringList found;
+    for (const auto& [option, value] : given)
+        if (option->name == longName) found << value;
+    return found;
+}
+
+std::optional<ParsedOptions> parseOptions(const std::vector<Option>& options,
+                                          const QStringList& args, QString* error) {
+    ParsedOptions parsed;
+    const auto byLong = [&](const QString& name) -> const Option* {
+        for (const Option& o : options)
+            if (o.name == name) return &o;
+        return nullptr;
+    };
+    const auto byShort = [&](QChar c) -> const Option* {
+        for (const Option& o : options)
+            if (!o.shortName.isNull() && o.shortName == c) return &o;
+        return nullptr;
+    };
+    const auto fail = [&](const QString& message) {
+        *error = message;
+        return std::nullopt;
+    };
+    // A value from a fixed list is checked here, so every command says it the same way.
+    const auto take = [&](const Option* option, const QString& value) {
+        if (!option->choices.isEmpty() && !option->choices.contains(value) &&
+            !option->alsoAccepted.contains(value))
+            return false;
+        parsed.given.emplace_back(option, value);
+        return true;
+    };
+    const auto badValue = [&](const Option* option, const QString& value) {
+        return fail(s("Valeur « %1 » non comprise pour %2.").arg(value, option->longForm()));
+    };
+    const auto missingValue = [&](const QString& spelt) {
+        return fail(s("L’option %1 attend une valeur.").arg(spelt));
+    };
+
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == QLatin1String("--")) {
+            parsed.operands += args.mid(i + 1);
+            break;
+        }
+        if (!arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            parsed.operands << arg;
+            continue;
+        }
+        if (arg.startsWith(QLatin1String("--"))) {
+            const qsizetype eq = arg.indexOf(QLatin1Char('='));
+            const QString name = arg.mid(2, eq < 0 ? -1 : eq - 2);
+            const Option* option = byLong(name);
+            if (!option) return fail(s("Option inconnue : --%1").arg(name));
+            if (!option->takesValue()) {
+                if (eq >= 0)
+                    return fail(s("L’option %1 ne prend pas de valeur.").arg(option->longForm()));
+                parsed.given.emplace_back(option, QString());
+                continue;
+            }
+            QString value;
+            if (eq >= 0) {
+                value = arg.mid(eq + 1);
+            } else {
+                if (i + 1 >= args.size()) return missingValue(option->longForm());
+                value = args[++i];
+            }
+            if (!take(option, value)) return badValue(option, value);
+            continue;
+        }
+        // Short options: "-rn" is two switches, "-oDOSSIER" and "-o DOSSIER" the same value.
+        for (qsizetype k = 1; k < arg.size(); ++k) {
+            const Option* option = byShort(arg[k]);
+            if (!option) return fail(s("Option inconnue : -%1").arg(arg[k]));
+            if (!option->takesValue()) {
+                parsed.given.emplace_back(option, QString());
+                continue;
+            }
+            QString value = arg.mid(k + 1);
+            if (value.isEmpty()) {
+                if (i + 1 >= args.size()) return missingValue(QStringLiteral("-") + arg[k]);
+                value = args[++i];
+            }
+            if (!take(option, value)) return badValue(option, value);
+            break;
+        }
+    }
+    return parsed;
+}
+
+}  // namespace plumo::cli
