@@ -59,7 +59,10 @@ bool Model::takeWatchLock() {
     watchLock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(QStringLiteral("watch.lock")));
     // Held for as long as the process watches: never stale while its owner lives.
     watchLock_->setStaleLockTime(0);
-    return watchLock_->tryLock(0);
+    if (watchLock_->tryLock(0)) return true;
+    // A support folder where no lock can be made cannot tell of another watcher either: the
+    // folders are watched rather than left alone.
+    return watchLock_->error() != QLockFile::LockFailedError;
 }
 
 void Model::restartWatcher(std::optional<quint64> since) {
