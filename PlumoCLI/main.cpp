@@ -11,7 +11,8 @@ const char* const kUsage =
     "  plumo-cli convert [options] FICHIER...\n"
     "  plumo-cli info FICHIER [--json]\n"
     "  plumo-cli presets list|show ID|export ID FICHIER|import FICHIER...\n"
-    "  plumo-cli tools\n";
+    "  plumo-cli tools\n"
+    "  plumo-cli watch [--json] [-j N] | add DOSSIER [--preset ID|NOM] | list | remove DOSSIER\n";
 
 }  // namespace
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
     else if (command == QLatin1String("info")) status = plumo::cli::infoCommand(args);
     else if (command == QLatin1String("tools")) status = plumo::cli::toolsCommand(args);
     else if (command == QLatin1String("presets")) status = plumo::cli::presetsCommand(args);
+#ifdef PLUMO_WATCH_COMMAND
+    else if (command == QLatin1String("watch")) status = plumo::cli::watchCommand(args);
+#endif
     else plumo::cli::err(QStringLiteral("Commande inconnue : %1\n").arg(command) + QString::fromUtf8(kUsage).trimmed());
     vips_shutdown();
     return status;
