@@ -110,7 +110,9 @@ TEST_F(Watching, APhotoCopiedInBecomesConvertisPhotoWebp) {
     EXPECT_TRUE(m.queue().empty());
     EXPECT_TRUE(m.lastBatch().empty());
     EXPECT_EQ(m.message(), std::nullopt);
-    EXPECT_TRUE(m.ledger().busy.isEmpty());
+    // The file is released once its task has ended.
+    EXPECT_TRUE(test::waitUntil([&] { return m.ledger().busy.isEmpty(); }));
+    EXPECT_TRUE(m.ledger().done.contains(source));
     // Its own output, written into Convertis, sets nothing else off.
     test::spin(1500ms);
     EXPECT_EQ(results.size(), 1u);
