@@ -10,6 +10,7 @@ int convertCommand(const QStringList& args);
 int infoCommand(const QStringList& args);
 int toolsCommand(const QStringList& args);
 int presetsCommand(const QStringList& args);
+int watchCommand(const QStringList& args);
 
 // Text for the terminal, UTF-8 whatever the locale.
 void out(const QString& line);

@@ -8,3 +8,4 @@ build=${1:-build}
 "$here/batch.sh" "$build"
 "$here/model.sh" "$build"
 "$here/history.sh" "$build"
+"$here/watch.sh" "$build"

@@ -152,7 +152,7 @@ TEST(FolderWatcher, HiddenFoldersAreNotWatched) {
 TEST(FolderWatcher, AStartFromASavedPositionHandsOverWhatChangedSince) {
     test::Sandbox box;
     const QString before = box.write(u"In/before.jpg"_s, "b");
-    const quint64 since = changeTimeOf(before);
+    const quint64 since = changeTimeOf(before) + 1;
     const QString after = box.write(u"In/sub/after.jpg"_s, "a");
     touchPast(after, since);
     const QString moved = box.write(u"elsewhere/moved.jpg"_s, "m");

@@ -22,6 +22,7 @@ namespace plumo {
 
 namespace Workers {
 struct Settings;
+class Pool;
 }
 
 // The answer, for the whole batch, about output names that already exist.
@@ -123,6 +124,9 @@ struct Environment {
     int lanes = 0;
     // How `convertItem` runs its worker processes (limits, program); none: the defaults.
     const Workers::Settings* workers = nullptr;
+    // Workers that outlive the batch, for callers that run many one-file batches (watched
+    // folders); none: the batch starts its own.
+    Workers::Pool* pool = nullptr;
 };
 
 // How many files a batch converts at once: 4, 2 when it holds a video, never more than the

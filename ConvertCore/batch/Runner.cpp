@@ -88,6 +88,7 @@ public:
 
     // The pool, or none when conversions stay in this process.
     Workers::Pool* pool() {
+        if (environment_.pool) return environment_.pool;
         std::lock_guard lock(mutex_);
         if (!tried_) {
             tried_ = true;

@@ -1,6 +1,7 @@
 #include "media/MediaConverter.h"
 
 #include "base/FilePaths.h"
+#include "base/Progress.h"
 #include "base/SourceFile.h"
 #include "base/WorkFolder.h"
 #include "media/AvSupport.h"
@@ -26,6 +27,16 @@ std::optional<ConvertError> withoutVideo(const QString& source) {
         return ConvertError::media(QStringLiteral(
             "ce fichier ne contient que du son ; choisis un format de son pour le convertir"));
     return ConvertError::unreadableMedia();
+}
+
+// Seconds the `ffmpeg` program will write, to follow its position; 0 when nobody listens or the
+// libraries cannot tell.
+double lengthOf(const QString& source, const VideoOptions* options) {
+    if (!Progress::listened()) return 0;
+    av::Input input;
+    if (av::open(source, input) < 0) return 0;
+    const double duration = av::duration(input.get());
+    return options ? range(*options, duration).length() : duration;
 }
 
 }  // namespace
@@ -81,7 +92,8 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
             return ConvertError::unreadableMedia();
         }
         return FFmpeg::run(
-            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)));
+            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)),
+            lengthOf(source, &options));
     });
 }
 
@@ -92,7 +104,9 @@ Outcome audio(const QString& source, const AudioOptions& options, const QString&
         if (auto bad = SourceFile::problem(source)) return *bad;
         if (!needsFFmpeg(options.format) && openableAudio(source))
             return transcodeAudio(source, options, temporary);
-        if (ffmpeg) return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options));
+        if (ffmpeg)
+            return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options),
+                               lengthOf(source, nullptr));
         if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
             needsFFmpeg(options.format))
             return ConvertError::noFFmpeg();

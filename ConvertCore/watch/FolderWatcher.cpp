@@ -53,8 +53,10 @@ bool isUnder(const QString& path, const QString& folder) {
 }  // namespace
 
 quint64 FolderWatcher::nowNanoseconds() {
+    // The clock that stamps file times: a file changed after a delivery never carries an earlier
+    // time than the delivery's, as it could against the finer clock.
     struct timespec t {};
-    ::clock_gettime(CLOCK_REALTIME, &t);
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &t);
     return static_cast<quint64>(t.tv_sec) * 1'000'000'000ULL + static_cast<quint64>(t.tv_nsec);
 }
 
@@ -181,7 +183,9 @@ void FolderWatcher::addTree(const QString& root, Take take, quint64 since) {
                 // Nothing under a hidden folder is ever converted: no watch spent on it.
                 if (name[0] != '.') folders.push_back(path);
             } else if (type == DT_REG) {
-                if (take == Take::all || (take == Take::changedSince && changeTime(st) > since))
+                // A file stamped in the very tick of the position may have come just after
+                // it: taken again rather than lost.
+                if (take == Take::all || (take == Take::changedSince && changeTime(st) >= since))
                     queue(path);
             }
         }

@@ -334,6 +334,9 @@ private:
     WatchLedger ledger_;
     WatchStore watchStore_;
     std::unique_ptr<QLockFile> watchLock_;
+    // The worker processes of watched conversions, kept from one file to the next; a task holds
+    // on to the pool it started with.
+    std::shared_ptr<Workers::Pool> watchWorkers_;
     bool watchedElsewhere_ = false;
     int watchConversions_ = 0;
     int noticesInFlight_ = 0;

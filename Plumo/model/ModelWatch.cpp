@@ -3,6 +3,7 @@
 #include "NoticeToken.h"
 
 #include "base/FilePaths.h"
+#include "batch/Workers.h"
 #include "watch/TarvoNotice.h"
 #include "watch/Watch.h"
 
@@ -59,7 +60,10 @@ bool Model::takeWatchLock() {
     watchLock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(QStringLiteral("watch.lock")));
     // Held for as long as the process watches: never stale while its owner lives.
     watchLock_->setStaleLockTime(0);
-    return watchLock_->tryLock(0);
+    if (watchLock_->tryLock(0)) return true;
+    // A support folder where no lock can be made cannot tell of another watcher either: the
+    // folders are watched rather than left alone.
+    return watchLock_->error() != QLockFile::LockFailedError;
 }
 
 void Model::restartWatcher(std::optional<quint64> since) {
@@ -80,6 +84,12 @@ void Model::restartWatcher(std::optional<quint64> since) {
     }
     QStringList paths;
     for (const WatchedFolder& folder : watched_) paths << folder.path;
+    // Workers that may read the watched folders only; tasks under way keep the previous ones.
+    const Workers::Settings workers =
+        environment_.batch.workers ? *environment_.batch.workers : Workers::Settings();
+    watchWorkers_.reset();
+    if (const std::optional<QString> program = Workers::program(workers))
+        watchWorkers_ = std::make_shared<Workers::Pool>(*program, workers, paths);
     const QPointer<Model> self(this);
     watcher_ = std::make_unique<FolderWatcher>(
         paths, since,
@@ -139,10 +149,14 @@ void Model::convertWatched(const QString& file, const WatchedFolder& folder,
         environment.onStart = nullptr;
         environment.onProgress = nullptr;
         environment.onStopped = nullptr;
+        const std::shared_ptr<Workers::Pool> workers = watchWorkers_;
+        environment.pool = workers.get();
         const QString folderName = folder.displayName();
         ++watchConversions_;
         Q_EMIT watchConversionsChanged();
         watchTasks_->pool.start([=, this] {
+            // Holds the workers until this file is done.
+            (void)workers;
             Batch::run(
                 plan, settings, tools,
                 [this, folderName](qsizetype, const HistoryEntry& entry) {

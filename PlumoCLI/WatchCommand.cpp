@@ -1,0 +1,307 @@
+#include "Commands.h"
+
+#include "Model.h"
+
+#include "base/FilePaths.h"
+#include "base/Json.h"
+#include "base/SupportFolder.h"
+#include "batch/HistoryStore.h"
+#include "presets/PresetLibrary.h"
+#include "watch/WatchStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+// `plumo-cli watch`: the watched folders of the window, converted without it until a signal
+// stops the service; and the edits of their list.
+namespace plumo::cli {
+
+namespace {
+
+const char* const kWatchUsage =
+    "Utilisation :\n"
+    "  plumo-cli watch [--json] [-j N]        surveille les dossiers jusqu’à SIGINT ou SIGTERM\n"
+    "  plumo-cli watch add DOSSIER [--preset ID|NOM]\n"
+    "  plumo-cli watch list\n"
+    "  plumo-cli watch remove DOSSIER\n"
+    "\n"
+    "  --json        chaque résultat en objet JSON d’entrée d’historique, un par ligne\n"
+    "  -j, --jobs N  nombre de conversions menées en même temps, de 1 à 64 (par défaut : la\n"
+    "                règle de la fenêtre, 4 au plus)\n"
+    "  --preset      le préréglage du dossier (par défaut : web-webp, ou web-jpeg sans cwebp)\n"
+    "\n"
+    "Un premier signal laisse finir les conversions en cours, un second les arrête.";
+
+constexpr int minJobs = 1;
+constexpr int maxJobs = 64;
+
+int usage(const QString& problem) {
+    if (!problem.isEmpty()) err(problem);
+    err(QString::fromUtf8(kWatchUsage));
+    return 2;
+}
+
+QString absoluteFolder(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The signals reach the event loop through a pipe: a handler may only write.
+int signalPipe[2] = {-1, -1};
+
+extern "C" void onWatchSignal(int signal) {
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    (void)!::write(signalPipe[1], &byte, 1);
+}
+
+void catchSignals() {
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = onWatchSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+QString resultLine(const HistoryEntry& entry, bool json) {
+    if (json) return QString::fromUtf8(Json::encodePlain(HistoryStore::toJson(entry)));
+    if (entry.output) {
+        QString line = entry.source + QStringLiteral(" → ") + *entry.output;
+        if (const auto saving = entry.saving()) line += QStringLiteral(" (") + *saving + u')';
+        return line;
+    }
+    return entry.source + QStringLiteral(" : ") +
+           entry.error.value_or(QStringLiteral("erreur inconnue"));
+}
+
+int runWatch(bool json, std::optional<int> jobs) {
+    QSettings defaults(QStringLiteral("Plumo"), QStringLiteral("Plumo"));
+    static std::unique_ptr<ConversionLimit> ownLimit;
+    Model::Environment environment;
+    if (jobs) {
+        ownLimit = std::make_unique<ConversionLimit>(*jobs);
+        environment.batch.limit = ownLimit.get();
+    }
+    catchSignals();
+    Model model(SupportFolder::path(), &defaults, environment);
+    if (model.watchedElsewhere()) {
+        err(model.message().value_or(QString()));
+        return 1;
+    }
+    if (model.watched().empty()) {
+        err(
+            QStringLiteral("Aucun dossier n’est surveillé : ajoutez-en un avec « plumo-cli watch "
+                           "add DOSSIER »."));
+        return 1;
+    }
+    if (model.message()) err(*model.message());
+    QObject::connect(&model, &Model::messageChanged, [&model] {
+        if (model.message()) err(*model.message());
+    });
+    QObject::connect(&model, &Model::watchedResult,
+                     [json](const HistoryEntry& entry) { out(resultLine(entry, json)); });
+    const qsizetype count = qsizetype(model.watched().size());
+    err((count == 1 ? QStringLiteral("Surveillance d’un dossier")
+                    : QStringLiteral("Surveillance de %1 dossiers").arg(count)) +
+        QStringLiteral(" ; Ctrl-C pour arrêter."));
+
+    // First signal: no new file, the files taken finish. Second: those conversions stop too.
+    int signals = 0;
+    int lastSignal = 0;
+    bool forced = false;
+    const auto quitWhenIdle = [&] {
+        if (signals == 0) return;
+        const bool idle = forced ? model.watchConversions() == 0
+                                 : model.ledger().busy.isEmpty() && model.noticesInFlight() == 0;
+        if (idle) QCoreApplication::exit(0);
+    };
+    QObject::connect(&model, &Model::ledgerChanged, quitWhenIdle);
+    QObject::connect(&model, &Model::watchConversionsChanged, quitWhenIdle);
+    QObject::connect(&model, &Model::noticesInFlightChanged, quitWhenIdle);
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (signalPipe[0] >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [&] {
+            unsigned char byte = 0;
+            while (::read(signalPipe[0], &byte, 1) == 1) {
+                lastSignal = byte;
+                ++signals;
+                if (signals == 1) {
+                    err(
+                        QStringLiteral("Arrêt : les fichiers pris se terminent ; un second signal "
+                                       "arrête les conversions en cours."));
+                    model.stopWatching(false);
+                } else if (!forced) {
+                    err(
+                        QStringLiteral("Arrêt immédiat : les conversions en cours sont "
+                                       "abandonnées."));
+                    forced = true;
+                    model.stopWatching(true);
+                }
+            }
+            quitWhenIdle();
+        });
+    }
+    const int status = QCoreApplication::exec();
+    model.saveWatchEvent();
+    if (forced) return 128 + lastSignal;
+    return status;
+}
+
+int addFolder(const QStringList& args) {
+    QString folderArg;
+    std::optional<QString> presetArg;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--preset") || a == QLatin1String("-p")) {
+            if (i + 1 >= args.size())
+                return usage(QStringLiteral("--preset attend un préréglage."));
+            presetArg = args[++i];
+        } else if (a.startsWith(QLatin1String("--preset="))) {
+            presetArg = a.mid(9);
+        } else if (a.startsWith(u'-') && a != QLatin1String("-")) {
+            return usage(QStringLiteral("Option inconnue : %1").arg(a));
+        } else if (folderArg.isEmpty()) {
+            folderArg = a;
+        } else {
+            return usage(QStringLiteral("Un seul dossier à la fois."));
+        }
+    }
+    if (folderArg.isEmpty()) return usage(QStringLiteral("Quel dossier surveiller ?"));
+    const QString path = absoluteFolder(folderArg);
+    if (!QFileInfo(path).isDir()) {
+        err(QStringLiteral("Le dossier « %1 » n’existe pas.").arg(path));
+        return 2;
+    }
+    const PresetLibrary library(PresetStore::standard());
+    QString presetID =
+        Tools::cwebp().has_value() ? QStringLiteral("web-webp") : QStringLiteral("web-jpeg");
+    if (presetArg) {
+        const std::optional<Preset> preset = library.find(*presetArg);
+        if (!preset) {
+            err(QStringLiteral("Préréglage inconnu : %1 (« plumo-cli presets list » les montre).")
+                    .arg(*presetArg));
+            return 2;
+        }
+        presetID = preset->id;
+    }
+    WatchStore store = WatchStore::standard();
+    std::vector<WatchedFolder> folders = store.load();
+    for (const WatchedFolder& f : folders) {
+        if (f.url() == path) {
+            err(QStringLiteral("Le dossier « %1 » est déjà surveillé.").arg(path));
+            return 0;
+        }
+    }
+    WatchedFolder folder;
+    folder.path = path;
+    folder.presetID = presetID;
+    folders.push_back(folder);
+    QString error;
+    if (!store.save(folders, &error)) {
+        err(QStringLiteral("Les dossiers surveillés n’ont pas pu être enregistrés. %1").arg(error));
+        return 1;
+    }
+    if (store.keptAside()) {
+        err(QStringLiteral("L’ancienne liste, illisible, a été mise de côté : %1")
+                .arg(*store.keptAside()));
+    }
+    const std::optional<Preset> preset = library.byID(presetID);
+    out(QStringLiteral("Surveillé : %1 (%2)").arg(path, preset ? preset->name : presetID));
+    return 0;
+}
+
+int listFolders() {
+    const PresetLibrary library(PresetStore::standard());
+    WatchStore store = WatchStore::standard();
+    const std::vector<WatchedFolder> folders = store.load();
+    if (store.loadFailed()) {
+        err(QStringLiteral("La liste des dossiers surveillés (%1) est illisible.")
+                .arg(store.file()));
+        return 1;
+    }
+    for (const WatchedFolder& f : folders) {
+        const std::optional<Preset> preset = library.byID(f.presetID);
+        out(f.path + u'\t' + f.presetID + u'\t' +
+            (preset ? preset->name : QStringLiteral("(préréglage introuvable)")));
+    }
+    return 0;
+}
+
+int removeFolder(const QStringList& args) {
+    if (args.size() != 1 || args[0].startsWith(u'-'))
+        return usage(QStringLiteral("Quel dossier ne plus surveiller ?"));
+    const QString path = absoluteFolder(args[0]);
+    WatchStore store = WatchStore::standard();
+    std::vector<WatchedFolder> folders = store.load();
+    const auto before = folders.size();
+    std::erase_if(folders, [&](const WatchedFolder& f) { return f.url() == path; });
+    if (folders.size() == before) {
+        err(QStringLiteral("Le dossier « %1 » n’est pas surveillé.").arg(path));
+        return 1;
+    }
+    QString error;
+    if (!store.save(folders, &error)) {
+        err(QStringLiteral("Les dossiers surveillés n’ont pas pu être enregistrés. %1").arg(error));
+        return 1;
+    }
+    out(QStringLiteral("Plus surveillé : %1").arg(path));
+    return 0;
+}
+
+}  // namespace
+
+int watchCommand(const QStringList& args) {
+    if (!args.isEmpty()) {
+        const QString& first = args.first();
+        if (first == QLatin1String("add")) return addFolder(args.mid(1));
+        if (first == QLatin1String("list"))
+            return args.size() == 1 ? listFolders() : usage(QStringLiteral("list ne prend rien."));
+        if (first == QLatin1String("remove")) return removeFolder(args.mid(1));
+    }
+    bool json = false;
+    std::optional<int> jobs;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            out(QString::fromUtf8(kWatchUsage));
+            return 0;
+        }
+        if (a == QLatin1String("--json")) {
+            json = true;
+            continue;
+        }
+        QString value;
+        if (a == QLatin1String("-j") || a == QLatin1String("--jobs")) {
+            if (i + 1 >= args.size()) return usage(QStringLiteral("%1 attend un nombre.").arg(a));
+            value = args[++i];
+        } else if (a.startsWith(QLatin1String("--jobs="))) {
+            value = a.mid(7);
+        } else if (a.startsWith(QLatin1String("-j")) && a.size() > 2) {
+            value = a.mid(2);
+        } else {
+            return usage(QStringLiteral("Argument inconnu : %1").arg(a));
+        }
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (!ok || n < minJobs || n > maxJobs) {
+            return usage(QStringLiteral("--jobs attend un nombre de %1 à %2, pas « %3 ».")
+                             .arg(minJobs)
+                             .arg(maxJobs)
+                             .arg(value));
+        }
+        jobs = n;
+    }
+    return runWatch(json, jobs);
+}
+
+}  // namespace plumo::cli
