@@ -30,6 +30,8 @@ struct Arguments {
     bool shortcutsJson = false;
     std::optional<QString> snapshot;
     bool dark = false;
+    // --action NAME: a menu command of the running window (the desktop entry's actions).
+    std::optional<QString> action;
     QStringList operands;
 };
 
@@ -42,6 +44,8 @@ Arguments parse(int argc, char** argv) {
         } else if (argument == QStringLiteral("--snapshot")) {
             // Without a following argument the switch is ignored.
             if (i + 1 < argc) parsed.snapshot = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == QStringLiteral("--action")) {
+            if (i + 1 < argc) parsed.action = QString::fromLocal8Bit(argv[++i]);
         } else if (argument == QStringLiteral("--dark")) {
             parsed.dark = true;
         } else if (!argument.startsWith(QStringLiteral("--"))) {
@@ -85,6 +89,8 @@ int main(int argc, char** argv) {
         if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+    } else if (arguments.action) {
+        if (InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())) return 0;
     } else if (InstanceBus::handOver(uris, AppInfo::bundleID())) {
         return 0;
     }
@@ -130,9 +136,11 @@ int main(int argc, char** argv) {
                                  }
                              }});
     // Another instance may have claimed the name since we asked: give it the files after all.
-    if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken &&
-        InstanceBus::handOver(uris, AppInfo::bundleID())) {
-        return 0;
+    if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken) {
+        const bool handed = arguments.action
+                                ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
+                                : InstanceBus::handOver(uris, AppInfo::bundleID());
+        if (handed) return 0;
     }
 
     hooks.mayRestartNow = [&model] {
@@ -148,6 +156,11 @@ int main(int argc, char** argv) {
                      });
     window->show();
     open(uris);
+    if (arguments.action) {
+        if (QAction* action = window->action(*arguments.action)) {
+            QTimer::singleShot(0, action, &QAction::trigger);
+        }
+    }
     const int status = QApplication::exec();
     window.reset();
     return status;
