@@ -2,6 +2,7 @@
 // to a running instance, then the application, the model, the updates, a snapshot or the window.
 #include "AppHooks.h"
 #include "AppInfo.h"
+#include "FileDialogPanels.h"
 #include "InstanceBus.h"
 #include "InstanceService.h"
 #include "MainWindow.h"
@@ -18,7 +19,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -103,6 +106,13 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(
         QIcon::fromTheme(AppInfo::bundleID(), QIcon(QStringLiteral(":/AppIcon.svg"))));
 
+    // Plumo speaks French: Qt's own dialogs and buttons too.
+    QTranslator qtFrench;
+    if (qtFrench.load(QStringLiteral("qtbase_fr"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtFrench);
+    }
+
     if (arguments.snapshot) return snapshot(*arguments.snapshot, arguments.dark);
 
     vey::Appearance::apply(vey::Appearance::systemPrefersDark());
@@ -137,9 +147,9 @@ int main(int argc, char** argv) {
                              }});
     // Another instance may have claimed the name since we asked: give it the files after all.
     if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken) {
-        const bool handed = arguments.action
-                                ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
-                                : InstanceBus::handOver(uris, AppInfo::bundleID());
+        const bool handed =
+            arguments.action ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
+                             : InstanceBus::handOver(uris, AppInfo::bundleID());
         if (handed) return 0;
     }
 
@@ -150,6 +160,8 @@ int main(int argc, char** argv) {
     prepareUpdates(hooks, model);
 
     window = std::make_unique<MainWindow>(model, hooks);
+    FileDialogPanels panels(window.get());
+    model.setPanels(&panels);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &model,
                      [&model](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive) model.applicationBecameActive();
@@ -162,6 +174,7 @@ int main(int argc, char** argv) {
         }
     }
     const int status = QApplication::exec();
+    model.setPanels(nullptr);
     window.reset();
     return status;
 }
