@@ -2,6 +2,7 @@
 // to a running instance, then the application, the model, the updates, a snapshot or the window.
 #include "AppHooks.h"
 #include "AppInfo.h"
+#include "ColorScheme.h"
 #include "FileDialogPanels.h"
 #include "InstanceBus.h"
 #include "InstanceService.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     if (arguments.snapshot) return snapshot(*arguments.snapshot, arguments.dark);
 
     vey::Appearance::apply(vey::Appearance::systemPrefersDark());
+    // The desktop portal's answer, when there is one, replaces the guess from Qt's palette.
+    ColorScheme colorScheme([](bool dark) { vey::Appearance::apply(dark); });
     Model& model = Model::shared();
     AppHooks hooks;
     std::unique_ptr<MainWindow> window;
