@@ -67,12 +67,15 @@ protected:
 TEST(InstanceBusArguments, FilesBecomeAbsoluteFileUrisAndLinksStay) {
     const QStringList uris = InstanceBus::urisFromArguments(
         {u"photo.jpg"_s, u"../b c.png"_s, u"/x/y.mov"_s,
-         u"plumo://convert?file=file%3A%2F%2F%2Fa"_s, u"file:///z/%C3%A9.jpg"_s},
+         u"plumo://convert?file=file%3A%2F%2F%2Fa"_s, u"file:///z/%C3%A9.jpg"_s,
+         u"plumo://convert?file=file:///home/u/Images/a b.jpg"_s, u"C:photo.jpg"_s},
         u"/home/u/Images"_s);
     EXPECT_EQ(uris,
               (QStringList{u"file:///home/u/Images/photo.jpg"_s, u"file:///home/u/b%20c.png"_s,
                            u"file:///x/y.mov"_s, u"plumo://convert?file=file%3A%2F%2F%2Fa"_s,
-                           u"file:///z/%C3%A9.jpg"_s}));
+                           u"file:///z/%C3%A9.jpg"_s,
+                           u"plumo://convert?file=file:///home/u/Images/a%20b.jpg"_s,
+                           u"file:///home/u/Images/C:photo.jpg"_s}));
     EXPECT_EQ(InstanceBus::objectPath(), u"/app/plumo/Plumo"_s);
 }
 

@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
                                   },
                                   [] { QApplication::beep(); }};
         for (const QString& link : links) {
-            openURL(model, QUrl(link, QUrl::StrictMode), QDir::homePath(), openHooks);
+            openURL(model, QUrl(link, QUrl::TolerantMode), QDir::homePath(), openHooks);
         }
     };
     InstanceService service({[&] {
