@@ -12,18 +12,25 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace plumo {
+
+namespace {
+const QString geometryKey = QStringLiteral("mainWindowGeometry");
+}
 
 MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
     : QMainWindow(parent), model_(model), hooks_(hooks) {
     setWindowTitle(AppInfo::name());
     setCentralWidget(new RootView(model_));
     resize(1000, 720);
+    restoreGeometry(QSettings().value(geometryKey).toByteArray());
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
     QAction* add = addAction(file, QStringLiteral("add-files"), Shortcuts::addFiles().title);
@@ -62,6 +69,11 @@ MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
         note->setText(text.value_or(QString()));
         note->setVisible(text.has_value());
     });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QSettings().setValue(geometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& title) {

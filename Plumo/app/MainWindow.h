@@ -27,6 +27,10 @@ public:
     void checkForUpdates();
     void reportProblem();
 
+protected:
+    // The window opens again where and as large as it was left.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     QAction* addAction(QMenu* menu, const QString& name, const QString& title);
 
