@@ -26,7 +26,14 @@ const QString geometryKey = QStringLiteral("mainWindowGeometry");
 }
 
 MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
-    : QMainWindow(parent), model_(model), hooks_(hooks) {
+    : QMainWindow(parent),
+      openLink([](const QUrl& url) {
+          // xdg-open starts even when nothing opens the link: ask the desktop entries first.
+          return SchemeHandler::exists(url.scheme()) && QDesktopServices::openUrl(url);
+      }),
+      beep([] { QApplication::beep(); }),
+      model_(model),
+      hooks_(hooks) {
     setWindowTitle(AppInfo::name());
     setCentralWidget(new RootView(model_));
     resize(1000, 720);
@@ -131,11 +138,7 @@ void MainWindow::checkForUpdates() {
 }
 
 void MainWindow::reportProblem() {
-    const QUrl url = reportProblemURL(vey::AppVersion::text(), runningOSVersion());
-    // xdg-open starts even when nothing opens the link: ask the desktop entries first.
-    if (!SchemeHandler::exists(url.scheme()) || !QDesktopServices::openUrl(url)) {
-        QApplication::beep();
-    }
+    if (!openLink(reportProblemURL(vey::AppVersion::text(), runningOSVersion()))) beep();
 }
 
 }  // namespace plumo

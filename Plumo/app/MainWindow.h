@@ -4,6 +4,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
+
+#include <functional>
 
 class QAction;
 
@@ -20,6 +23,10 @@ public:
     // An action of the menus by its name ("add-files", "shortcuts", "about", "check-updates",
     // "whats-new", "report-problem", "quit"), for org.freedesktop.Application's ActivateAction.
     QAction* action(const QString& name) const;
+
+    // How links leave the application and how it says no; tests replace them.
+    std::function<bool(const QUrl&)> openLink;
+    std::function<void()> beep;
 
     void bringToFront();
     void showShortcuts();
