@@ -9,3 +9,4 @@ build=${1:-build}
 "$here/model.sh" "$build"
 "$here/history.sh" "$build"
 "$here/watch.sh" "$build"
+"$here/app.sh" "$build"

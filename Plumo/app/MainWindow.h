@@ -4,6 +4,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
+
+#include <functional>
 
 class QAction;
 
@@ -21,6 +24,10 @@ public:
     // "whats-new", "report-problem", "preferences", "quit"), for org.freedesktop.Application's ActivateAction.
     QAction* action(const QString& name) const;
 
+    // How links leave the application and how it says no; tests replace them.
+    std::function<bool(const QUrl&)> openLink;
+    std::function<void()> beep;
+
     void bringToFront();
     void showShortcuts();
     void showAbout();
@@ -28,6 +35,10 @@ public:
     void reportProblem();
     // The settings window (Ctrl+,), one at a time.
     void showSettings();
+
+protected:
+    // The window opens again where and as large as it was left.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QAction* addAction(QMenu* menu, const QString& name, const QString& title);

@@ -2,6 +2,8 @@
 // to a running instance, then the application, the model, the updates, a snapshot or the window.
 #include "AppHooks.h"
 #include "AppInfo.h"
+#include "ColorScheme.h"
+#include "FileDialogPanels.h"
 #include "InstanceBus.h"
 #include "InstanceService.h"
 #include "MainWindow.h"
@@ -18,7 +20,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -30,6 +34,8 @@ struct Arguments {
     bool shortcutsJson = false;
     std::optional<QString> snapshot;
     bool dark = false;
+    // --action NAME: a menu command of the running window (the desktop entry's actions).
+    std::optional<QString> action;
     QStringList operands;
 };
 
@@ -42,6 +48,8 @@ Arguments parse(int argc, char** argv) {
         } else if (argument == QStringLiteral("--snapshot")) {
             // Without a following argument the switch is ignored.
             if (i + 1 < argc) parsed.snapshot = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == QStringLiteral("--action")) {
+            if (i + 1 < argc) parsed.action = QString::fromLocal8Bit(argv[++i]);
         } else if (argument == QStringLiteral("--dark")) {
             parsed.dark = true;
         } else if (!argument.startsWith(QStringLiteral("--"))) {
@@ -85,6 +93,8 @@ int main(int argc, char** argv) {
         if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+    } else if (arguments.action) {
+        if (InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())) return 0;
     } else if (InstanceBus::handOver(uris, AppInfo::bundleID())) {
         return 0;
     }
@@ -97,9 +107,18 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(
         QIcon::fromTheme(AppInfo::bundleID(), QIcon(QStringLiteral(":/AppIcon.svg"))));
 
+    // Plumo speaks French: Qt's own dialogs and buttons too.
+    QTranslator qtFrench;
+    if (qtFrench.load(QStringLiteral("qtbase_fr"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtFrench);
+    }
+
     if (arguments.snapshot) return snapshot(*arguments.snapshot, arguments.dark);
 
     vey::Appearance::apply(vey::Appearance::systemPrefersDark());
+    // The desktop portal's answer, when there is one, replaces the guess from Qt's palette.
+    ColorScheme colorScheme([](bool dark) { vey::Appearance::apply(dark); });
     Model& model = Model::shared();
     AppHooks hooks;
     std::unique_ptr<MainWindow> window;
@@ -112,7 +131,7 @@ int main(int argc, char** argv) {
                                   },
                                   [] { QApplication::beep(); }};
         for (const QString& link : links) {
-            openURL(model, QUrl(link, QUrl::StrictMode), QDir::homePath(), openHooks);
+            openURL(model, QUrl(link, QUrl::TolerantMode), QDir::homePath(), openHooks);
         }
     };
     InstanceService service({[&] {
@@ -130,9 +149,11 @@ int main(int argc, char** argv) {
                                  }
                              }});
     // Another instance may have claimed the name since we asked: give it the files after all.
-    if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken &&
-        InstanceBus::handOver(uris, AppInfo::bundleID())) {
-        return 0;
+    if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken) {
+        const bool handed =
+            arguments.action ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
+                             : InstanceBus::handOver(uris, AppInfo::bundleID());
+        if (handed) return 0;
     }
 
     hooks.mayRestartNow = [&model] {
@@ -142,13 +163,21 @@ int main(int argc, char** argv) {
     prepareUpdates(hooks, model);
 
     window = std::make_unique<MainWindow>(model, hooks);
+    FileDialogPanels panels(window.get());
+    model.setPanels(&panels);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &model,
                      [&model](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive) model.applicationBecameActive();
                      });
     window->show();
     open(uris);
+    if (arguments.action) {
+        if (QAction* action = window->action(*arguments.action)) {
+            QTimer::singleShot(0, action, &QAction::trigger);
+        }
+    }
     const int status = QApplication::exec();
+    model.setPanels(nullptr);
     window.reset();
     return status;
 }
