@@ -49,7 +49,8 @@ std::optional<double> SessionIdleTime::fromX11() {
     int error = 0;
     if (!XScreenSaverQueryExtension(display.get(), &event, &error)) return std::nullopt;
     const std::unique_ptr<XScreenSaverInfo, int (*)(void*)> info(XScreenSaverAllocInfo(), XFree);
-    if (!info || !XScreenSaverQueryInfo(display.get(), DefaultRootWindow(display.get()), info.get()))
+    if (!info ||
+        !XScreenSaverQueryInfo(display.get(), DefaultRootWindow(display.get()), info.get()))
         return std::nullopt;
     return static_cast<double>(info->idle) / 1000.0;  // milliseconds
 }

@@ -58,7 +58,8 @@ std::optional<QString> UpdateController::pendingVersion() const { return pending
 
 QString UpdateController::partPath() const {
     const QFileInfo target(config_.appImage);
-    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".update");
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+           QStringLiteral(".update");
 }
 
 QNetworkReply* UpdateController::get(const QUrl& url) {
@@ -89,8 +90,9 @@ void UpdateController::checkForUpdates() {
         return;
     }
     if (!isSecureUpdateUrl(*config_.feed)) {
-        failed(QStringLiteral("L’adresse des mises à jour doit commencer par https:// : la "
-                              "vérification a été refusée."));
+        failed(
+            QStringLiteral("L’adresse des mises à jour doit commencer par https:// : la "
+                           "vérification a été refusée."));
         return;
     }
     QNetworkReply* reply = get(*config_.feed);
@@ -105,8 +107,8 @@ void UpdateController::feedArrived(QNetworkReply* reply) {
     reply->deleteLater();
     busy_ = nullptr;
     if (reply->error() != QNetworkReply::NoError) {
-        failed(QStringLiteral("Impossible de vérifier les mises à jour : ") + networkFailure(reply) +
-               QLatin1Char('.'));
+        failed(QStringLiteral("Impossible de vérifier les mises à jour : ") +
+               networkFailure(reply) + QLatin1Char('.'));
         return;
     }
     std::variant<UpdateFeed, UpdateError> parsed = UpdateFeed::parse(reply->readAll());
@@ -121,8 +123,9 @@ void UpdateController::feedArrived(QNetworkReply* reply) {
         Q_EMIT checkFinished();
         return;
     }
-    const QString text = QStringLiteral("%1 %2 est disponible (tu as la version %3). Le "
-                                        "télécharger maintenant ?")
+    const QString text = QStringLiteral(
+                             "%1 %2 est disponible (tu as la version %3). Le "
+                             "télécharger maintenant ?")
                              .arg(config_.appName, feed.version, config_.currentVersion);
     dialogs_->offer(text, [self = QPointer(this), feed](bool yes) {
         if (!self) return;

@@ -26,7 +26,7 @@ struct UpdateConfig {
     QString appImage;        // the running AppImage file, replaced by the update
     QString currentVersion;  // the running version
     std::optional<QUrl> feed;
-    QByteArray publicKey;                  // the release signing key (Ed25519, 32 bytes)
+    QByteArray publicKey;                     // the release signing key (Ed25519, 32 bytes)
     QList<QSslCertificate> extraAuthorities;  // trusted beside the system's (tests)
     Launcher launch = launchDetached;
 };
@@ -38,7 +38,8 @@ class UpdateController : public QObject {
 public:
     // Called when a verified update waits for the quit, with its version and a callback that
     // installs it at once; answers whether the application takes charge of it.
-    using ReadyOnQuit = std::function<bool(const QString& version, std::function<void()> installNow)>;
+    using ReadyOnQuit =
+        std::function<bool(const QString& version, std::function<void()> installNow)>;
 
     UpdateController(UpdateConfig config, std::shared_ptr<UpdateDialogs> dialogs,
                      ReadyOnQuit readyOnQuit, QObject* parent = nullptr);

@@ -9,8 +9,8 @@ namespace vey {
 namespace {
 
 QMessageBox* box(QMessageBox::Icon icon, const QString& text) {
-    auto* message = new QMessageBox(icon, QStringLiteral("Mises à jour"), text, QMessageBox::NoButton,
-                                    QApplication::activeWindow());
+    auto* message = new QMessageBox(icon, QStringLiteral("Mises à jour"), text,
+                                    QMessageBox::NoButton, QApplication::activeWindow());
     message->setTextFormat(Qt::PlainText);  // versions and errors come from the network
     message->setAttribute(Qt::WA_DeleteOnClose);
     return message;
@@ -32,12 +32,12 @@ void MessageBoxUpdateDialogs::fail(const QString& text) {
 
 void MessageBoxUpdateDialogs::offer(const QString& text, std::function<void(bool)> answer) {
     QMessageBox* message = box(QMessageBox::Question, text);
-    QPushButton* download = message->addButton(QStringLiteral("Télécharger"), QMessageBox::AcceptRole);
+    QPushButton* download =
+        message->addButton(QStringLiteral("Télécharger"), QMessageBox::AcceptRole);
     message->addButton(QStringLiteral("Plus tard"), QMessageBox::RejectRole);
     message->setDefaultButton(download);
-    QObject::connect(message, &QMessageBox::finished, message, [message, download, answer] {
-        answer(message->clickedButton() == download);
-    });
+    QObject::connect(message, &QMessageBox::finished, message,
+                     [message, download, answer] { answer(message->clickedButton() == download); });
     message->open();
 }
 

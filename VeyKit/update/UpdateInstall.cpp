@@ -6,11 +6,11 @@
 #include <QProcess>
 #include <QThread>
 
+#include <signal.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <signal.h>
-#include <unistd.h>
 
 namespace vey {
 
@@ -21,8 +21,8 @@ const char* const predecessorVariable = "VEY_UPDATED_FROM_PID";
 }  // namespace
 
 std::optional<UpdateError> replaceFile(const QString& part, const QString& target) {
-    QFile::Permissions mode = QFileInfo(target).exists() ? QFile::permissions(target)
-                                                           : QFile::Permissions{};
+    QFile::Permissions mode =
+        QFileInfo(target).exists() ? QFile::permissions(target) : QFile::Permissions{};
     mode |= QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
             QFile::WriteUser | QFile::ExeUser;
     if (!QFile::setPermissions(part, mode)) {

@@ -11,7 +11,9 @@
 
 namespace vey {
 
-QByteArray builtInUpdateKey() { return QByteArray::fromBase64(QByteArrayLiteral(VEY_UPDATE_PUBLIC_KEY)); }
+QByteArray builtInUpdateKey() {
+    return QByteArray::fromBase64(QByteArrayLiteral(VEY_UPDATE_PUBLIC_KEY));
+}
 
 std::optional<UpdateError> verifyDownload(const QString& path, const UpdateFeed& feed,
                                           const QByteArray& publicKey) {
@@ -35,12 +37,12 @@ std::optional<UpdateError> verifyDownload(const QString& path, const UpdateFeed&
             "La mise à jour téléchargée ne correspond pas à son empreinte SHA-256 : elle a été "
             "refusée.")};
     }
-    const bool signedByUs =
-        sodium_init() >= 0 && publicKey.size() == crypto_sign_PUBLICKEYBYTES &&
-        feed.signature.size() == crypto_sign_BYTES &&
-        crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(feed.signature.constData()),
-                                    bytes, static_cast<unsigned long long>(file.size()),
-                                    reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
+    const bool signedByUs = sodium_init() >= 0 && publicKey.size() == crypto_sign_PUBLICKEYBYTES &&
+                            feed.signature.size() == crypto_sign_BYTES &&
+                            crypto_sign_verify_detached(
+                                reinterpret_cast<const unsigned char*>(feed.signature.constData()),
+                                bytes, static_cast<unsigned long long>(file.size()),
+                                reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
     if (!signedByUs) {
         return UpdateError{QStringLiteral(
             "La signature de la mise à jour n’est pas valable : elle a été refusée.")};

@@ -23,9 +23,10 @@ public:
     static Updater& shared();
 
     // The controller for this environment and defaults, or none.
-    static std::unique_ptr<UpdateController> makeController(
-        const QProcessEnvironment& environment, QSettings& defaults,
-        std::shared_ptr<UpdateDialogs> dialogs, QObject* parent = nullptr);
+    static std::unique_ptr<UpdateController> makeController(const QProcessEnvironment& environment,
+                                                            QSettings& defaults,
+                                                            std::shared_ptr<UpdateDialogs> dialogs,
+                                                            QObject* parent = nullptr);
 
     explicit Updater(std::unique_ptr<UpdateController> controller, QObject* parent = nullptr);
 

@@ -77,7 +77,8 @@ WhatsNewView::WhatsNewView(const QString& appName, const QList<ChangelogEntry>& 
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     if (entries.isEmpty()) {
-        QLabel* nothing = selectable(QStringLiteral("Rien de nouveau à te montrer pour l’instant."), list);
+        QLabel* nothing =
+            selectable(QStringLiteral("Rien de nouveau à te montrer pour l’instant."), list);
         nothing->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(nothing);
     }

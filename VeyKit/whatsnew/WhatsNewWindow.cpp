@@ -24,14 +24,16 @@ void show(const QString& appName, const std::optional<QList<ChangelogEntry>>& en
         earlier->close();
         earlier->deleteLater();
     }
-    auto* dialog = new QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                                            Qt::MSWindowsFixedSizeDialogHint);
+    auto* dialog =
+        new QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                 Qt::MSWindowsFixedSizeDialogHint);
     dialog->setWindowTitle(QStringLiteral("Quoi de neuf"));
     dialog->setObjectName(QStringLiteral("whatsNewWindow"));
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new WhatsNewView(appName, entries.value_or(parse(bundledChangelog())),
-                                  [dialog] { dialog->close(); }, dialog);
+    auto* view = new WhatsNewView(
+        appName, entries.value_or(parse(bundledChangelog())), [dialog] { dialog->close(); },
+        dialog);
     layout->addWidget(view);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     window() = dialog;
