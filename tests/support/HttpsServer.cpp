@@ -20,7 +20,7 @@ TestCertificate TestCertificate::make(const QString& folder) {
              QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
              QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
              QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    if (rc != 0) return {};
+    if (rc != 0) return {QSslCertificate(), QSslKey()};
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(cert);
     return {certificates.value(0), QSslKey(contents(key), QSsl::Ec)};
 }
@@ -58,7 +58,7 @@ void HttpsServer::accept() {
             ++requests_;
             const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
             const QString path = QString::fromLatin1(requestLine.value(1));
-            const Response response = responses_.value(path, Response{"absent", 404, {}});
+            const Response response = responses_.value(path, Response{"absent", 404, std::nullopt});
             const qint64 length = response.declaredLength.value_or(response.body.size());
             QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) +
                               (response.status == 200 ? " OK" : " Not Found") +

@@ -39,6 +39,9 @@ public:
     bool listen();
     QUrl url(const QString& path) const;
     void serve(const QString& path, Response response);
+    void serve(const QString& path, const QByteArray& body) {
+        serve(path, Response{body, 200, {}});
+    }
     int requests() const { return requests_; }
 
 private:
