@@ -1,6 +1,6 @@
 #include "update/IdleTime.h"
 
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 
 #include <X11/Xlib.h>
@@ -19,24 +19,32 @@ std::optional<double> SessionIdleTime::idleSeconds() {
     return useX11_ ? fromX11() : std::nullopt;
 }
 
+namespace {
+
+// One call with a short timeout and no introspection, so a missing service costs little.
+QDBusMessage ask(const QDBusConnection& bus, const QString& service, const QString& path,
+                 const QString& interface, const QString& method) {
+    if (!bus.isConnected()) return {};
+    return bus.call(QDBusMessage::createMethodCall(service, path, interface, method), QDBus::Block,
+                    2000);
+}
+
+}  // namespace
+
 std::optional<double> SessionIdleTime::fromScreenSaver() {
-    if (!bus_.isConnected()) return std::nullopt;
-    QDBusInterface saver(QStringLiteral("org.freedesktop.ScreenSaver"),
-                         QStringLiteral("/org/freedesktop/ScreenSaver"),
-                         QStringLiteral("org.freedesktop.ScreenSaver"), bus_);
-    saver.setTimeout(2000);
-    const QDBusReply<uint> reply = saver.call(QStringLiteral("GetSessionIdleTime"));
+    const QDBusReply<uint> reply =
+        ask(bus_, QStringLiteral("org.freedesktop.ScreenSaver"),
+            QStringLiteral("/org/freedesktop/ScreenSaver"),
+            QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("GetSessionIdleTime"));
     if (!reply.isValid()) return std::nullopt;
     return static_cast<double>(reply.value());
 }
 
 std::optional<double> SessionIdleTime::fromMutter() {
-    if (!bus_.isConnected()) return std::nullopt;
-    QDBusInterface monitor(QStringLiteral("org.gnome.Mutter.IdleMonitor"),
-                           QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
-                           QStringLiteral("org.gnome.Mutter.IdleMonitor"), bus_);
-    monitor.setTimeout(2000);
-    const QDBusReply<qulonglong> reply = monitor.call(QStringLiteral("GetIdletime"));
+    const QDBusReply<qulonglong> reply =
+        ask(bus_, QStringLiteral("org.gnome.Mutter.IdleMonitor"),
+            QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core"),
+            QStringLiteral("org.gnome.Mutter.IdleMonitor"), QStringLiteral("GetIdletime"));
     if (!reply.isValid()) return std::nullopt;
     return static_cast<double>(reply.value()) / 1000.0;  // milliseconds
 }
