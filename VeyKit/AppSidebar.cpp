@@ -96,9 +96,9 @@ AppSidebarFooter::AppSidebarFooter(const AppIdentity& identity, QWidget* parent)
 
 AppSidebarFooter::AppSidebarFooter(const AppIdentity& identity,
                                    const std::optional<QString>& version, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), row_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
     setObjectName(QStringLiteral("appSidebarFooter"));
-    auto* row = new QHBoxLayout(this);
+    QBoxLayout* row = row_;
     row->setContentsMargins(20, 10, 20, 10);
     row->setSpacing(4);
     const QFont caption = captionFont(font());
@@ -108,15 +108,35 @@ AppSidebarFooter::AppSidebarFooter(const AppIdentity& identity,
     auto* name = new QLabel(AppSidebarFooter::caption(identity, version), this);
     name->setObjectName(QStringLiteral("footerVersion"));
     auto* dot = new QLabel(QStringLiteral("·"), this);
+    dot_ = dot;
     auto* link = new DottedLink(siteURL().host(), siteURL(), this);
     link->setObjectName(QStringLiteral("footerLink"));
     link->setToolTip(siteTip());
     for (QLabel* label : {name, dot, static_cast<QLabel*>(link)}) {
         label->setFont(caption);
         label->setForegroundRole(QPalette::PlaceholderText);
-        row->addWidget(label);
+        row->addWidget(label, 0, Qt::AlignLeft);
     }
     row->addStretch(1);
+}
+
+int AppSidebarFooter::oneLineWidth() const {
+    int width = row_->contentsMargins().left() + row_->contentsMargins().right();
+    int shown = 0;
+    for (const QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        width += label->sizeHint().width();
+        ++shown;
+    }
+    return width + row_->spacing() * (shown - 1);
+}
+
+void AppSidebarFooter::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool oneLine = width() >= oneLineWidth();
+    const auto direction = oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (row_->direction() == direction) return;
+    row_->setDirection(direction);
+    dot_->setVisible(oneLine);
 }
 
 AppSidebarRowDelegate::AppSidebarRowDelegate(QColor accent, QObject* parent)

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QListView;
 
 namespace vey {
@@ -44,6 +45,16 @@ public:
     static QString caption(const AppIdentity& identity, const std::optional<QString>& version);
     static QUrl siteURL();
     static QString siteTip();
+
+protected:
+    // Too narrow for one line: the link goes under the version rather than cut it.
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int oneLineWidth() const;
+
+    QBoxLayout* row_;
+    QLabel* dot_;
 };
 
 // A selected row: its content in the accent colour, semibold, on a rounded plate of the accent

@@ -2,7 +2,8 @@
 #include "update/AutoInstaller.h"
 
 #include "support/TestSupport.h"
-#include "support/WidgetTestMain.h"
+
+#include <QApplication>
 
 #include <QDialog>
 #include <QMainWindow>
@@ -146,5 +147,3 @@ TEST(AutoInstallerLife, ThePollDiesWithTheInstaller) {
 }
 
 }  // namespace
-
-PLUMO_WIDGET_TEST_MAIN()

@@ -1,7 +1,8 @@
 #include "whatsnew/WhatsNew.h"
 
 #include "support/TestSupport.h"
-#include "support/WidgetTestMain.h"
+
+#include <QApplication>
 
 #include <QDialog>
 #include <QLabel>
@@ -249,5 +250,3 @@ TEST(WhatsNewWindow, EmptyListSaysSoAndNoEntriesMeansTheWholeChangeLog) {
 }
 
 }  // namespace
-
-PLUMO_WIDGET_TEST_MAIN()

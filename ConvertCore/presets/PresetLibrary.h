@@ -35,6 +35,8 @@ public:
 
     // The last message for the user, each new one replacing the previous.
     const std::optional<QString>& message() const { return message_; }
+    // Forgets it, so that the next operation's own message (or none) can be told.
+    void clearMessage() { message_.reset(); }
 
     struct ImportReport {
         std::vector<Preset> added;

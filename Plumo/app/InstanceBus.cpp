@@ -1,0 +1,158 @@
+#include "InstanceBus.h"
+
+#include "AppInfo.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <dbus/dbus.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace plumo::InstanceBus {
+
+namespace {
+
+constexpr int kReplyTimeoutMs = 5000;
+
+struct ConnectionCloser {
+    void operator()(DBusConnection* c) const {
+        dbus_connection_close(c);
+        dbus_connection_unref(c);
+    }
+};
+struct MessageUnref {
+    void operator()(DBusMessage* m) const { dbus_message_unref(m); }
+};
+using Connection = std::unique_ptr<DBusConnection, ConnectionCloser>;
+using Message = std::unique_ptr<DBusMessage, MessageUnref>;
+
+// A private connection to the session bus, or none; never autolaunches a bus.
+Connection connect() {
+    const std::optional<QString> address = sessionAddress();
+    if (!address) return {};
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* raw = dbus_connection_open_private(address->toUtf8().constData(), &error);
+    if (raw == nullptr) {
+        dbus_error_free(&error);
+        return {};
+    }
+    Connection connection(raw);
+    dbus_connection_set_exit_on_disconnect(raw, FALSE);
+    if (!dbus_bus_register(raw, &error)) {
+        dbus_error_free(&error);
+        return {};
+    }
+    return connection;
+}
+
+// The empty platform-data dictionary a{sv}.
+bool appendPlatformData(DBusMessageIter* args) {
+    DBusMessageIter dict;
+    return dbus_message_iter_open_container(args, DBUS_TYPE_ARRAY, "{sv}", &dict) &&
+           dbus_message_iter_close_container(args, &dict);
+}
+
+bool appendStrings(DBusMessageIter* args, const QStringList& values) {
+    DBusMessageIter array;
+    if (!dbus_message_iter_open_container(args, DBUS_TYPE_ARRAY, "s", &array)) return false;
+    for (const QString& value : values) {
+        const QByteArray utf8 = value.toUtf8();
+        const char* text = utf8.constData();
+        if (!dbus_message_iter_append_basic(&array, DBUS_TYPE_STRING, &text)) return false;
+    }
+    return dbus_message_iter_close_container(args, &array);
+}
+
+bool call(const QString& busName, const char* method,
+          const std::function<bool(DBusMessageIter*)>& fill) {
+    const QByteArray name = busName.toUtf8();
+    if (!dbus_validate_bus_name(name.constData(), nullptr)) return false;
+    Connection connection = connect();
+    if (!connection) return false;
+    // No owner: nobody to hand over to. Asking first keeps the bus from trying to start one.
+    DBusError error;
+    dbus_error_init(&error);
+    const bool owned = dbus_bus_name_has_owner(connection.get(), name.constData(), &error);
+    dbus_error_free(&error);
+    if (!owned) return false;
+
+    const QByteArray path = objectPath().toUtf8();
+    const QByteArray interface = interfaceName().toUtf8();
+    Message message(dbus_message_new_method_call(name.constData(), path.constData(),
+                                                 interface.constData(), method));
+    if (!message) return false;
+    DBusMessageIter args;
+    dbus_message_iter_init_append(message.get(), &args);
+    if (!fill(&args)) return false;
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection.get(), message.get(),
+                                                                   kReplyTimeoutMs, &error);
+    const bool answered = reply != nullptr;
+    if (reply != nullptr) dbus_message_unref(reply);
+    dbus_error_free(&error);
+    return answered;
+}
+
+}  // namespace
+
+QString interfaceName() { return QStringLiteral("org.freedesktop.Application"); }
+
+QString objectPath() {
+    // org.freedesktop.Application: the id with dots as slashes and dashes as underscores.
+    QString id = AppInfo::bundleID();
+    return QLatin1Char('/') + id.replace(QLatin1Char('.'), QLatin1Char('/'))
+                                  .replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+std::optional<QString> sessionAddress() {
+    const QString given = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!given.isEmpty()) return given;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) return std::nullopt;
+    const QString socket = runtime + QStringLiteral("/bus");
+    if (!QFileInfo::exists(socket)) return std::nullopt;
+    return QStringLiteral("unix:path=") + socket;
+}
+
+bool handOver(const QStringList& uris, const QString& busName) {
+    if (uris.isEmpty()) {
+        return call(busName, "Activate",
+                    [](DBusMessageIter* args) { return appendPlatformData(args); });
+    }
+    return call(busName, "Open", [&uris](DBusMessageIter* args) {
+        return appendStrings(args, uris) && appendPlatformData(args);
+    });
+}
+
+bool activateAction(const QString& action, const QString& busName) {
+    return call(busName, "ActivateAction", [&action](DBusMessageIter* args) {
+        const QByteArray utf8 = action.toUtf8();
+        const char* text = utf8.constData();
+        if (!dbus_message_iter_append_basic(args, DBUS_TYPE_STRING, &text)) return false;
+        DBusMessageIter parameters;
+        return dbus_message_iter_open_container(args, DBUS_TYPE_ARRAY, "v", &parameters) &&
+               dbus_message_iter_close_container(args, &parameters) && appendPlatformData(args);
+    });
+}
+
+QStringList urisFromArguments(const QStringList& arguments, const QString& workingFolder) {
+    QStringList uris;
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty()) continue;
+        const QUrl url(argument, QUrl::StrictMode);
+        // "plumo://…", "file:///…": a URI with a scheme of more than one letter (not "C:").
+        if (url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(argument)) {
+            uris.append(url.toString(QUrl::FullyEncoded));
+            continue;
+        }
+        const QString path = QDir::cleanPath(QDir(workingFolder).absoluteFilePath(argument));
+        uris.append(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+    }
+    return uris;
+}
+
+}  // namespace plumo::InstanceBus

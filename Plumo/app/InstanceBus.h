@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One Plumo per user: the first process owns the application id on the session bus and answers
+// org.freedesktop.Application; later ones hand their files or links over and end.
+namespace plumo::InstanceBus {
+
+QString interfaceName();  // "org.freedesktop.Application"
+// The application id as a path: "/app/plumo/Plumo".
+QString objectPath();
+
+// The session bus address, without starting a bus: DBUS_SESSION_BUS_ADDRESS, else the
+// user's $XDG_RUNTIME_DIR/bus socket; none when there is no bus.
+std::optional<QString> sessionAddress();
+
+// Sends Open(uris) (or Activate when there are none) to the running instance, waiting for its
+// answer. False when no instance runs or no bus is reachable: the caller then runs alone.
+// Plain libdbus so that a hand-over loads no Qt application and no display.
+bool handOver(const QStringList& uris, const QString& busName);
+// ActivateAction(action) on the running instance.
+bool activateAction(const QString& action, const QString& busName);
+
+// The command-line operands as URIs: links as given, files as absolute file:// URIs.
+QStringList urisFromArguments(const QStringList& arguments, const QString& workingFolder);
+
+}  // namespace plumo::InstanceBus

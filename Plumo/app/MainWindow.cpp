@@ -1,0 +1,129 @@
+#include "MainWindow.h"
+
+#include "AppInfo.h"
+#include "Model.h"
+#include "ProblemReport.h"
+#include "RootView.h"
+#include "SchemeHandler.h"
+#include "ShortcutsWindow.h"
+
+#include "AppMark.h"
+#include "AppVersion.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace plumo {
+
+MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
+    : QMainWindow(parent), model_(model), hooks_(hooks) {
+    setWindowTitle(AppInfo::name());
+    setCentralWidget(new RootView(model_));
+    resize(1000, 720);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
+    QAction* add = addAction(file, QStringLiteral("add-files"), Shortcuts::addFiles().title);
+    add->setShortcut(keySequence(Shortcuts::addFiles()));
+    connect(add, &QAction::triggered, this, [this] { model_.addWithPanel(); });
+    file->addSeparator();
+    QAction* quit = addAction(file, QStringLiteral("quit"), QStringLiteral("&Quitter"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Aide"));
+    QAction* cheat = addAction(help, QStringLiteral("shortcuts"), Shortcuts::cheatSheet().title);
+    cheat->setShortcut(keySequence(Shortcuts::cheatSheet()));
+    connect(cheat, &QAction::triggered, this, &MainWindow::showShortcuts);
+    QAction* news = addAction(help, QStringLiteral("whats-new"), QStringLiteral("Quoi de neuf…"));
+    connect(news, &QAction::triggered, this, [this] {
+        if (hooks_.showWhatsNew) hooks_.showWhatsNew();
+    });
+    QAction* report =
+        addAction(help, QStringLiteral("report-problem"), QStringLiteral("Signaler un problème…"));
+    connect(report, &QAction::triggered, this, &MainWindow::reportProblem);
+    help->addSeparator();
+    QAction* about = addAction(help, QStringLiteral("about"), QStringLiteral("À propos de Plumo"));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+    QAction* updates = addAction(help, QStringLiteral("check-updates"),
+                                 QStringLiteral("Rechercher les mises à jour…"));
+    connect(updates, &QAction::triggered, this, &MainWindow::checkForUpdates);
+    QAction* note = help->addAction(QString());
+    note->setEnabled(false);
+    note->setVisible(false);
+    // The entries the update layer fills in are read each time the menu opens.
+    connect(help, &QMenu::aboutToShow, this, [this, news, note] {
+        news->setEnabled(static_cast<bool>(hooks_.showWhatsNew));
+        const std::optional<QString> text = hooks_.updateNote ? hooks_.updateNote() : std::nullopt;
+        note->setText(text.value_or(QString()));
+        note->setVisible(text.has_value());
+    });
+}
+
+QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& title) {
+    QAction* action = menu->addAction(title);
+    action->setObjectName(name);
+    return action;
+}
+
+QAction* MainWindow::action(const QString& name) const {
+    if (name.isEmpty()) return nullptr;
+    return findChild<QAction*>(name);
+}
+
+void MainWindow::bringToFront() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::showShortcuts() {
+    if (shortcuts_ == nullptr) {
+        shortcuts_ = new ShortcutsWindow(this);
+        shortcuts_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    shortcuts_->show();
+    shortcuts_->raise();
+    shortcuts_->activateWindow();
+}
+
+void MainWindow::showAbout() {
+    const std::optional<QString> version = vey::AppVersion::text();
+    QMessageBox box(this);
+    box.setWindowTitle(QStringLiteral("À propos de Plumo"));
+    box.setIconPixmap(vey::AppMark::icon(AppInfo::name()).pixmap(64, 64));
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<b>Plumo</b>") +
+                (version ? QStringLiteral(" ") + version->toHtmlEscaped() : QString()));
+    box.setInformativeText(QStringLiteral(
+        "Convertit tes photos, vidéos et sons sur ton ordinateur. Les originaux ne sont "
+        "jamais remplacés."));
+    box.exec();
+}
+
+void MainWindow::checkForUpdates() {
+    bringToFront();
+    if (hooks_.checkForUpdates) {
+        hooks_.checkForUpdates();
+        return;
+    }
+    QMessageBox::information(
+        this, QStringLiteral("Mises à jour"),
+        QStringLiteral("Les mises à jour de Plumo arrivent par le gestionnaire de paquets de ton "
+                       "système (par exemple « sudo apt upgrade »)."));
+}
+
+void MainWindow::reportProblem() {
+    const QUrl url = reportProblemURL(vey::AppVersion::text(), runningOSVersion());
+    // xdg-open starts even when nothing opens the link: ask the desktop entries first.
+    if (!SchemeHandler::exists(url.scheme()) || !QDesktopServices::openUrl(url)) {
+        QApplication::beep();
+    }
+}
+
+}  // namespace plumo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "AppHooks.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+
+namespace plumo {
+
+class Model;
+class ShortcutsWindow;
+
+// The main window: the root view under the menus "Fichier" and "Aide".
+class MainWindow : public QMainWindow {
+public:
+    MainWindow(Model& model, AppHooks& hooks, QWidget* parent = nullptr);
+
+    // An action of the menus by its name ("add-files", "shortcuts", "about", "check-updates",
+    // "whats-new", "report-problem", "quit"), for org.freedesktop.Application's ActivateAction.
+    QAction* action(const QString& name) const;
+
+    void bringToFront();
+    void showShortcuts();
+    void showAbout();
+    void checkForUpdates();
+    void reportProblem();
+
+private:
+    QAction* addAction(QMenu* menu, const QString& name, const QString& title);
+
+    Model& model_;
+    AppHooks& hooks_;
+    QPointer<ShortcutsWindow> shortcuts_;
+};
+
+}  // namespace plumo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Panels.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace plumo::test {
+
+// Panels that answer from a script, in order, and note what they were asked. An empty script
+// cancels.
+class ScriptedPanels : public Panels {
+public:
+    std::deque<std::optional<QStringList>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::vector<OpenPanelRequest> opened;
+    std::vector<SavePanelRequest> saved;
+
+    std::optional<QStringList> open(const OpenPanelRequest& request) override {
+        opened.push_back(request);
+        if (openAnswers.empty()) return std::nullopt;
+        std::optional<QStringList> answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<QString> save(const SavePanelRequest& request) override {
+        saved.push_back(request);
+        if (saveAnswers.empty()) return std::nullopt;
+        std::optional<QString> answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace plumo::test

@@ -1,0 +1,186 @@
+#include "InstanceBus.h"
+#include "InstanceService.h"
+
+#include "AppInfo.h"
+
+#include "support/TempHome.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace plumo;
+
+namespace {
+
+// A private session bus for one test, as dbus-run-session makes.
+class PrivateBus {
+public:
+    PrivateBus() {
+        daemon_.setProgram(u"dbus-daemon"_s);
+        daemon_.setArguments({u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        daemon_.start();
+        if (!daemon_.waitForStarted(10000)) return;
+        while (!daemon_.canReadLine() && daemon_.waitForReadyRead(10000)) {
+        }
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        daemon_.kill();
+        daemon_.waitForFinished(5000);
+    }
+    const QString& address() const { return address_; }
+
+private:
+    QProcess daemon_;
+    QString address_;
+};
+
+// Sets an environment variable for the test's life.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+QString program() { return qEnvironmentVariable("PLUMO_APP"); }
+
+// Runs events until `done` holds or a long safety limit passes (a hang, not a speed check).
+template <class F>
+bool waitFor(F done) {
+    for (int i = 0; i < 3000 && !done(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return done();
+}
+
+class InstanceBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (test::which(u"dbus-daemon"_s).isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_FALSE(bus.address().isEmpty());
+        ASSERT_FALSE(program().isEmpty());
+    }
+
+    QProcessEnvironment childEnvironment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        environment.remove(u"DISPLAY"_s);
+        environment.remove(u"WAYLAND_DISPLAY"_s);
+        return environment;
+    }
+
+    bool nameOwned() {
+        QDBusConnection connection =
+            QDBusConnection::connectToBus(bus.address(), u"watcher "_s + bus.address());
+        return connection.interface()->isServiceRegistered(AppInfo::bundleID()).value();
+    }
+
+    test::TempHome home;
+    PrivateBus bus;
+    ScopedEnv address{"DBUS_SESSION_BUS_ADDRESS", bus.address()};
+};
+
+}  // namespace
+
+TEST(InstanceBusArguments, FilesBecomeAbsoluteFileUrisAndLinksStay) {
+    const QStringList uris = InstanceBus::urisFromArguments(
+        {u"photo.jpg"_s, u"../b c.png"_s, u"/x/y.mov"_s,
+         u"plumo://convert?file=file%3A%2F%2F%2Fa"_s, u"file:///z/%C3%A9.jpg"_s},
+        u"/home/u/Images"_s);
+    EXPECT_EQ(uris,
+              (QStringList{u"file:///home/u/Images/photo.jpg"_s, u"file:///home/u/b%20c.png"_s,
+                           u"file:///x/y.mov"_s, u"plumo://convert?file=file%3A%2F%2F%2Fa"_s,
+                           u"file:///z/%C3%A9.jpg"_s}));
+    EXPECT_EQ(InstanceBus::objectPath(), u"/app/plumo/Plumo"_s);
+}
+
+TEST_F(InstanceBusTest, APlumoProcessHandsItsFilesToTheInstanceAndEnds) {
+    QStringList opened;
+    int activated = 0;
+    InstanceService service(
+        {[&] { ++activated; }, [&](const QStringList& uris) { opened += uris; }, {}});
+    ASSERT_EQ(service.claim(AppInfo::bundleID()), InstanceService::Claim::owned);
+
+    const QString folder = home.folder(u"Images"_s);
+    QProcess plumo;
+    plumo.setProcessEnvironment(childEnvironment());
+    plumo.setWorkingDirectory(folder);
+    plumo.start(program(), {u"photo 1.jpg"_s, u"plumo://convert?preset=gif"_s});
+    // The answer is sent from this thread's event loop: run it while the client waits.
+    ASSERT_TRUE(waitFor([&] { return plumo.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(plumo.exitCode(), 0) << plumo.readAllStandardError().toStdString();
+    EXPECT_EQ(
+        opened,
+        (QStringList{QUrl::fromLocalFile(folder + u"/photo 1.jpg"_s).toString(QUrl::FullyEncoded),
+                     u"plumo://convert?preset=gif"_s}));
+
+    plumo.start(program(), {});
+    ASSERT_TRUE(waitFor([&] { return plumo.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(plumo.exitCode(), 0);
+    EXPECT_EQ(activated, 1);
+}
+
+TEST_F(InstanceBusTest, TwoPlumoProcessesMakeOneInstance) {
+    QProcess first;
+    first.setProcessEnvironment(childEnvironment());
+    first.start(program(), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(waitFor([&] { return nameOwned() || first.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+
+    const QString photo = home.file(u"Library/a.jpg"_s);
+    QProcess second;
+    second.setProcessEnvironment(childEnvironment());
+    second.start(program(), {photo});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    // The first one took the request and is still the one instance.
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(nameOwned());
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(30000));
+}
+
+TEST_F(InstanceBusTest, WithNoBusPlumoRunsAlone) {
+    QProcessEnvironment environment = childEnvironment();
+    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, home.folder(u"run"_s));
+    QProcess alone;
+    alone.setProcessEnvironment(environment);
+    alone.start(program(), {home.file(u"Documents/a.jpg"_s)});
+    // With the hand-over refused it goes on to start: its model makes the support folder.
+    const QString support = home.path() + u"/.local/share/Plumo"_s;
+    ASSERT_TRUE(waitFor(
+        [&] { return QFileInfo(support).isDir() || alone.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(alone.state(), QProcess::Running) << alone.readAllStandardError().toStdString();
+    alone.terminate();
+    ASSERT_TRUE(alone.waitForFinished(30000));
+}
