@@ -7,7 +7,8 @@ VERSION=0.1.0
 # libraries and Qt plugins they use. With appimagetool on the PATH it is a real AppImage
 # (squashfs image); without it (Debian does not package it) it is a self-extracting file with the
 # same AppDir, AppRun and APPIMAGE variable, so the update layer treats both alike.
-# cwebp and ffmpeg stay the machine's own tools.
+# cwebp and ffmpeg stay the machine's own tools. UPDATE_FEED=https://… builds in the address of the
+# update feed (without it the bundle leaves updates to the user's own setting).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +19,7 @@ appdir=$build/AppDir
 output=$build/Plumo-$version-$arch.AppImage
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUMO_BUILD_TESTS=OFF \
-  -DPLUMO_BUNDLE_VERSION="$version"
+  -DPLUMO_BUNDLE_VERSION="$version" -DVEY_UPDATE_FEED_URL="${UPDATE_FEED:-}"
 cmake --build "$build" -j "${JOBS:-4}" --target plumo plumo-cli
 
 rm -rf "$appdir"

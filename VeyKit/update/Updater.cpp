@@ -36,7 +36,8 @@ std::unique_ptr<UpdateController> Updater::makeController(const QProcessEnvironm
     config.appName = QCoreApplication::applicationName();
     config.appImage = QFileInfo(appImage).absoluteFilePath();
     config.currentVersion = QCoreApplication::applicationVersion();
-    const QString feed = defaults.value(feedKey()).toString().trimmed();
+    const QString feed =
+        defaults.value(feedKey(), QStringLiteral(VEY_UPDATE_FEED_URL)).toString().trimmed();
     if (!feed.isEmpty()) config.feed = QUrl(feed, QUrl::StrictMode);
     config.publicKey = builtInUpdateKey();
     return std::make_unique<UpdateController>(std::move(config), std::move(dialogs),

@@ -17,7 +17,8 @@ namespace vey {
 class Updater : public QObject {
     Q_OBJECT
 public:
-    // The defaults key of the feed's https address; absent by default.
+    // The defaults key of the feed's https address; absent by default (a release bundle may be
+    // built with a default, VEY_UPDATE_FEED_URL).
     static QString feedKey();  // "VeyUpdateFeedURL"
 
     static Updater& shared();
