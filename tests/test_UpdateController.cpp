@@ -150,9 +150,13 @@ TEST_F(UpdatePath, AGoodUpdateWaitsForTheQuitThenReplacesTheAppImageAndStartsIt)
     EXPECT_EQ(updates->pendingVersion(), QStringLiteral("2.4"));
     EXPECT_EQ(dialogs->informed.value(0),
               QStringLiteral("Plumo 2.4 est prêt : il s’installera quand tu quitteras Plumo."));
-    // Nothing runs before the quit.
+    // Nothing runs before the quit; asking again says so without downloading again.
     EXPECT_EQ(plumo::test::contents(appImage), oldProgram);
     EXPECT_TRUE(launched.isEmpty());
+    const int requests = server->requests();
+    check(*updates);
+    EXPECT_EQ(dialogs->informed.value(1), dialogs->informed.value(0));
+    EXPECT_EQ(server->requests(), requests);
 
     QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
     EXPECT_EQ(plumo::test::contents(appImage), newProgram);

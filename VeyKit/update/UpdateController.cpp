@@ -80,8 +80,21 @@ void UpdateController::failed(const QString& message) {
     Q_EMIT checkFinished();
 }
 
+QString UpdateController::readyText(const QString& version) const {
+    return QStringLiteral("%1 %2 est prêt : il s’installera quand tu quitteras %1.")
+        .arg(config_.appName, version);
+}
+
 void UpdateController::checkForUpdates() {
-    if (busy_) return;  // the check under way answers
+    if (busy_) {
+        dialogs_->inform(QStringLiteral("La recherche de mises à jour est déjà en cours."));
+        return;
+    }
+    if (pending_) {
+        dialogs_->inform(readyText(*pending_));
+        Q_EMIT checkFinished();
+        return;
+    }
     if (!config_.feed) {
         dialogs_->inform(QStringLiteral("Les mises à jour de %1 passent par le gestionnaire de "
                                         "paquets de ton système.")
@@ -193,8 +206,7 @@ void UpdateController::downloadFinished(QNetworkReply* reply, const UpdateFeed& 
         if (self && !self->installPending()) QCoreApplication::quit();
     };
     if (readyOnQuit_) readyOnQuit_(feed.version, installNow);
-    dialogs_->inform(QStringLiteral("%1 %2 est prêt : il s’installera quand tu quitteras %1.")
-                         .arg(config_.appName, feed.version));
+    dialogs_->inform(readyText(feed.version));
     Q_EMIT checkFinished();
 }
 

@@ -64,6 +64,7 @@ private:
     void downloadFinished(QNetworkReply* reply, const UpdateFeed& feed);
     void failed(const QString& message);
     QString partPath() const;
+    QString readyText(const QString& version) const;
     QNetworkReply* get(const QUrl& url);
 
     UpdateConfig config_;
