@@ -1,6 +1,7 @@
 #include "update/UpdateController.h"
 
 #include "support/HttpsServer.h"
+#include "support/ScriptedUpdateDialogs.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
@@ -50,17 +51,6 @@ QByteArray feedJson(const QString& version, const QUrl& url, const QByteArray& a
     };
     return QJsonDocument(feed).toJson();
 }
-
-struct ScriptedDialogs : vey::UpdateDialogs {
-    QStringList informed, failures, offers;
-    bool accept = true;
-    void inform(const QString& text) override { informed << text; }
-    void fail(const QString& text) override { failures << text; }
-    void offer(const QString& text, std::function<void(bool)> answer) override {
-        offers << text;
-        answer(accept);
-    }
-};
 
 class UpdatePath : public ::testing::Test {
 protected:
@@ -129,7 +119,8 @@ protected:
     TestCertificate certificate;
     std::unique_ptr<HttpsServer> server;
     KeyPair keys;
-    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::shared_ptr<plumo::test::ScriptedUpdateDialogs> dialogs =
+        std::make_shared<plumo::test::ScriptedUpdateDialogs>();
     QString appImage;
     const QByteArray oldProgram = "#!/bin/sh\necho 2.3\n";
     const QByteArray newProgram = QByteArray("#!/bin/sh\necho 2.4\n") + QByteArray(300'000, 'x');

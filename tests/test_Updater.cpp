@@ -1,6 +1,7 @@
 #include "update/AutoInstaller.h"
 #include "update/Updater.h"
 
+#include "support/ScriptedUpdateDialogs.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -9,13 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct ScriptedDialogs : vey::UpdateDialogs {
-    QStringList informed;
-    void inform(const QString& text) override { informed << text; }
-    void fail(const QString& text) override { informed << text; }
-    void offer(const QString&, std::function<void(bool)> answer) override { answer(false); }
-};
 
 class UpdaterSetUp : public ::testing::Test {
 protected:
@@ -30,7 +24,8 @@ protected:
     }
     plumo::test::Sandbox box;
     QSettings defaults;
-    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::shared_ptr<plumo::test::ScriptedUpdateDialogs> dialogs =
+        std::make_shared<plumo::test::ScriptedUpdateDialogs>();
 };
 
 TEST_F(UpdaterSetUp, AControllerOnlyWhenRunningFromAnAppImage) {
@@ -66,7 +61,7 @@ TEST_F(UpdaterSetUp, WithoutAFeedSettingTheCheckPointsAtThePackageManager) {
     defaults.setValue(vey::Updater::feedKey(), QStringLiteral("http://plumo.example/feed.json"));
     auto insecure = make(appImage);
     insecure->checkForUpdates();
-    EXPECT_EQ(dialogs->informed, QStringList{QStringLiteral(
+    EXPECT_EQ(dialogs->failures, QStringList{QStringLiteral(
                                      "L’adresse des mises à jour doit commencer par https:// : la "
                                      "vérification a été refusée.")});
 }
