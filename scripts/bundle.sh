@@ -22,10 +22,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUMO_BUILD_TESTS=O
   -DPLUMO_BUNDLE_VERSION="$version" -DVEY_UPDATE_FEED_URL="${UPDATE_FEED:-}"
 cmake --build "$build" -j "${JOBS:-4}" --target plumo plumo-cli
 
+# The programs, the desktop entry, the icons and the AppStream page, as a package installs them.
 rm -rf "$appdir"
-mkdir -p "$appdir/usr/bin" "$appdir/usr/lib" "$appdir/usr/plugins" \
-  "$appdir/usr/share/applications" "$appdir/usr/share/icons/hicolor/scalable/apps"
-cp "$build/Plumo/app/plumo" "$build/PlumoCLI/plumo-cli" "$appdir/usr/bin/"
+DESTDIR="$appdir" cmake --install "$build" --prefix /usr >/dev/null
+mkdir -p "$appdir/usr/lib" "$appdir/usr/plugins"
 
 # Qt's plugins: the platforms (X11, Wayland, offscreen), TLS for https, images, icon themes.
 qt_plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/$arch-linux-gnu/qt6/plugins)
@@ -51,19 +51,10 @@ Plugins = plugins
 Libraries = lib
 CONF
 
-cp packaging/plumo.desktop "$appdir/usr/share/applications/plumo.desktop" 2>/dev/null || cat > "$appdir/usr/share/applications/plumo.desktop" <<'DESKTOP'
-[Desktop Entry]
-Type=Application
-Name=Plumo
-Comment=Convertisseur de photos, de vidéos et de sons
-Exec=plumo %U
-Icon=plumo
-Categories=AudioVideo;Graphics;
-MimeType=image/*;video/*;audio/*;x-scheme-handler/plumo;
-DESKTOP
-cp "$appdir/usr/share/applications/plumo.desktop" "$appdir/plumo.desktop"
-cp assets/AppIcon.svg "$appdir/usr/share/icons/hicolor/scalable/apps/plumo.svg"
-cp assets/AppIcon.svg "$appdir/plumo.svg"
+# An AppImage shows its desktop entry and icon from the top of the AppDir.
+cp "$appdir/usr/share/applications/app.plumo.Plumo.desktop" "$appdir/"
+cp assets/hicolor/256x256/apps/app.plumo.Plumo.png "$appdir/app.plumo.Plumo.png"
+ln -sf app.plumo.Plumo.png "$appdir/.DirIcon"
 
 cat > "$appdir/AppRun" <<'APPRUN'
 #!/bin/sh

@@ -17,7 +17,7 @@ AutoInstaller::AutoInstaller(QObject* parent)
 AutoInstaller::~AutoInstaller() = default;
 
 AutoInstaller& AutoInstaller::shared() {
-    static AutoInstaller* instance = new AutoInstaller(qApp);
+    static AutoInstaller* instance = new AutoInstaller(QCoreApplication::instance());
     return *instance;
 }
 

@@ -52,7 +52,7 @@ Updater& Updater::shared() {
         QSettings defaults;
         return new Updater(makeController(QProcessEnvironment::systemEnvironment(), defaults,
                                           std::make_shared<MessageBoxUpdateDialogs>()),
-                           qApp);
+                           QCoreApplication::instance());
     }();
     return *instance;
 }
