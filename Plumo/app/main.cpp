@@ -15,6 +15,7 @@
 #include "AppIdentity.h"
 #include "Appearance.h"
 #include "WindowSnapshot.h"
+#include "update/UpdateInstall.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
+    // Started by an update: the program it replaces must be gone before we look for an instance.
+    vey::waitForPredecessor();
     const QStringList uris =
         InstanceBus::urisFromArguments(arguments.operands, QDir::currentPath());
     if (arguments.snapshot) {
@@ -102,7 +105,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::name());
     QApplication::setOrganizationName(AppInfo::name());
+#ifdef PLUMO_BUNDLE_VERSION
+    QApplication::setApplicationVersion(QStringLiteral(PLUMO_BUNDLE_VERSION));
+#else
     QApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
+#endif
     QApplication::setDesktopFileName(AppInfo::bundleID());
     QApplication::setWindowIcon(
         QIcon::fromTheme(AppInfo::bundleID(), QIcon(QStringLiteral(":/AppIcon.svg"))));

@@ -1,0 +1,230 @@
+#include "update/UpdateController.h"
+
+#include "update/UpdateVerifier.h"
+#include "whatsnew/WhatsNew.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+
+namespace vey {
+
+namespace {
+
+constexpr qint64 maxFeedBytes = 64 * 1024;
+
+QString networkFailure(const QNetworkReply* reply) {
+    switch (reply->error()) {
+        case QNetworkReply::SslHandshakeFailedError:
+            return QStringLiteral("le certificat du serveur n’est pas valable");
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TimeoutError:
+        case QNetworkReply::OperationCanceledError:
+            return QStringLiteral("le serveur ne répond pas");
+        case QNetworkReply::RemoteHostClosedError:
+            return QStringLiteral("le serveur a coupé la connexion");
+        case QNetworkReply::InsecureRedirectError:
+            return QStringLiteral("le serveur renvoie vers une adresse qui n’est pas en https");
+        case QNetworkReply::ContentNotFoundError:
+            return QStringLiteral("le fichier demandé n’existe pas sur le serveur");
+        default:
+            return reply->errorString();
+    }
+}
+
+}  // namespace
+
+UpdateController::UpdateController(UpdateConfig config, std::shared_ptr<UpdateDialogs> dialogs,
+                                   ReadyOnQuit readyOnQuit, QObject* parent)
+    : QObject(parent),
+      config_(std::move(config)),
+      dialogs_(std::move(dialogs)),
+      readyOnQuit_(std::move(readyOnQuit)),
+      network_(new QNetworkAccessManager(this)) {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (pending_) installPending();
+        });
+    }
+}
+
+UpdateController::~UpdateController() = default;
+
+std::optional<QString> UpdateController::pendingVersion() const { return pending_; }
+
+QString UpdateController::partPath() const {
+    const QFileInfo target(config_.appImage);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+           QStringLiteral(".update");
+}
+
+QNetworkReply* UpdateController::get(const QUrl& url) {
+    QNetworkRequest request(url);
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    if (!config_.extraAuthorities.isEmpty()) {
+        ssl.setCaCertificates(ssl.caCertificates() + config_.extraAuthorities);
+    }
+    request.setSslConfiguration(ssl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(60'000);
+    return network_->get(request);
+}
+
+void UpdateController::failed(const QString& message) {
+    dialogs_->fail(message);
+    Q_EMIT checkFinished();
+}
+
+QString UpdateController::readyText(const QString& version) const {
+    return QStringLiteral("%1 %2 est prêt : il s’installera quand tu quitteras %1.")
+        .arg(config_.appName, version);
+}
+
+void UpdateController::checkForUpdates() {
+    if (busy_) {
+        dialogs_->inform(QStringLiteral("La recherche de mises à jour est déjà en cours."));
+        return;
+    }
+    if (pending_) {
+        dialogs_->inform(readyText(*pending_));
+        Q_EMIT checkFinished();
+        return;
+    }
+    if (!config_.feed) {
+        dialogs_->inform(QStringLiteral("Les mises à jour de %1 passent par le gestionnaire de "
+                                        "paquets de ton système.")
+                             .arg(config_.appName));
+        Q_EMIT checkFinished();
+        return;
+    }
+    if (!isSecureUpdateUrl(*config_.feed)) {
+        failed(
+            QStringLiteral("L’adresse des mises à jour doit commencer par https:// : la "
+                           "vérification a été refusée."));
+        return;
+    }
+    QNetworkReply* reply = get(*config_.feed);
+    busy_ = reply;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maxFeedBytes) reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { feedArrived(reply); });
+}
+
+void UpdateController::feedArrived(QNetworkReply* reply) {
+    reply->deleteLater();
+    busy_ = nullptr;
+    if (reply->error() != QNetworkReply::NoError) {
+        failed(QStringLiteral("Impossible de vérifier les mises à jour : ") +
+               networkFailure(reply) + QLatin1Char('.'));
+        return;
+    }
+    std::variant<UpdateFeed, UpdateError> parsed = UpdateFeed::parse(reply->readAll());
+    if (const auto* error = std::get_if<UpdateError>(&parsed)) {
+        failed(error->message);
+        return;
+    }
+    const UpdateFeed feed = std::get<UpdateFeed>(parsed);
+    if (!WhatsNew::isNewer(feed.version, config_.currentVersion)) {
+        dialogs_->inform(QStringLiteral("Tu as la dernière version de %1 (%2).")
+                             .arg(config_.appName, config_.currentVersion));
+        Q_EMIT checkFinished();
+        return;
+    }
+    const QString text = QStringLiteral(
+                             "%1 %2 est disponible (tu as la version %3). Le "
+                             "télécharger maintenant ?")
+                             .arg(config_.appName, feed.version, config_.currentVersion);
+    dialogs_->offer(text, [self = QPointer(this), feed](bool yes) {
+        if (!self) return;
+        if (yes) {
+            self->download(feed);
+        } else {
+            Q_EMIT self->checkFinished();
+        }
+    });
+}
+
+void UpdateController::download(const UpdateFeed& feed) {
+    part_ = std::make_unique<QFile>(partPath());
+    if (!part_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        failed(QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 » : %2")
+                   .arg(QFileInfo(config_.appImage).absolutePath(), part_->errorString()));
+        part_.reset();
+        return;
+    }
+    QNetworkReply* reply = get(feed.url);
+    busy_ = reply;
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply, size = feed.size] {
+        const QByteArray bytes = reply->readAll();
+        // More than announced is refused at once rather than written to the end.
+        if (part_->size() + bytes.size() > size || part_->write(bytes) != bytes.size()) {
+            reply->setProperty("refused", true);
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, feed] { downloadFinished(reply, feed); });
+}
+
+void UpdateController::downloadFinished(QNetworkReply* reply, const UpdateFeed& feed) {
+    reply->deleteLater();
+    busy_ = nullptr;
+    if (!reply->property("refused").toBool() && reply->error() == QNetworkReply::NoError) {
+        const QByteArray rest = reply->readAll();
+        if (part_->size() + rest.size() <= feed.size) part_->write(rest);
+    }
+    const bool flushed = part_->flush();
+    part_->close();
+    const QString path = part_->fileName();
+    part_.reset();
+    std::optional<UpdateError> refusal;
+    if (reply->property("refused").toBool()) {
+        refusal = UpdateError{QStringLiteral(
+            "La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.")};
+    } else if (reply->error() != QNetworkReply::NoError) {
+        refusal = UpdateError{QStringLiteral("Le téléchargement de la mise à jour a échoué : ") +
+                              networkFailure(reply) + QLatin1Char('.')};
+    } else if (!flushed) {
+        refusal = UpdateError{QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 ».")
+                                  .arg(QFileInfo(config_.appImage).absolutePath())};
+    } else {
+        refusal = verifyDownload(path, feed, config_.publicKey);
+    }
+    if (refusal) {
+        QFile::remove(path);
+        failed(refusal->message);
+        return;
+    }
+    pending_ = feed.version;
+    const auto installNow = [self = QPointer(this)] {
+        if (self && !self->installPending()) QCoreApplication::quit();
+    };
+    if (readyOnQuit_) readyOnQuit_(feed.version, installNow);
+    dialogs_->inform(readyText(feed.version));
+    Q_EMIT checkFinished();
+}
+
+std::optional<UpdateError> UpdateController::installPending() {
+    if (!pending_) return std::nullopt;
+    if (std::optional<UpdateError> error = replaceFile(partPath(), config_.appImage)) {
+        dialogs_->fail(error->message);
+        return error;
+    }
+    pending_.reset();
+    if (!config_.launch(config_.appImage)) {
+        UpdateError error{QStringLiteral("La mise à jour est installée, mais « %1 » n’a pas pu "
+                                         "être relancé.")
+                              .arg(config_.appImage)};
+        dialogs_->fail(error.message);
+        return error;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vey
