@@ -6,3 +6,4 @@ build=${1:-build}
 "$here/images.sh" "$build"
 "$here/media.sh" "$build"
 "$here/batch.sh" "$build"
+"$here/app.sh" "$build"
