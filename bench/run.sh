@@ -6,4 +6,8 @@ build=${1:-build}
 "$here/images.sh" "$build"
 "$here/media.sh" "$build"
 "$here/batch.sh" "$build"
+<<<<<<< HEAD
 "$here/app.sh" "$build"
+=======
+"$here/model.sh" "$build"
+>>>>>>> model

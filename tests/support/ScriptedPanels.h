@@ -19,17 +19,20 @@ public:
 
     std::optional<QStringList> open(const OpenPanelRequest& request) override {
         opened.push_back(request);
-        if (openAnswers.empty()) return std::nullopt;
-        std::optional<QStringList> answer = openAnswers.front();
-        openAnswers.pop_front();
-        return answer;
+        return next(openAnswers);
     }
 
     std::optional<QString> save(const SavePanelRequest& request) override {
         saved.push_back(request);
-        if (saveAnswers.empty()) return std::nullopt;
-        std::optional<QString> answer = saveAnswers.front();
-        saveAnswers.pop_front();
+        return next(saveAnswers);
+    }
+
+private:
+    template <class T>
+    static std::optional<T> next(std::deque<std::optional<T>>& answers) {
+        if (answers.empty()) return std::nullopt;
+        std::optional<T> answer = std::move(answers.front());
+        answers.pop_front();
         return answer;
     }
 };
