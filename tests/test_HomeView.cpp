@@ -72,9 +72,18 @@ TEST(HomeView, TheFormatsLineFollowsFFmpeg) {
                              "MOV, M4V, MKV, WebM, AVI · Sons : M4A, WAV, AIFF, FLAC, MP3"));
     test::ModelBox m(true, false);
     HomeView home(*m.model);
+    home.resize(1200, 800);
+    home.show();
     EXPECT_EQ(home.dropZone()->formatsLabel()->text(), formatsLine(false));
     m.model->setFfmpeg(QStringLiteral("/usr/bin/ffmpeg"));
-    EXPECT_EQ(home.dropZone()->formatsLabel()->text(), formatsLine(true));
+    EXPECT_EQ(home.dropZone()->formatsLabel()->accessibleName(), formatsLine(true));
+    // Narrow, the line breaks between its groups only.
+    home.resize(500, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(home.dropZone()->formatsLabel()->text().split(QChar(u'\n')),
+              (QStringList{QStringLiteral("Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF"),
+                           QStringLiteral("Vidéos : MP4, MOV, M4V, MKV, WebM, AVI"),
+                           QStringLiteral("Sons : M4A, WAV, AIFF, FLAC, MP3")}));
     EXPECT_EQ(home.dropZone()->accessibleName(), QStringLiteral("Zone de dépôt des fichiers"));
     EXPECT_GE(home.dropZone()->minimumHeight(), 170);
 }

@@ -1,11 +1,13 @@
 #include "Appearance.h"
 #include "HomeView.h"
 #include "MessageBanner.h"
+#include "QueueListModel.h"
 #include "QueuePanel.h"
 #include "RootView.h"
 #include "SegmentedPicker.h"
 #include "SettingsPanel.h"
 
+#include "support/ImageFixtures.h"
 #include "support/WidgetTesting.h"
 
 #include <QAbstractButton>
@@ -84,6 +86,51 @@ TEST(RootView, TheBannerShowsTheMessageAndAClickRemovesIt) {
     EXPECT_EQ(m.model->message(), std::nullopt);
 }
 
+TEST(RootView, TabGoesDownTheScreenAndEveryStopHasAName) {
+    test::ModelBox m(false, false);
+    RootView view(*m.model);
+    view.resize(1000, 820);
+    view.show();
+    m.model->add(QStringList{m.file(QStringLiteral("photo.jpg"))});
+    m.model->setMessage(Tools::noWebP());
+    QApplication::processEvents();
+    QStringList names;
+    int lastY = -1;
+    bool inDetail = false;
+    QWidget* start = sidebarOf(view);
+    ASSERT_NE(start, nullptr);
+    QWidget* w = start;
+    do {
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            view.isAncestorOf(w)) {
+            QString name = w->accessibleName();
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && name.isEmpty()) name = b->text();
+            EXPECT_FALSE(name.isEmpty()) << w->metaObject()->className();
+            names << name;
+            // The sidebar first, then the detail column from top to bottom (a row's stops may
+            // differ by a pixel or two).
+            const QPoint at = w->mapTo(&view, QPoint(0, 0));
+            const bool detail = at.x() >= 180;
+            EXPECT_TRUE(detail || !inDetail) << name.toStdString();
+            if (detail && !inDetail) lastY = -1;
+            inDetail = inDetail || detail;
+            EXPECT_GE(at.y(), lastY - 4) << name.toStdString();
+            lastY = at.y();
+        }
+        w = w->nextInFocusChain();
+    } while (w != start && names.size() < 200);
+    const auto at = [&names](const QString& n) { return names.indexOf(n); };
+    EXPECT_LT(at(QStringLiteral("Ajouter des fichiers…")), at(QStringLiteral("Préréglage")));
+    EXPECT_LT(at(QStringLiteral("Préréglage")), at(QStringLiteral("Images")));
+    EXPECT_LT(at(QStringLiteral("Images")), at(QStringLiteral("AVIF")));
+    EXPECT_LT(at(QStringLiteral("AVIF")), at(QStringLiteral("Qualité")));
+    EXPECT_LT(at(QStringLiteral("Qualité")),
+              at(QStringLiteral("Infos de la photo (EXIF, IPTC, XMP)")));
+    EXPECT_LT(at(QStringLiteral("Choisir un dossier…")), at(QStringLiteral("Fichiers")));
+    EXPECT_LT(at(QStringLiteral("Fichiers")), at(QStringLiteral("Convertir")));
+    EXPECT_GE(at(QStringLiteral("Ajouter des fichiers…")), 0);
+}
+
 // The window in the states people see most, light and dark. With PLUMO_SNAPSHOT_DIR set, the
 // pictures are kept there.
 TEST(RootView, SnapshotsOfTheConversionScreen) {
@@ -113,6 +160,15 @@ TEST(RootView, SnapshotsOfTheConversionScreen) {
         ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
         EXPECT_TRUE(view.home()->summary()->isVisible());
         keepSnapshot(view, QStringLiteral("batch-failed") + look);
+
+        // The photo info of a camera's photo, as its row's button opens it.
+        const QString camera = test::cameraPhoto(m.box.path(QStringLiteral("appareil.jpg")));
+        m.model->add(QStringList{camera});
+        QueuePanel* queue = view.home()->queuePanel();
+        queue->showInfo(queue->rows()->index(queue->rows()->rowCount() - 1));
+        ASSERT_NE(queue->infoPopover(), nullptr);
+        keepSnapshot(*queue->infoPopover(), QStringLiteral("photo-info") + look);
+        queue->infoPopover()->close();
 
         view.home()->verticalScrollBar()->setValue(0);
         for (const MediaKind kind : {MediaKind::image, MediaKind::video, MediaKind::audio}) {

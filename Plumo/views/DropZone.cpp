@@ -40,7 +40,7 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(10, 16, 10, 16);
     column->setSpacing(6);
     column->addStretch(1);
     icon_->setAlignment(Qt::AlignCenter);
@@ -65,7 +65,29 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
     drawIcon();
 }
 
-void DropZone::setFFmpeg(bool ffmpeg) { formats_->setText(formatsLine(ffmpeg)); }
+void DropZone::setFFmpeg(bool ffmpeg) {
+    line_ = formatsLine(ffmpeg);
+    formats_->setAccessibleName(line_);
+    fitFormats();
+}
+
+void DropZone::fitFormats() {
+    // Too long for one line, it breaks between its groups rather than anywhere.
+    const int room = contentsRect().width() - 20;
+    if (QFontMetrics(formats_->font()).horizontalAdvance(line_) <= room) {
+        formats_->setText(line_);
+    } else {
+        QString lines = line_;
+        lines.replace(QStringLiteral(" · Vidéos"), QStringLiteral("\nVidéos"));
+        lines.replace(QStringLiteral(" · Sons"), QStringLiteral("\nSons"));
+        formats_->setText(lines);
+    }
+}
+
+void DropZone::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    fitFormats();
+}
 
 void DropZone::drawIcon() {
     const QIcon icon = Icons::icon(Icons::Symbol::photoOnRectangle, Icons::secondary(*this),

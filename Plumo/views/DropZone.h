@@ -25,6 +25,7 @@ public:
 
     void setFFmpeg(bool ffmpeg);
     bool targeted() const { return targeted_; }
+    // The formats line; its accessible name is the line whole, its text may break between groups.
     QLabel* formatsLabel() const { return formats_; }
     QPushButton* addButton() const { return add_; }
 
@@ -41,13 +42,16 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setTargeted(bool targeted);
     void drawIcon();
+    void fitFormats();
 
     QColor accent_;
     bool targeted_ = false;
+    QString line_;
     QLabel* icon_;
     QLabel* formats_;
     QPushButton* add_;

@@ -19,6 +19,7 @@ namespace plumo {
 HomeView::HomeView(Model& model, QWidget* parent) : QScrollArea(parent), model_(model) {
     const QColor accent = vey::AppIdentity::plumo().accent;
     setFrameShape(QFrame::NoFrame);
+    setAccessibleName(QStringLiteral("Écran de conversion"));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The backdrop's texture shows through.
