@@ -1,5 +1,6 @@
 #include "HomeView.h"
 
+#include "DesktopMotion.h"
 #include "DropZone.h"
 #include "Fonts.h"
 #include "Greeting.h"
@@ -40,6 +41,7 @@ HomeView::HomeView(Model& model, QWidget* parent) : QScrollArea(parent), model_(
     outer->addStretch(0);
 
     greeting_ = new Greeting(hello(sharedUserName()), content);
+    DesktopMotion::ask(greeting_, [g = greeting_](bool reduce) { g->setReduceMotion(reduce); });
     summary_ = new QLabel(content);
     summary_->setFont(Fonts::title3(font()));
     summary_->setWordWrap(true);
