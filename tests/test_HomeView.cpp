@@ -6,6 +6,7 @@
 #include "support/WidgetTesting.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -97,6 +98,25 @@ TEST(HomeView, AddFilesAsksTheModelsPanel) {
     ASSERT_EQ(m.panels.opened.size(), 1u);
     EXPECT_EQ(m.panels.opened.front().prompt, QStringLiteral("Ajouter"));
     EXPECT_EQ(m.model->queue().size(), 1u);
+}
+
+TEST(HomeView, AddAFolderAsksForOneAndAddsItsMedia) {
+    test::ModelBox m;
+    HomeView home(*m.model);
+    QDir().mkpath(m.box.path(QStringLiteral("Album/Hiver")));
+    m.box.write(QStringLiteral("Album/Hiver/neige.jpg"), "x");
+    m.box.write(QStringLiteral("Album/son.m4a"), "x");
+    m.panels.openAnswers.push_back(QStringList{m.box.path(QStringLiteral("Album"))});
+    home.dropZone()->addFolderButton()->click();
+    ASSERT_EQ(m.panels.opened.size(), 1u);
+    EXPECT_TRUE(m.panels.opened.front().directories);
+    EXPECT_FALSE(m.panels.opened.front().files);
+    ASSERT_EQ(m.model->queue().size(), 2u);
+    EXPECT_TRUE(m.model->queue()[0].url.endsWith(QStringLiteral("/Album/Hiver/neige.jpg")));
+    EXPECT_TRUE(m.model->queue()[1].url.endsWith(QStringLiteral("/Album/son.m4a")));
+    // Cancelled, nothing happens.
+    home.dropZone()->addFolderButton()->click();
+    EXPECT_EQ(m.model->queue().size(), 2u);
 }
 
 TEST(HomeView, AFailedBatchTurnsTheHeaderToItsSummary) {

@@ -4,6 +4,7 @@
 #include "Icons.h"
 
 #include <QDragEnterEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -33,7 +34,8 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
       accent_(accent),
       icon_(new QLabel(this)),
       formats_(new QLabel(this)),
-      add_(new QPushButton(QStringLiteral("Ajouter des fichiers…"), this)) {
+      add_(new QPushButton(QStringLiteral("Ajouter des fichiers…"), this)),
+      addFolder_(new QPushButton(QStringLiteral("Ajouter un dossier…"), this)) {
     setAcceptDrops(true);
     setMinimumHeight(170);
     setAccessibleName(QStringLiteral("Zone de dépôt des fichiers"));
@@ -58,9 +60,15 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
     formats_->setWordWrap(true);
     column->addWidget(formats_);
     column->addSpacing(4);
-    column->addWidget(add_, 0, Qt::AlignHCenter);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(add_);
+    buttons->addWidget(addFolder_);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
     column->addStretch(1);
     connect(add_, &QPushButton::clicked, this, &DropZone::addRequested);
+    connect(addFolder_, &QPushButton::clicked, this, &DropZone::addFolderRequested);
     setFFmpeg(false);
     drawIcon();
 }

@@ -28,12 +28,15 @@ public:
     // The formats line; its accessible name is the line whole, its text may break between groups.
     QLabel* formatsLabel() const { return formats_; }
     QPushButton* addButton() const { return add_; }
+    QPushButton* addFolderButton() const { return addFolder_; }
 
 Q_SIGNALS:
     // Files (and folders) dropped, as absolute local paths.
     void dropped(const QStringList& paths);
     // "Ajouter des fichiers…" was pressed.
     void addRequested();
+    // "Ajouter un dossier…" was pressed.
+    void addFolderRequested();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -55,6 +58,7 @@ private:
     QLabel* icon_;
     QLabel* formats_;
     QPushButton* add_;
+    QPushButton* addFolder_;
 };
 
 }  // namespace plumo

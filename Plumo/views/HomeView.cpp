@@ -65,6 +65,7 @@ HomeView::HomeView(Model& model, QWidget* parent) : QScrollArea(parent), model_(
     connect(drop_, &DropZone::dropped, this,
             [this](const QStringList& paths) { addWithFolders(model_, paths); });
     connect(drop_, &DropZone::addRequested, this, [this] { model_.addWithPanel(); });
+    connect(drop_, &DropZone::addFolderRequested, this, [this] { addFolderWithPanel(model_); });
     const auto followTools = [this] { drop_->setFFmpeg(model_.ffmpeg().has_value()); };
     connect(&model_, &Model::ffmpegChanged, this, followTools);
     followTools();
