@@ -11,6 +11,7 @@
 #include "QueueListModel.h"
 #include "QueuePanel.h"
 #include "RootView.h"
+#include "StallMeter.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -30,29 +31,6 @@
 using namespace plumo;
 
 namespace {
-
-// The worst lateness of a 5 ms timer on this thread while it lives.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            if (last_ >= 0) worst_ = std::max(worst_, now - last_ - 5'000'000);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    double worstMilliseconds() const { return double(worst_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = -1;
-    qint64 worst_ = 0;
-};
 
 struct Window {
     QTemporaryDir support;
