@@ -1,8 +1,14 @@
 #include "Commands.h"
 
+#include "batch/Workers.h"
+
 #include <QCoreApplication>
 
 #include <vips/vips.h>
+
+#include <vips/vector.h>
+
+#include <cstring>
 
 namespace {
 
@@ -16,12 +22,17 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The hidden worker command (batch/Workers.h), before anything else: no Qt application, no
+    // thread yet.
+    if (argc == 2 && std::strcmp(argv[1], "worker") == 0) return plumo::Workers::serve();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     if (VIPS_INIT(argv[0]) != 0) {
         plumo::cli::err(QStringLiteral("libvips ne démarre pas."));
         return 1;
     }
+    // liborc's vector code crashes when several pipelines build and free programs at once.
+    vips_vector_set_enabled(FALSE);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         plumo::cli::out(QString::fromUtf8(kUsage).trimmed());

@@ -548,6 +548,7 @@ TEST_F(ModelTest, ClearHistoryEmptiesBothListsAndTheStore) {
     ASSERT_TRUE(finishes(*model));
     ASSERT_EQ(HistoryStore(model->historyStore().file()).load().size(), 1u);
     model->clearHistory();
+    model->flushStores();
     EXPECT_TRUE(model->history().empty());
     EXPECT_TRUE(model->lastBatch().empty());
     EXPECT_TRUE(HistoryStore(model->historyStore().file()).load().empty());
@@ -580,8 +581,11 @@ TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
     model->add(sources);
     bool stoppingSeen = false;
     int underWayAtEnd = -1;
+    bool stopped = false;
     QObject::connect(model.get(), &Model::lastBatchChanged, model.get(), [&] {
-        if (model->lastBatch().size() == 1) model->stop();
+        if (model->lastBatch().size() != 1 || stopped) return;
+        stopped = true;
+        model->stop();
     });
     QObject::connect(model.get(), &Model::stoppingChanged, model.get(),
                      [&] { stoppingSeen = stoppingSeen || model->stopping(); });
@@ -652,6 +656,8 @@ TEST_F(ModelTest, ProgressOnlyGrowsAndEndsAtOne) {
         EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
         EXPECT_GT(fractions.front(), 0.0);
         EXPECT_EQ(fractions.back(), 1.0);
+        // Videos and sounds report as they go, images at the end only.
+        EXPECT_EQ(fractions.size() > 1, !item.url.endsWith(u".png"_s)) << item.url.toStdString();
         EXPECT_EQ(model->progress(item.id), std::nullopt);  // only while working
     }
 }
@@ -682,4 +688,56 @@ TEST_F(ModelTest, EndingTheModelDuringABatchKeepsEveryFinishedResult) {
     outputs.sort();
     recorded.sort();
     EXPECT_EQ(outputs, recorded);
+}
+
+namespace {
+
+// The processes this one has started and that still run.
+QStringList childProcesses() {
+    QStringList children;
+    for (const QString& task :
+         QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(u"/proc/self/task/%1/children"_s.arg(task));
+        if (file.open(QIODevice::ReadOnly)) {
+            children << QString::fromLatin1(file.readAll()).split(u' ', Qt::SkipEmptyParts);
+        }
+    }
+    return children;
+}
+
+}  // namespace
+
+TEST_F(ModelTest, StopCancelsAVideoUnderWayAndLeavesNothingOfIt) {
+    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    const auto model = make();
+    const QString media = box.path(u"media"_s);
+    QDir().mkpath(media);
+    const QString clip = test::makeClip(box, u"media/long.mov"_s, u"640x360"_s, 20.0);
+    model->add(QStringList{clip, photo(box, u"media/a.png"_s), photo(box, u"media/b.png"_s)});
+    const QUuid clipID = model->queue().front().id;
+    bool stopped = false;
+    QStringList childrenAtEnd{u"not seen"_s};
+    QObject::connect(model.get(), &Model::progressChanged, model.get(),
+                     [&](const QUuid& id, double fraction) {
+                         if (id != clipID || fraction >= 1.0 || stopped) return;
+                         stopped = true;
+                         model->stop();
+                     });
+    QObject::connect(model.get(), &Model::runningChanged, model.get(), [&] {
+        if (!model->running()) childrenAtEnd = childProcesses();
+    });
+    model->start();
+    ASSERT_TRUE(finishes(*model));
+    ASSERT_TRUE(stopped) << "the video reported no progress before it ended";
+    // Every worker had returned when the batch said it was over.
+    EXPECT_EQ(childrenAtEnd, QStringList());
+    EXPECT_TRUE(box.leftovers().isEmpty());
+    EXPECT_EQ(model->queue().front().state, State::waiting());
+    EXPECT_EQ(model->progress(clipID), std::nullopt);
+    for (const HistoryEntry& entry : model->history()) EXPECT_NE(entry.source, clip);
+    // Only the sources, and what the photos that finished wrote.
+    for (const QString& name : QDir(media).entryList(QDir::Files)) {
+        EXPECT_TRUE(name == u"long.mov"_s || name.startsWith(u"a."_s) || name.startsWith(u"b."_s))
+            << name.toStdString();
+    }
 }

@@ -96,7 +96,19 @@ WorkFolder::~WorkFolder() {
     if (!path_.isEmpty()) QDir(path_).removeRecursively();
 }
 
+namespace {
+
+CommitHook& commitHook() {
+    static CommitHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void setCommitHook(CommitHook hook) { commitHook() = std::move(hook); }
+
 Outcome commitFile(const QString& finished, const QString& destination, bool replace) {
+    if (const CommitHook& hook = commitHook()) return hook(finished, destination, replace);
     const QByteArray from = native(finished);
     const QByteArray to = native(destination);
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -34,5 +35,12 @@ private:
 // is never touched and the result is `exists`. Works across file systems: the file is first
 // copied next to the destination, flushed, then renamed or linked into place.
 Outcome commitFile(const QString& finished, const QString& destination, bool replace);
+
+// What `commitFile` does instead in this process, when set: a worker process hands its finished
+// files to its parent, which puts them in place (see batch/Workers.h). Set once, before any
+// conversion starts.
+using CommitHook =
+    std::function<Outcome(const QString& finished, const QString& destination, bool replace)>;
+void setCommitHook(CommitHook hook);
 
 }  // namespace plumo

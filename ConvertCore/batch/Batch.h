@@ -19,6 +19,10 @@
 
 namespace plumo {
 
+namespace Workers {
+struct Settings;
+}
+
 // The answer, for the whole batch, about output names that already exist.
 enum class ConflictChoice { replace, keepBoth, skip };
 
@@ -56,7 +60,14 @@ std::vector<PlannedItem> plan(const QStringList& sources, OutputFormat format,
 // Converts one planned item (which has an output) with the converter of its kind.
 using ItemConverter = std::function<Outcome(
     const PlannedItem& item, const ConversionSettings& settings, const Tools::Paths& tools)>;
+// The default converter: in a worker process whenever one can be started (batch/Workers.h), so
+// that a crash or a hang costs this item only; in this process otherwise. Within `run`, it uses
+// the batch's workers, reports progress and obeys the batch's stop flag, also when an injected
+// converter calls it.
 Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
+                    const Tools::Paths& tools);
+// Converts one planned item in this process, with the converter of its kind.
+Outcome convertHere(const PlannedItem& item, const ConversionSettings& settings,
                     const Tools::Paths& tools);
 
 // Asked, from any thread, to stop a batch: conversions under way are cancelled (their work
@@ -97,6 +108,8 @@ struct Environment {
     // An item that was not converted because the batch was stopped, on the caller's thread. Each
     // item gets exactly one `onEach` or one `onStopped`.
     std::function<void(qsizetype index)> onStopped;
+    // How `convertItem` runs its worker processes (limits, program); none: the defaults.
+    const Workers::Settings* workers = nullptr;
 };
 
 // How many files a batch converts at once: 4, 2 when it holds a video, never more than the

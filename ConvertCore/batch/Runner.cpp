@@ -1,5 +1,7 @@
 #include "batch/Batch.h"
 
+#include "base/Progress.h"
+#include "batch/Workers.h"
 #include "image/Converter.h"
 #include "media/MediaConverter.h"
 #include "media/MediaKind.h"
@@ -7,12 +9,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <variant>
 
 namespace plumo::Batch {
 
@@ -51,7 +55,7 @@ void StopFlag::forget(int id) {
     std::erase_if(cancels_, [id](const auto& entry) { return entry.first == id; });
 }
 
-Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
+Outcome convertHere(const PlannedItem& item, const ConversionSettings& settings,
                     const Tools::Paths& tools) {
     if (!item.output) return ConvertError::encode();
     switch (MediaKinds::of(item.source).value_or(MediaKind::image)) {
@@ -66,6 +70,78 @@ Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
     }
     return Converter::convert(item.source, settings.image, *item.output, item.replaces,
                               tools.cwebp);
+}
+
+namespace {
+
+// What the items of one `run` share: their workers, started on first need.
+class Shared {
+public:
+    Shared(const std::vector<PlannedItem>& plan, const Environment& environment)
+        : environment_(environment) {
+        if (environment.workers) settings_ = *environment.workers;
+        for (const PlannedItem& item : plan)
+            if (item.output) readable_ << item.source;
+    }
+
+    StopFlag* stop() const { return environment_.stop; }
+
+    // The pool, or none when conversions stay in this process.
+    Workers::Pool* pool() {
+        std::lock_guard lock(mutex_);
+        if (!tried_) {
+            tried_ = true;
+            if (const auto program = Workers::program(settings_))
+                pool_ = std::make_unique<Workers::Pool>(*program, settings_, readable_);
+        }
+        return pool_.get();
+    }
+
+private:
+    const Environment& environment_;
+    Workers::Settings settings_;
+    QStringList readable_;
+    std::mutex mutex_;
+    bool tried_ = false;
+    std::unique_ptr<Workers::Pool> pool_;
+};
+
+// The item a thread of `run` converts.
+struct Current {
+    Shared* shared = nullptr;
+    bool stopped = false;
+};
+
+thread_local Current* current = nullptr;
+
+Outcome stoppedOutcome() {
+    return ConvertError::system(QStringLiteral("La conversion a été arrêtée."));
+}
+
+}  // namespace
+
+Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
+                    const Tools::Paths& tools) {
+    if (!item.output) return ConvertError::encode();
+    Current* here = current;
+    if (here && here->shared) {
+        if (Workers::Pool* pool = here->shared->pool()) {
+            Workers::Result result = pool->convert(item, settings, tools, here->shared->stop());
+            if (result.stopped) {
+                here->stopped = true;
+                return stoppedOutcome();
+            }
+            if (!result.unavailable) return result.outcome;
+        }
+        return convertHere(item, settings, tools);
+    }
+    // Outside a batch: a worker for this item alone.
+    if (const auto program = Workers::program()) {
+        Workers::Pool pool(*program, Workers::Settings(), {item.source});
+        Workers::Result result = pool.convert(item, settings, tools, nullptr);
+        if (!result.unavailable) return result.outcome;
+    }
+    return convertHere(item, settings, tools);
 }
 
 int width(const std::vector<PlannedItem>& plan, int processors) {
@@ -109,27 +185,58 @@ HistoryEntry convertOne(const PlannedItem& item, const ConversionSettings& setti
 
 namespace {
 
-// Results of finished items, in the order they finished.
+// What the threads of a batch tell its caller's thread, in the order they told it.
+struct Told {
+    qsizetype index = 0;
+    // A result, or a fraction done.
+    std::optional<HistoryEntry> entry;
+    double fraction = 0;
+    bool stopped = false;
+};
+
 struct Mailbox {
     std::mutex mutex;
     std::condition_variable ready;
-    std::deque<std::pair<qsizetype, HistoryEntry>> finished;
+    std::deque<Told> told;
 
-    void post(qsizetype index, HistoryEntry entry) {
+    void post(Told message) {
         {
             std::lock_guard lock(mutex);
-            finished.emplace_back(index, std::move(entry));
+            told.push_back(std::move(message));
         }
         ready.notify_one();
     }
 
-    std::pair<qsizetype, HistoryEntry> take() {
+    Told take() {
         std::unique_lock lock(mutex);
-        ready.wait(lock, [this] { return !finished.empty(); });
-        auto next = std::move(finished.front());
-        finished.pop_front();
+        ready.wait(lock, [this] { return !told.empty(); });
+        Told next = std::move(told.front());
+        told.pop_front();
         return next;
     }
+};
+
+// Progress as the caller sees it: only growing, at most ten times a second per item, below 1
+// until the item converted.
+class ProgressGate {
+public:
+    explicit ProgressGate(qsizetype count) : last_(size_t(count), 0.0), when_(size_t(count)) {}
+
+    bool pass(qsizetype index, double& fraction) {
+        fraction = std::min(fraction, 0.99);
+        const auto now = std::chrono::steady_clock::now();
+        double& last = last_[size_t(index)];
+        auto& when = when_[size_t(index)];
+        if (fraction <= last) return false;
+        if (when && now - *when < std::chrono::milliseconds(100)) return false;
+        last = fraction;
+        when = now;
+        return true;
+    }
+
+private:
+    std::vector<double> last_;
+    std::vector<std::optional<std::chrono::steady_clock::time_point>> when_;
 };
 
 }  // namespace
@@ -142,7 +249,10 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
     const qsizetype lanes = width(plan, processors);
     const qsizetype count = static_cast<qsizetype>(plan.size());
 
+    // Declared first, so that the workers outlive every thread that uses them.
+    Shared shared(plan, environment);
     Mailbox mailbox;
+    ProgressGate gate(count);
     std::vector<std::unique_ptr<QThread>> workers(plan.size());
     qsizetype next = 0;
     qsizetype underWay = 0;
@@ -157,7 +267,16 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
             }
         }
         const auto work = [&, index] {
-            mailbox.post(index, convertOne(plan[size_t(index)], settings, tools, environment));
+            Current item{&shared};
+            current = &item;
+            HistoryEntry entry = [&] {
+                const Progress::Listener listener([&mailbox, index](double fraction) {
+                    mailbox.post({index, std::nullopt, fraction, false});
+                });
+                return convertOne(plan[size_t(index)], settings, tools, environment);
+            }();
+            current = nullptr;
+            mailbox.post({index, std::move(entry), 0, item.stopped});
         };
         std::unique_ptr<QThread> thread;
         try {
@@ -177,15 +296,31 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
 
     while (next < count && underWay < lanes && !stopped()) start(next++);
     while (underWay > 0) {
-        auto [index, entry] = mailbox.take();
+        Told told = mailbox.take();
+        const qsizetype index = told.index;
+        if (!told.entry) {
+            double fraction = told.fraction;
+            if (environment.onProgress && gate.pass(index, fraction)) {
+                try {
+                    environment.onProgress(index, fraction);
+                } catch (...) {
+                }
+            }
+            continue;
+        }
         if (auto& worker = workers[size_t(index)]) {
             worker->wait();
             worker.reset();
         }
         --underWay;
         try {
-            if (environment.onProgress && !entry.failed()) environment.onProgress(index, 1.0);
-            onEach(index, entry);
+            if (told.stopped) {
+                if (environment.onStopped) environment.onStopped(index);
+            } else {
+                if (environment.onProgress && !told.entry->failed())
+                    environment.onProgress(index, 1.0);
+                onEach(index, *told.entry);
+            }
         } catch (...) {
             // A caller's failure must not leave conversions running without anyone to wait for
             // them.

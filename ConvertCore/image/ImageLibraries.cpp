@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <glib.h>
+#include <vips/vector.h>  // after vips8, through ImageLibraries.h
 
 #include <cstring>
 #include <mutex>
@@ -30,6 +31,10 @@ void ensureStarted() {
     std::call_once(once, [] {
         // Returns at once when the program already started libvips.
         if (vips_init("plumo") != 0) vips_error_clear();
+        // liborc's vector code crashes now and then when several pipelines build and free their
+        // programs at once (orc_code_free under vips_vector_free); without it the speed is the
+        // same.
+        vips_vector_set_enabled(FALSE);
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
         vips_cache_set_max_files(0);

@@ -62,8 +62,9 @@ ConvertError error(int code) {
     return ConvertError::media(QString::fromUtf8(text));
 }
 
-int open(const QString& path, Input& input, bool analyse) {
+int open(const QString& path, Input& input, bool analyse, bool* analysed) {
     quiet();
+    if (analysed) *analysed = false;
     AVFormatContext* raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
     int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
@@ -75,6 +76,7 @@ int open(const QString& path, Input& input, bool analyse) {
             if (raw->streams[i]->codecpar->codec_id == AV_CODEC_ID_NONE) described = false;
         if (described) return 0;
     }
+    if (analysed) *analysed = true;
     rc = avformat_find_stream_info(raw, nullptr);
     return rc < 0 ? rc : 0;
 }

@@ -58,7 +58,9 @@ ConvertError error(int code);
 
 // Opens a file and reads its stream information; the FFmpeg code on failure. Without `analyse`,
 // the frames are only decoded to learn the streams when the file's header does not tell them.
-int open(const QString& path, Input& input, bool analyse = true);
+// `analysed`, when given, says whether that stream analysis ran: it must run at most once per
+// opened file (libavformat 5.1 crashes on a second run over the same context).
+int open(const QString& path, Input& input, bool analyse = true, bool* analysed = nullptr);
 
 // The first real video stream (cover pictures do not count), or -1.
 int videoStream(const AVFormatContext* input);

@@ -4,6 +4,8 @@
 
 #include <vips/vips8>
 
+#include <vips/vector.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,7 +15,10 @@ namespace plumo::MediaConverter {
 
 void startVips() {
     static std::once_flag once;
-    std::call_once(once, [] { (void)VIPS_INIT("plumo"); });
+    std::call_once(once, [] {
+        (void)VIPS_INIT("plumo");
+        vips_vector_set_enabled(FALSE);  // as ImageLibraries::ensureStarted
+    });
 }
 
 bool uprightRgb(av::RgbScaler& scaler, const AVFrame* frame, int rotation, int width, int height,

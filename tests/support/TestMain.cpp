@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
+#include <vips/vector.h>
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (VIPS_INIT(argv[0]) != 0) return 2;
+    vips_vector_set_enabled(FALSE);  // as every program that runs libvips
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     vips_shutdown();

@@ -1,0 +1,210 @@
+#include "batch/Workers.h"
+
+#include "base/FilePaths.h"
+#include "base/Json.h"
+#include "base/Landlock.h"
+#include "base/Progress.h"
+#include "base/WorkFolder.h"
+#include "batch/WorkerProtocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <malloc.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <exception>
+
+namespace plumo::Workers {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Writes a whole line to the parent; a parent gone ends the worker (SIGPIPE).
+void tell(const QByteArray& line) {
+    qsizetype done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, line.constData() + done,
+                                  static_cast<size_t>(line.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ::_exit(3);
+        done += n;
+    }
+}
+
+// The lines of standard input, one at a time; none at its end.
+class Lines {
+public:
+    std::optional<QByteArray> next() {
+        for (;;) {
+            if (const qsizetype end = pending_.indexOf('\n'); end >= 0) {
+                QByteArray line = pending_.left(end);
+                pending_.remove(0, end + 1);
+                return line;
+            }
+            char buffer[65536];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return std::nullopt;
+            pending_.append(buffer, n);
+        }
+    }
+
+private:
+    QByteArray pending_;
+};
+
+qint64 residentBytes() {
+    QFile file(QStringLiteral("/proc/self/statm"));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    if (fields.size() < 2) return 0;
+    return fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+// A parent gone while a conversion runs: the worker and the cwebp or ffmpeg of its group end at
+// once rather than finish a file nobody waits for. (PR_SET_PDEATHSIG would follow the parent's
+// thread that started the worker, not the parent process.)
+void* watchParent(void* argument) {
+    const int parent = static_cast<int>(reinterpret_cast<intptr_t>(argument));
+    if (parent < 0) return nullptr;
+    pollfd p{parent, POLLIN, 0};
+    for (;;) {
+        const int rc = ::poll(&p, 1, -1);
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc > 0) break;
+        return nullptr;
+    }
+    if (::getpgrp() == ::getpid()) ::kill(0, SIGKILL);
+    ::_exit(0);
+}
+
+int parentPidfd() {
+#ifdef SYS_pidfd_open
+    const pid_t parent = ::getppid();
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, parent, 0));
+    // Gone already (this process was handed to init) before it could be watched.
+    if (fd >= 0 && ::getppid() != parent) ::_exit(0);
+    return fd;
+#else
+    return -1;
+#endif
+}
+
+// The folder of a path, or the path itself when it is a folder.
+QString folderOf(const QString& path) {
+    const QFileInfo info(path);
+    return info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+}
+
+// Read the sources, run the system's programs and libraries, write its own folder; nothing else.
+int restrictTo(const QStringList& sources, const Tools::Paths& tools) {
+    Landlock::Rules rules;
+    rules.executeTrees = {QStringLiteral("/usr"),       QStringLiteral("/lib"),
+                          QStringLiteral("/lib64"),     QStringLiteral("/lib32"),
+                          QStringLiteral("/libx32"),    QStringLiteral("/bin"),
+                          QStringLiteral("/sbin"),      QStringLiteral("/opt"),
+                          QStringLiteral("/nix/store"), QStringLiteral("/gnu/store")};
+    // This program and the libraries beside it (a build folder, an install prefix).
+    const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!self.isEmpty()) rules.executeTrees << QFileInfo(self).absolutePath();
+    for (const QString& folder :
+         qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        rules.executeTrees << folder;
+    for (const auto& tool : {tools.cwebp, tools.ffmpeg})
+        if (tool) rules.executeTrees << folderOf(QFileInfo(*tool).canonicalFilePath());
+    rules.readTrees = {QStringLiteral("/etc"), QStringLiteral("/proc"), QStringLiteral("/sys"),
+                       QStringLiteral("/dev")};
+    rules.writeFiles = {QStringLiteral("/dev/null")};
+    rules.readFiles = sources;
+    rules.fullTrees = {QDir::tempPath()};
+    return Landlock::restrict(rules);
+}
+
+}  // namespace
+
+int serve() {
+    // glibc gives each new thread an arena of its own, and libvips and the codecs make many:
+    // two keep a long-lived worker's memory flat at the same speed.
+    ::mallopt(M_ARENA_MAX, 2);
+    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGINT, SIG_IGN);
+
+    pthread_t watcher;
+    const int parent = parentPidfd();
+    if (::pthread_create(&watcher, nullptr, watchParent,
+                         reinterpret_cast<void*>(static_cast<intptr_t>(parent))) == 0)
+        ::pthread_detach(watcher);
+
+    // The finished file stays in the worker's folder; the parent puts it in place.
+    std::optional<QString> handed;
+    int sequence = 0;
+    setCommitHook(
+        [&](const QString& finished, const QString& destination, bool replace) -> Outcome {
+            if (!replace && FilePaths::exists(destination))
+                return ConvertError::exists(destination);
+            const QString kept = QDir::tempPath() + QStringLiteral("/finished-") +
+                                 QString::number(++sequence) + QLatin1Char('-') +
+                                 FilePaths::fileName(destination);
+            if (::rename(QFile::encodeName(finished).constData(),
+                         QFile::encodeName(kept).constData()) != 0)
+                return ConvertError::fromErrno(errno);
+            handed = kept;
+            return Outcome::success();
+        });
+
+    Lines lines;
+    bool sandboxed = false;
+    int sandbox = 0;
+    while (const std::optional<QByteArray> line = lines.next()) {
+        WorkerProtocol::Answer answer;
+        handed.reset();
+        try {
+            const WorkerProtocol::Job job = WorkerProtocol::decodeJob(*line);
+            if (!sandboxed && job.readable) {
+                sandboxed = true;
+                sandbox = std::max(0, restrictTo(*job.readable, job.tools));
+            }
+            auto lastTold = Clock::now() - std::chrono::seconds(1);
+            const Progress::Listener listener([&](double fraction) {
+                // At most ten lines a second.
+                const auto now = Clock::now();
+                if (now - lastTold < std::chrono::milliseconds(100)) return;
+                lastTold = now;
+                tell(WorkerProtocol::encode(WorkerProtocol::Progress{fraction}));
+            });
+            Outcome outcome = Outcome::success();
+            try {
+                outcome = Batch::convertHere(job.item, job.settings, job.tools);
+            } catch (const std::exception& e) {
+                outcome = ConvertError::media(QString::fromLocal8Bit(e.what()));
+            } catch (...) {
+                outcome = ConvertError::media(QStringLiteral("erreur inattendue"));
+            }
+            if (!outcome.ok())
+                answer.error = outcome.error();
+            else if (handed)
+                answer.finished = handed;
+            else
+                answer.error = ConvertError::encode();
+        } catch (const Json::Error& e) {
+            answer.error = ConvertError::system(e.description());
+        }
+        answer.resident = residentBytes();
+        answer.sandbox = sandbox;
+        tell(WorkerProtocol::encode(answer));
+    }
+    // Nothing more to do: leave at once, without the libraries' long goodbyes.
+    ::_exit(0);
+}
+
+}  // namespace plumo::Workers

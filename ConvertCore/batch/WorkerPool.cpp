@@ -1,0 +1,553 @@
+#include "batch/Workers.h"
+
+#include "base/FilePaths.h"
+#include "base/Json.h"
+#include "base/Progress.h"
+#include "base/WorkFolder.h"
+#include "batch/WorkerProtocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+extern char** environ;
+
+namespace plumo::Workers {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How often a waiting parent looks at its worker between lines.
+constexpr int kTickMilliseconds = 200;
+
+int pidfdOpen(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+// A signal to a process by its pidfd (never a process that took its number since), else by pid.
+void signalProcess(int pidfd, pid_t pid, int signal) {
+#ifdef SYS_pidfd_send_signal
+    if (pidfd >= 0 && ::syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0) == 0) return;
+    if (pidfd >= 0 && errno == ESRCH) return;
+#endif
+    if (pid > 0) ::kill(pid, signal);
+}
+
+// Whether the process behind a pidfd has ended, waiting at most `ms` (0: just looking).
+bool endedWithin(int pidfd, int ms) {
+    if (pidfd < 0) return true;
+    pollfd p{pidfd, POLLIN, 0};
+    for (;;) {
+        const int rc = ::poll(&p, 1, ms);
+        if (rc < 0 && errno == EINTR) continue;
+        return rc != 0;
+    }
+}
+
+// Fields of /proc/PID/stat after the command name: state is [0], pgid [2], utime [11], stime [12].
+QList<QByteArray> statFields(pid_t pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray text = file.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0) return {};
+    return text.mid(close + 2).split(' ');
+}
+
+// Clock ticks of processor time a process used so far, -1 when it is gone.
+qint64 processorTicks(pid_t pid) {
+    const QList<QByteArray> fields = statFields(pid);
+    if (fields.size() < 13) return -1;
+    return fields[11].toLongLong() + fields[12].toLongLong();
+}
+
+std::vector<pid_t> childrenOf(pid_t pid) {
+    std::vector<pid_t> found;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task) + QStringLiteral("/children"));
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& word : file.readAll().simplified().split(' '))
+            if (const pid_t child = static_cast<pid_t>(word.toInt()); child > 0)
+                found.push_back(child);
+    }
+    return found;
+}
+
+// The environment of this process with TMPDIR pointing at the worker's folder.
+std::vector<QByteArray> workerEnvironment(const QString& folder) {
+    std::vector<QByteArray> list;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "TMPDIR=", 7) == 0) continue;
+        list.emplace_back(*e);
+    }
+    list.push_back("TMPDIR=" + QFile::encodeName(folder));
+    return list;
+}
+
+// The state of one job that a stop request, from any thread, may cancel.
+struct Cancel {
+    std::mutex mutex;
+    bool active = true;
+    bool requested = false;
+    int wake = -1;  // an eventfd the parent's wait polls
+};
+
+}  // namespace
+
+const QString& crashedText() {
+    static const QString text =
+        QStringLiteral("La conversion s’est arrêtée sur ce fichier : il est sans doute abîmé.");
+    return text;
+}
+
+const QString& hungText() {
+    static const QString text = QStringLiteral(
+        "La conversion ne répondait plus sur ce fichier : elle a été arrêtée (il est sans doute "
+        "abîmé).");
+    return text;
+}
+
+std::optional<QString> program(const Settings& settings) {
+    if (settings.program) {
+        if (settings.program->isEmpty()) return std::nullopt;
+        return settings.program;
+    }
+    if (qEnvironmentVariableIsSet("PLUMO_WORKER")) {
+        const QString value = qEnvironmentVariable("PLUMO_WORKER");
+        if (value.isEmpty() || value == QLatin1String("off") || value == QLatin1String("0"))
+            return std::nullopt;
+        return value;
+    }
+    static const std::optional<QString> beside = []() -> std::optional<QString> {
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        if (self.isEmpty()) return std::nullopt;
+        const QString candidate = QFileInfo(self).absolutePath() + QStringLiteral("/plumo-cli");
+        if (Tools::isExecutableFile(candidate)) return candidate;
+        return std::nullopt;
+    }();
+    return beside;
+}
+
+// One worker process, used by one conversion at a time.
+struct Pool::Worker {
+    pid_t pid = -1;
+    int pidfd = -1;
+    int channel = -1;  // jobs out, lines in
+    std::optional<WorkFolder> folder;
+    QByteArray pending;  // bytes read that do not make a line yet
+    int files = 0;
+    bool reaped = false;
+    // Its cwebp or ffmpeg, seen while it ran: killed with it, waited for before its folder goes.
+    struct Child {
+        pid_t pid;
+        int pidfd;
+    };
+    std::vector<Child> children;
+
+    ~Worker() {
+        if (channel >= 0) ::close(channel);
+        if (pid > 0 && !reaped) {
+            signalProcess(pidfd, pid, SIGKILL);
+            reap();
+        }
+        waitForChildren();
+        for (const Child& c : children)
+            if (c.pidfd >= 0) ::close(c.pidfd);
+        if (pidfd >= 0) ::close(pidfd);
+        // The folder goes last, once nothing writes into it any more.
+    }
+
+    // Its exit status; blocks until it has ended.
+    int reap() {
+        int status = 0;
+        if (reaped) return status;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        reaped = true;
+        return status;
+    }
+
+    void noteChildren() {
+        for (const pid_t child : childrenOf(pid)) {
+            const bool known = std::any_of(children.begin(), children.end(),
+                                           [&](const Child& c) { return c.pid == child; });
+            if (!known) children.push_back({child, pidfdOpen(child)});
+        }
+    }
+
+    qint64 processorTicks() const {
+        qint64 total = Workers::processorTicks(pid);
+        for (const Child& c : children)
+            if (!endedWithin(c.pidfd, 0))
+                total += std::max<qint64>(0, Workers::processorTicks(c.pid));
+        return total;
+    }
+
+    void signalAll(int signal) {
+        noteChildren();
+        // The worker leads its own process group, which its children join unless they lead one
+        // of their own.
+        if (::kill(-pid, signal) != 0) signalProcess(pidfd, pid, signal);
+        for (const Child& c : children) {
+            if (endedWithin(c.pidfd, 0)) continue;
+            const QList<QByteArray> fields = statFields(c.pid);
+            if (fields.size() > 2 && fields[2].toInt() == c.pid) ::kill(-c.pid, signal);
+            signalProcess(c.pidfd, c.pid, signal);
+        }
+    }
+
+    void waitForChildren() {
+        for (const Child& c : children) {
+            if (endedWithin(c.pidfd, 2000)) continue;
+            signalProcess(c.pidfd, c.pid, SIGKILL);
+            endedWithin(c.pidfd, 2000);
+        }
+    }
+
+    // Ends it: politely, then by force after `grace`; returns its exit status.
+    int end(int graceMs) {
+        signalAll(SIGTERM);
+        if (!endedWithin(pidfd, graceMs)) signalAll(SIGKILL);
+        const int status = reap();
+        // A child in a group of its own outlives its parent unless told.
+        for (const Child& c : children)
+            if (!endedWithin(c.pidfd, 0)) signalProcess(c.pidfd, c.pid, SIGKILL);
+        waitForChildren();
+        return status;
+    }
+
+    bool send(const QByteArray& bytes) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::send(channel, bytes.constData() + done,
+                                     static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += n;
+        }
+        return true;
+    }
+
+    // The next complete line when one is there; reads what is ready otherwise. False at the end.
+    bool readSome() {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(channel, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            pending.append(buffer, n);
+            return true;
+        }
+    }
+
+    std::optional<QByteArray> nextLine() {
+        const qsizetype end = pending.indexOf('\n');
+        if (end < 0) return std::nullopt;
+        QByteArray line = pending.left(end);
+        pending.remove(0, end + 1);
+        return line;
+    }
+};
+
+Pool::Pool(QString program, Settings settings, QStringList readable)
+    : program_(std::move(program)),
+      settings_(std::move(settings)),
+      readable_(std::move(readable)) {}
+
+Pool::~Pool() {
+    std::vector<std::unique_ptr<Worker>> idle;
+    {
+        std::lock_guard lock(mutex_);
+        idle.swap(idle_);
+    }
+    // Closing its channel is a worker's sign to leave; all leave together.
+    for (auto& w : idle) {
+        ::shutdown(w->channel, SHUT_RDWR);
+        ::close(w->channel);
+        w->channel = -1;
+    }
+    for (auto& w : idle) {
+        if (!endedWithin(w->pidfd, 1000)) w->signalAll(SIGKILL);
+        w->reap();
+    }
+}
+
+int Pool::started() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+}
+
+std::vector<int> Pool::processes() const {
+    std::lock_guard lock(mutex_);
+    std::vector<int> list = busy_;
+    for (const auto& w : idle_) list.push_back(w->pid);
+    return list;
+}
+
+int Pool::sandbox() const {
+    std::lock_guard lock(mutex_);
+    return sandbox_;
+}
+
+std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
+    {
+        std::lock_guard lock(mutex_);
+        while (!idle_.empty()) {
+            std::unique_ptr<Worker> w = std::move(idle_.back());
+            idle_.pop_back();
+            // One that died while it waited is of no use.
+            if (endedWithin(w->pidfd, 0)) continue;
+            busy_.push_back(w->pid);
+            return w;
+        }
+    }
+    auto worker = std::make_unique<Worker>();
+    auto created = WorkFolder::create();
+    if (auto* e = std::get_if<ConvertError>(&created)) {
+        *failure = e->description();
+        return nullptr;
+    }
+    worker->folder.emplace(std::move(std::get<WorkFolder>(created)));
+
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        *failure = ConvertError::fromErrno(errno).description();
+        return nullptr;
+    }
+    // Its end becomes its standard input and output; nothing else of ours reaches it.
+    int theirs = ends[1];
+    if (theirs <= STDERR_FILENO) {
+        theirs = ::fcntl(ends[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(ends[1]);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, theirs, STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A group of its own: Ctrl-C on the terminal is for the parent, which stops its workers
+    // itself, and the worker and its cwebp or ffmpeg can be ended together.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const QByteArray path = QFile::encodeName(program_);
+    QByteArray command = "worker";
+    char* argv[] = {const_cast<char*>(path.constData()), command.data(), nullptr};
+    std::vector<QByteArray> environment = workerEnvironment(worker->folder->path());
+    std::vector<char*> envp;
+    for (QByteArray& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(theirs);
+    if (rc != 0) {
+        ::close(ends[0]);
+        *failure = ConvertError::fromErrno(rc).description();
+        return nullptr;
+    }
+    worker->pid = pid;
+    worker->pidfd = pidfdOpen(pid);
+    worker->channel = ends[0];
+    std::lock_guard lock(mutex_);
+    ++started_;
+    busy_.push_back(pid);
+    return worker;
+}
+
+void Pool::give(std::unique_ptr<Worker> worker) {
+    const bool spent = worker->files >= settings_.filesPerWorker;
+    std::unique_lock lock(mutex_);
+    std::erase(busy_, worker->pid);
+    if (!spent) {
+        idle_.push_back(std::move(worker));
+        return;
+    }
+    lock.unlock();
+    ::shutdown(worker->channel, SHUT_RDWR);
+    if (!endedWithin(worker->pidfd, 1000)) worker->signalAll(SIGKILL);
+    worker->reap();
+}
+
+Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings,
+                     const Tools::Paths& tools, Batch::StopFlag* stop) {
+    if (!item.output) return {ConvertError::encode(), false};
+    if (stop && stop->requested()) return {ConvertError::encode(), true};
+
+    QString failure;
+    std::unique_ptr<Worker> worker = take(&failure);
+    if (!worker) return {ConvertError::system(failure), false, true};
+
+    WorkerProtocol::Job job{item, settings, tools, std::nullopt};
+    if (worker->files == 0 && settings_.sandbox) job.readable = readable_;
+    if (!worker->send(WorkerProtocol::encode(job))) {
+        // It died before it could be told; another takes the job.
+        worker->end(0);
+        {
+            std::lock_guard lock(mutex_);
+            std::erase(busy_, worker->pid);
+        }
+        worker = take(&failure);
+        if (!worker) return {ConvertError::system(failure), false, true};
+        job.readable = settings_.sandbox ? std::optional(readable_) : std::nullopt;
+        if (!worker->send(WorkerProtocol::encode(job))) {
+            const int status = worker->end(0);
+            (void)status;
+            std::lock_guard lock(mutex_);
+            std::erase(busy_, worker->pid);
+            return {ConvertError::system(crashedText()), false};
+        }
+    }
+
+    auto cancel = std::make_shared<Cancel>();
+    cancel->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    int registration = -1;
+    if (stop) {
+        registration = stop->onRequest([cancel] {
+            std::lock_guard lock(cancel->mutex);
+            if (!cancel->active) return;
+            cancel->requested = true;
+            const uint64_t one = 1;
+            if (cancel->wake >= 0) (void)!::write(cancel->wake, &one, sizeof one);
+        });
+    }
+    const auto cancelled = [&] {
+        std::lock_guard lock(cancel->mutex);
+        return cancel->requested;
+    };
+    const auto finish = [&] {
+        {
+            std::lock_guard lock(cancel->mutex);
+            cancel->active = false;
+            if (cancel->wake >= 0) ::close(cancel->wake);
+            cancel->wake = -1;
+        }
+        if (stop) stop->forget(registration);
+    };
+    // Ends a worker that failed its job, and says how.
+    const auto drop = [&](const QString& text, bool stopped) -> Result {
+        worker->end(settings_.graceMilliseconds);
+        finish();
+        {
+            std::lock_guard lock(mutex_);
+            std::erase(busy_, worker->pid);
+        }
+        worker.reset();  // its folder goes, with whatever the job left there
+        return {ConvertError::system(text), stopped};
+    };
+
+    std::optional<WorkerProtocol::Answer> answer;
+    auto lastSign = Clock::now();
+    qint64 lastTicks = -1;
+    while (!answer) {
+        if (cancelled()) return drop(QString(), true);
+        bool broken = false;
+        while (const std::optional<QByteArray> line = worker->nextLine()) {
+            lastSign = Clock::now();
+            try {
+                const WorkerProtocol::Message message = WorkerProtocol::decodeMessage(*line);
+                if (const auto* p = std::get_if<WorkerProtocol::Progress>(&message)) {
+                    Progress::report(p->fraction);
+                } else {
+                    answer = std::get<WorkerProtocol::Answer>(message);
+                    break;
+                }
+            } catch (const Json::Error&) {
+                broken = true;
+                break;
+            }
+        }
+        if (broken) return drop(crashedText(), false);
+        if (answer) break;
+
+        pollfd fds[2] = {{worker->channel, POLLIN, 0}, {cancel->wake, POLLIN, 0}};
+        const int rc = ::poll(fds, cancel->wake >= 0 ? 2 : 1, kTickMilliseconds);
+        if (rc < 0 && errno != EINTR) return drop(crashedText(), false);
+        if (rc > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            if (!worker->readSome()) {
+                // The worker is gone without an answer: a crash, an abort, a kill.
+                if (cancelled()) return drop(QString(), true);
+                return drop(crashedText(), false);
+            }
+            continue;
+        }
+        // Between lines: note its children, and whether it still does anything at all.
+        worker->noteChildren();
+        const qint64 ticks = worker->processorTicks();
+        if (ticks != lastTicks) {
+            lastTicks = ticks;
+            lastSign = Clock::now();
+        } else if (Clock::now() - lastSign > std::chrono::seconds(settings_.silentSeconds)) {
+            return drop(hungText(), false);
+        }
+    }
+    finish();
+
+    ++worker->files;
+    {
+        std::lock_guard lock(mutex_);
+        sandbox_ = answer->sandbox;
+    }
+    if (answer->resident > settings_.residentLimit) worker->files = settings_.filesPerWorker;
+
+    Result result{Outcome::success(), false};
+    if (answer->error) {
+        result.outcome = *answer->error;
+    } else {
+        // Only a plain file inside the worker's own folder is taken from it.
+        const QString finished = QFileInfo(*answer->finished).absoluteFilePath();
+        struct stat info {};
+        const bool inside = finished.startsWith(worker->folder->path() + QLatin1Char('/')) &&
+                            !finished.contains(QStringLiteral("/../")) &&
+                            ::lstat(QFile::encodeName(finished).constData(), &info) == 0 &&
+                            S_ISREG(info.st_mode);
+        if (!inside) {
+            result.outcome = ConvertError::encode();
+        } else if (stop && stop->requested()) {
+            result.stopped = true;
+            result.outcome = ConvertError::encode();
+        } else {
+            result.outcome = commitFile(finished, *item.output, item.replaces);
+        }
+        QFile::remove(finished);
+    }
+    give(std::move(worker));
+    return result;
+}
+
+}  // namespace plumo::Workers

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "base/ConvertError.h"
+#include "base/Tools.h"
+#include "batch/Batch.h"
+#include "media/ConversionSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+// Conversions in worker processes. Decoders of photos, videos and sounds are large C libraries
+// fed with files from anywhere; a worker that crashes or hangs on one file costs that file, never
+// the program that asked for it.
+//
+// A worker is "<program> worker" (the hidden `plumo-cli worker` command): it reads one job a line
+// on its standard input, converts it with the converters of this core into its own folder, and
+// answers with progress lines and one answer line (see WorkerProtocol.h). The parent puts the
+// finished file in place; the worker writes nothing but its folder.
+namespace plumo::Workers {
+
+struct Settings {
+    // The program; none: found by `program()`.
+    std::optional<QString> program;
+    // A worker is replaced once it has converted this many files...
+    int filesPerWorker = 200;
+    // ...or when its resident memory after a file is above this many bytes.
+    qint64 residentLimit = qint64(1) << 30;
+    // A worker that neither writes a line nor uses the processor (itself or its cwebp or ffmpeg)
+    // for this long is taken as hung.
+    int silentSeconds = 120;
+    // Between the polite end (SIGTERM) and the forced one (SIGKILL) of a worker being stopped.
+    int graceMilliseconds = 300;
+    // Whether a worker restricts itself with Landlock where the kernel offers it.
+    bool sandbox = true;
+};
+
+// The program that runs workers, or none when conversions stay in this process: the setting,
+// else $PLUMO_WORKER ("off" keeps them here), else "plumo-cli" in the folder of the running
+// program.
+std::optional<QString> program(const Settings& settings = {});
+
+// The item's own messages when its worker died or stopped answering.
+const QString& crashedText();
+const QString& hungText();
+
+// How a job on a worker ended: its outcome, or stopped (nothing left anywhere), or no worker
+// could be started at all (the outcome says why; the item can still be converted here).
+struct Result {
+    Outcome outcome;
+    bool stopped = false;
+    bool unavailable = false;
+};
+
+// The workers of one batch: each is started on first need, given the next job once it answered
+// the last one, and replaced after its limits. Any thread may convert; each conversion has a
+// worker of its own while it runs. The destructor ends the workers left and removes their
+// folders.
+class Pool {
+public:
+    // `readable`: the files the workers may read, once sandboxed (the batch's sources).
+    Pool(QString program, Settings settings, QStringList readable);
+    ~Pool();
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    // Converts one item on a worker and puts the file in place; blocks. Progress is told to this
+    // thread's listener (base/Progress.h). When `stop` is requested meanwhile, the worker and its
+    // children are ended, their folder removed, and the result says stopped.
+    Result convert(const PlannedItem& item, const ConversionSettings& settings,
+                   const Tools::Paths& tools, Batch::StopFlag* stop);
+
+    // How many workers were started so far; the ids of those alive (for tests).
+    int started() const;
+    std::vector<int> processes() const;
+    // The Landlock ABI the last answering worker used (0: none).
+    int sandbox() const;
+
+    struct Worker;
+
+private:
+    std::unique_ptr<Worker> take(QString* failure);
+    void give(std::unique_ptr<Worker> worker);
+
+    const QString program_;
+    const Settings settings_;
+    const QStringList readable_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Worker>> idle_;
+    std::vector<int> busy_;
+    int started_ = 0;
+    int sandbox_ = 0;
+};
+
+// `plumo-cli worker`: serves jobs from standard input until it closes. Returns the exit status.
+// Call it before any thread exists.
+int serve();
+
+}  // namespace plumo::Workers
