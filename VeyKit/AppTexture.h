@@ -21,6 +21,8 @@ struct MorphShape {
 // The morph grid over an area: from 24 points, every 44 points, while inside the size; each
 // 14 × 14 square rounds towards a circle as it goes right.
 std::vector<MorphShape> morphShapes(const QSizeF& size);
+// A rounded rectangle with continuous corners of `radius`.
+void addContinuousRoundedRect(QPainterPath& path, const QRectF& box, qreal radius);
 QPainterPath morphPath(const QSizeF& size);
 
 // Draws the identity's pattern over `size`; nothing when transparency is to be reduced.

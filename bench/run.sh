@@ -6,8 +6,6 @@ build=${1:-build}
 "$here/images.sh" "$build"
 "$here/media.sh" "$build"
 "$here/batch.sh" "$build"
-<<<<<<< HEAD
-"$here/app.sh" "$build"
-=======
 "$here/model.sh" "$build"
->>>>>>> model
+"$here/app.sh" "$build"
+"$here/window.sh" "$build"

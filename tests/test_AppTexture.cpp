@@ -52,6 +52,28 @@ TEST(AppTexture, MorphGridFrom24Every44TurningIntoCircles) {
     EXPECT_EQ(morphPath(QSizeF(300, 100)).boundingRect(), QRectF(17, 17, 278, 58));
 }
 
+TEST(AppTexture, ContinuousCornersFromSquareToCircle) {
+    const QRectF box(0, 0, 14, 14);
+    const auto shape = [&box](qreal radius) {
+        QPainterPath path;
+        addContinuousRoundedRect(path, box, radius);
+        return path;
+    };
+    EXPECT_EQ(shape(0).boundingRect(), box);
+    EXPECT_TRUE(shape(0).contains(QPointF(0.2, 0.2)));
+    // A continuous corner leaves the edge 1.53 r before the vertex: the edge's middle stays.
+    const QPainterPath soft = shape(3);
+    EXPECT_NEAR(soft.boundingRect().width(), 14, 1e-9);
+    EXPECT_TRUE(soft.contains(QPointF(7, 0.05)));
+    EXPECT_FALSE(soft.contains(QPointF(0.5, 0.5)));
+    EXPECT_TRUE(soft.contains(QPointF(3, 3)));
+    // At half the side it is a circle.
+    const QPainterPath round = shape(7);
+    EXPECT_FALSE(round.contains(QPointF(1.5, 1.5)));
+    EXPECT_TRUE(round.contains(QPointF(7, 0.2)));
+    EXPECT_TRUE(round.contains(QPointF(2.5, 2.5)));
+}
+
 TEST(AppTexture, StrokesInTheAccentAtAThirdAndNothingWhenTransparencyIsReduced) {
     AppTexture texture(AppIdentity::plumo());
     texture.resize(100, 60);

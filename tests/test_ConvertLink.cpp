@@ -128,6 +128,11 @@ TEST_F(ConvertLinkTest, DecodingHappensOnceAndTheCheckedPathIsTheOneHandedOver) 
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->files, QList<QUrl>{QUrl::fromLocalFile(spaced)});
 
+    // A file URL whose space was encoded only once, as many link makers do.
+    parsed = parse(u"file=file%3A%2F%2F"_s + hEnc + u"%2FDownloads%2Fa%20b.jpg"_s);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->files, QList<QUrl>{QUrl::fromLocalFile(spaced)});
+
     // "localhost" is this machine; "." and ".." that stay inside are cleaned away.
     parsed = parse(u"file=file%3A%2F%2Flocalhost"_s + hEnc +
                    u"%2FDownloads%2F.%2Fx%2F..%2Fa%2520b.jpg"_s);

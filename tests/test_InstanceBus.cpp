@@ -4,6 +4,7 @@
 #include "AppInfo.h"
 
 #include "support/PlumoProcess.h"
+#include "support/PrivateBus.h"
 #include "support/TempHome.h"
 #include "support/TestSupport.h"
 
@@ -22,52 +23,6 @@ using namespace Qt::StringLiterals;
 using namespace plumo;
 
 namespace {
-
-// A private session bus for one test, as dbus-run-session makes.
-class PrivateBus {
-public:
-    PrivateBus() {
-        daemon_.setProgram(u"dbus-daemon"_s);
-        daemon_.setArguments({u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-        daemon_.start();
-        if (!daemon_.waitForStarted(10000)) return;
-        while (!daemon_.canReadLine() && daemon_.waitForReadyRead(10000)) {
-        }
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
-    }
-    const QString& address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
-
-// Sets an environment variable for the test's life.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QString& value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value.toUtf8());
-    }
-    ~ScopedEnv() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
 
 QString program() { return qEnvironmentVariable("PLUMO_APP"); }
 
@@ -103,8 +58,8 @@ protected:
     }
 
     test::TempHome home;
-    PrivateBus bus;
-    ScopedEnv address{"DBUS_SESSION_BUS_ADDRESS", bus.address()};
+    test::PrivateBus bus;
+    test::ScopedEnv address{"DBUS_SESSION_BUS_ADDRESS", bus.address()};
 };
 
 }  // namespace
@@ -112,12 +67,15 @@ protected:
 TEST(InstanceBusArguments, FilesBecomeAbsoluteFileUrisAndLinksStay) {
     const QStringList uris = InstanceBus::urisFromArguments(
         {u"photo.jpg"_s, u"../b c.png"_s, u"/x/y.mov"_s,
-         u"plumo://convert?file=file%3A%2F%2F%2Fa"_s, u"file:///z/%C3%A9.jpg"_s},
+         u"plumo://convert?file=file%3A%2F%2F%2Fa"_s, u"file:///z/%C3%A9.jpg"_s,
+         u"plumo://convert?file=file:///home/u/Images/a b.jpg"_s, u"C:photo.jpg"_s},
         u"/home/u/Images"_s);
     EXPECT_EQ(uris,
               (QStringList{u"file:///home/u/Images/photo.jpg"_s, u"file:///home/u/b%20c.png"_s,
                            u"file:///x/y.mov"_s, u"plumo://convert?file=file%3A%2F%2F%2Fa"_s,
-                           u"file:///z/%C3%A9.jpg"_s}));
+                           u"file:///z/%C3%A9.jpg"_s,
+                           u"plumo://convert?file=file:///home/u/Images/a%20b.jpg"_s,
+                           u"file:///home/u/Images/C:photo.jpg"_s}));
     EXPECT_EQ(InstanceBus::objectPath(), u"/app/plumo/Plumo"_s);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <dbus/dbus.h>
@@ -143,9 +144,11 @@ QStringList urisFromArguments(const QStringList& arguments, const QString& worki
     QStringList uris;
     for (const QString& argument : arguments) {
         if (argument.isEmpty()) continue;
-        const QUrl url(argument, QUrl::StrictMode);
-        // "plumo://…", "file:///…": a URI with a scheme of more than one letter (not "C:").
-        if (url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(argument)) {
+        // "plumo://…", "file:///…": a URI with a scheme of more than one letter (not "C:"), typed
+        // with its spaces or not.
+        static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+        const QUrl url(argument, QUrl::TolerantMode);
+        if (scheme.match(argument).hasMatch() && url.isValid() && !QFileInfo::exists(argument)) {
             uris.append(url.toString(QUrl::FullyEncoded));
             continue;
         }

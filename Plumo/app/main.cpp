@@ -2,6 +2,7 @@
 // to a running instance, then the application, the model, the updates, a snapshot or the window.
 #include "AppHooks.h"
 #include "AppInfo.h"
+#include "ColorScheme.h"
 #include "FileDialogPanels.h"
 #include "InstanceBus.h"
 #include "InstanceService.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     if (arguments.snapshot) return snapshot(*arguments.snapshot, arguments.dark);
 
     vey::Appearance::apply(vey::Appearance::systemPrefersDark());
+    // The desktop portal's answer, when there is one, replaces the guess from Qt's palette.
+    ColorScheme colorScheme([](bool dark) { vey::Appearance::apply(dark); });
     Model& model = Model::shared();
     AppHooks hooks;
     std::unique_ptr<MainWindow> window;
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
                                   },
                                   [] { QApplication::beep(); }};
         for (const QString& link : links) {
-            openURL(model, QUrl(link, QUrl::StrictMode), QDir::homePath(), openHooks);
+            openURL(model, QUrl(link, QUrl::TolerantMode), QDir::homePath(), openHooks);
         }
     };
     InstanceService service({[&] {

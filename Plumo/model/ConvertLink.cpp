@@ -112,7 +112,9 @@ std::optional<ConvertLink> ConvertLink::parse(const QUrl& url, const QString& ho
         }
         if (item.name != QStringLiteral("file") || !item.value) continue;
         ++given;
-        const QUrl file(*item.value, QUrl::StrictMode);
+        // Tolerant, as link makers often leave a space or a "%" unencoded; the path checked is
+        // the decoded one, and it is the one handed over.
+        const QUrl file(*item.value, QUrl::TolerantMode);
         if (file.isEmpty() || !file.isValid() || !isAllowed(file, home)) continue;
         // What was checked is what is handed over: the clean path, not the raw text.
         link.files.append(QUrl::fromLocalFile(*localPath(file)));

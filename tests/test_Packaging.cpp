@@ -1,0 +1,103 @@
+// The files that put Plumo on the desktop: the entry, the AppStream page, the install rules.
+#include "AppInfo.h"
+
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace plumo;
+
+namespace {
+
+QString source(const QString& relative) {
+    return qEnvironmentVariable("PLUMO_SOURCE_DIR") + u"/"_s + relative;
+}
+
+QString desktopFile() { return source(u"packaging/"_s + AppInfo::bundleID() + u".desktop"_s); }
+
+// The entry's keys as written (QSettings would split the lists at ';').
+QHash<QString, QString> entryKeys(const QString& path) {
+    QHash<QString, QString> keys;
+    const QList<QByteArray> lines = test::contents(path).split('\n');
+    bool inEntry = false;
+    for (const QByteArray& line : lines) {
+        if (line.startsWith('[')) inEntry = line == "[Desktop Entry]";
+        const qsizetype equals = line.indexOf('=');
+        if (inEntry && equals > 0)
+            keys.insert(QString::fromUtf8(line.left(equals)),
+                        QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST(Packaging, TheDesktopEntryOpensFilesAndPlumoLinks) {
+    const QHash<QString, QString> keys = entryKeys(desktopFile());
+    EXPECT_EQ(keys.value(u"Exec"_s), u"plumo %U"_s);
+    EXPECT_EQ(keys.value(u"Icon"_s), AppInfo::bundleID());
+    const QStringList types = keys.value(u"MimeType"_s).split(u';', Qt::SkipEmptyParts);
+    EXPECT_TRUE(types.contains(u"x-scheme-handler/plumo"_s));
+    // Every common format Plumo reads is offered by "Ouvrir avec".
+    const QMimeDatabase mime;
+    for (const char* ext :
+         {"jpg", "png",  "tiff", "gif", "webp", "heic", "avif", "mp4", "mov", "m4v",
+          "mkv", "webm", "avi",  "m4a", "wav",  "aiff", "flac", "mp3", "ogg", "opus"}) {
+        const QMimeType type =
+            mime.mimeTypeForFile(u"x."_s + QLatin1String(ext), QMimeDatabase::MatchExtension);
+        bool covered = types.contains(type.name());
+        for (const QString& alias : type.aliases()) covered = covered || types.contains(alias);
+        EXPECT_TRUE(covered) << ext << " (" << type.name().toStdString() << ")";
+    }
+}
+
+TEST(Packaging, TheDesktopToolsAcceptTheFiles) {
+    if (test::which(u"desktop-file-validate"_s).isEmpty() ||
+        test::which(u"appstreamcli"_s).isEmpty()) {
+        GTEST_SKIP() << "desktop-file-utils or appstream is not installed";
+    }
+    QByteArray out;
+    EXPECT_EQ(test::run(u"desktop-file-validate"_s, {desktopFile()}, &out), 0) << out.toStdString();
+    EXPECT_EQ(test::run(u"appstreamcli"_s,
+                        {u"validate"_s, u"--no-net"_s,
+                         source(u"packaging/"_s + AppInfo::bundleID() + u".metainfo.xml"_s)},
+                        &out),
+              0)
+        << out.toStdString();
+}
+
+TEST(Packaging, InstallPutsEverythingWhereTheDesktopLooks) {
+    test::Sandbox box;
+    const QString root = box.path(u"root"_s);
+    qputenv("DESTDIR", root.toUtf8());
+    QByteArray out;
+    QByteArray err;
+    const int status = test::run(
+        u"cmake"_s,
+        {u"--install"_s, qEnvironmentVariable("PLUMO_BUILD_DIR"), u"--prefix"_s, u"/usr"_s}, &out,
+        &err);
+    qunsetenv("DESTDIR");
+    ASSERT_EQ(status, 0) << err.toStdString();
+    const QString id = AppInfo::bundleID();
+    for (const QString& file : {u"/usr/bin/plumo"_s, u"/usr/bin/plumo-cli"_s,
+                                u"/usr/share/applications/"_s + id + u".desktop"_s,
+                                u"/usr/share/metainfo/"_s + id + u".metainfo.xml"_s,
+                                u"/usr/share/icons/hicolor/scalable/apps/"_s + id + u".svg"_s,
+                                u"/usr/share/icons/hicolor/48x48/apps/"_s + id + u".png"_s,
+                                u"/usr/share/icons/hicolor/256x256/apps/"_s + id + u".png"_s,
+                                u"/usr/share/kio/servicemenus/plumo-convert.desktop"_s,
+                                u"/usr/share/nemo/actions/plumo.nemo_action"_s}) {
+        EXPECT_TRUE(QFileInfo(root + file).isFile()) << file.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(root + u"/usr/bin/plumo"_s).isExecutable());
+    // The service menu must be executable, or Dolphin ignores it.
+    EXPECT_TRUE(
+        QFileInfo(root + u"/usr/share/kio/servicemenus/plumo-convert.desktop"_s).isExecutable());
+}
