@@ -10,3 +10,4 @@ build=${1:-build}
 "$here/history.sh" "$build"
 "$here/watch.sh" "$build"
 "$here/app.sh" "$build"
+"$here/window.sh" "$build"

@@ -51,4 +51,14 @@ void addWithFolders(Model& model, const QStringList& paths) {
     model.add(files);
 }
 
+void addFolderWithPanel(Model& model) {
+    if (!model.panels()) return;
+    OpenPanelRequest request;
+    request.prompt = QStringLiteral("Ajouter");
+    request.files = false;
+    request.directories = true;
+    const std::optional<QStringList> chosen = model.panels()->open(request);
+    if (chosen && !chosen->isEmpty()) addWithFolders(model, *chosen);
+}
+
 }  // namespace plumo

@@ -15,4 +15,7 @@ QStringList expandFolders(const QStringList& paths);
 // folder without any media counts as one file that is not media.
 void addWithFolders(Model& model, const QStringList& paths);
 
+// Asks for a folder ("Ajouter") and adds the media inside it; cancelling does nothing.
+void addFolderWithPanel(Model& model);
+
 }  // namespace plumo

@@ -40,6 +40,10 @@ class QNetworkAccessManager;
 class QThread;
 
 namespace plumo {
+class HistoryWriter;
+}
+
+namespace plumo {
 
 using OptionalScreen = std::optional<Screen>;
 using OptionalText = std::optional<QString>;
@@ -146,6 +150,7 @@ public:
     // Also written under `outputFolder` in the defaults, or removed there when none.
     void setOutputFolder(const OptionalText& folder);
     const PresetStore& presetStore() const { return library_.store(); }
+    // Where the history is kept; it is written through saveHistory().
     const HistoryStore& historyStore() const { return historyStore_; }
     QSettings* defaults() const { return defaults_; }
     bool stopping() const { return stopping_; }
@@ -183,6 +188,10 @@ public:
     void clearQueue();
     // Empties the history and the last batch, and writes the empty history.
     void clearHistory();
+    // Writes the whole history to its store, off the main thread.
+    void saveHistory();
+    // Returns once every store write asked so far has been done.
+    void flushStores();
     // The fraction done of an item while it is working (0 to 1); none otherwise.
     std::optional<double> progress(const QUuid& id) const;
 
@@ -344,6 +353,7 @@ private:
     // Last, so that it goes first: it stops and waits for the watched conversions, which post
     // their results to this model.
     std::unique_ptr<WatchTasks> watchTasks_;
+    std::unique_ptr<HistoryWriter> historyWriter_;
 };
 
 }  // namespace plumo

@@ -4,6 +4,7 @@
 #include "Icons.h"
 
 #include <QDragEnterEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -33,14 +34,15 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
       accent_(accent),
       icon_(new QLabel(this)),
       formats_(new QLabel(this)),
-      add_(new QPushButton(QStringLiteral("Ajouter des fichiers…"), this)) {
+      add_(new QPushButton(QStringLiteral("Ajouter des fichiers…"), this)),
+      addFolder_(new QPushButton(QStringLiteral("Ajouter un dossier…"), this)) {
     setAcceptDrops(true);
     setMinimumHeight(170);
     setAccessibleName(QStringLiteral("Zone de dépôt des fichiers"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(10, 16, 10, 16);
     column->setSpacing(6);
     column->addStretch(1);
     icon_->setAlignment(Qt::AlignCenter);
@@ -58,14 +60,42 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
     formats_->setWordWrap(true);
     column->addWidget(formats_);
     column->addSpacing(4);
-    column->addWidget(add_, 0, Qt::AlignHCenter);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(add_);
+    buttons->addWidget(addFolder_);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
     column->addStretch(1);
     connect(add_, &QPushButton::clicked, this, &DropZone::addRequested);
+    connect(addFolder_, &QPushButton::clicked, this, &DropZone::addFolderRequested);
     setFFmpeg(false);
     drawIcon();
 }
 
-void DropZone::setFFmpeg(bool ffmpeg) { formats_->setText(formatsLine(ffmpeg)); }
+void DropZone::setFFmpeg(bool ffmpeg) {
+    line_ = formatsLine(ffmpeg);
+    formats_->setAccessibleName(line_);
+    fitFormats();
+}
+
+void DropZone::fitFormats() {
+    // Too long for one line, it breaks between its groups rather than anywhere.
+    const int room = contentsRect().width() - 20;
+    if (QFontMetrics(formats_->font()).horizontalAdvance(line_) <= room) {
+        formats_->setText(line_);
+    } else {
+        QString lines = line_;
+        lines.replace(QStringLiteral(" · Vidéos"), QStringLiteral("\nVidéos"));
+        lines.replace(QStringLiteral(" · Sons"), QStringLiteral("\nSons"));
+        formats_->setText(lines);
+    }
+}
+
+void DropZone::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    fitFormats();
+}
 
 void DropZone::drawIcon() {
     const QIcon icon = Icons::icon(Icons::Symbol::photoOnRectangle, Icons::secondary(*this),

@@ -25,14 +25,18 @@ public:
 
     void setFFmpeg(bool ffmpeg);
     bool targeted() const { return targeted_; }
+    // The formats line; its accessible name is the line whole, its text may break between groups.
     QLabel* formatsLabel() const { return formats_; }
     QPushButton* addButton() const { return add_; }
+    QPushButton* addFolderButton() const { return addFolder_; }
 
 Q_SIGNALS:
     // Files (and folders) dropped, as absolute local paths.
     void dropped(const QStringList& paths);
     // "Ajouter des fichiers…" was pressed.
     void addRequested();
+    // "Ajouter un dossier…" was pressed.
+    void addFolderRequested();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -41,16 +45,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setTargeted(bool targeted);
     void drawIcon();
+    void fitFormats();
 
     QColor accent_;
     bool targeted_ = false;
+    QString line_;
     QLabel* icon_;
     QLabel* formats_;
     QPushButton* add_;
+    QPushButton* addFolder_;
 };
 
 }  // namespace plumo

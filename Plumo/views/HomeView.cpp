@@ -1,5 +1,6 @@
 #include "HomeView.h"
 
+#include "DesktopMotion.h"
 #include "DropZone.h"
 #include "Fonts.h"
 #include "Greeting.h"
@@ -19,6 +20,7 @@ namespace plumo {
 HomeView::HomeView(Model& model, QWidget* parent) : QScrollArea(parent), model_(model) {
     const QColor accent = vey::AppIdentity::plumo().accent;
     setFrameShape(QFrame::NoFrame);
+    setAccessibleName(QStringLiteral("Écran de conversion"));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The backdrop's texture shows through.
@@ -39,6 +41,7 @@ HomeView::HomeView(Model& model, QWidget* parent) : QScrollArea(parent), model_(
     outer->addStretch(0);
 
     greeting_ = new Greeting(hello(sharedUserName()), content);
+    DesktopMotion::ask(greeting_, [g = greeting_](bool reduce) { g->setReduceMotion(reduce); });
     summary_ = new QLabel(content);
     summary_->setFont(Fonts::title3(font()));
     summary_->setWordWrap(true);
@@ -56,10 +59,13 @@ HomeView::HomeView(Model& model, QWidget* parent) : QScrollArea(parent), model_(
     column->addWidget(queue_);
     column->addStretch(1);
     setWidget(page);
+    // setWidget turns the page's own background on; the backdrop is to show through it.
+    page->setAutoFillBackground(false);
 
     connect(drop_, &DropZone::dropped, this,
             [this](const QStringList& paths) { addWithFolders(model_, paths); });
     connect(drop_, &DropZone::addRequested, this, [this] { model_.addWithPanel(); });
+    connect(drop_, &DropZone::addFolderRequested, this, [this] { addFolderWithPanel(model_); });
     const auto followTools = [this] { drop_->setFFmpeg(model_.ffmpeg().has_value()); };
     connect(&model_, &Model::ffmpegChanged, this, followTools);
     followTools();

@@ -154,9 +154,11 @@ void QueuePanel::display() {
     const bool running = model_.running();
     bool waiting = false;
     int working = 0;
+    int failed = 0;
     for (const QueueItem& item : queue) {
         waiting = waiting || item.state.is(QueueItem::State::Case::waiting);
         if (item.state.is(QueueItem::State::Case::working)) ++working;
+        if (item.state.is(QueueItem::State::Case::failed)) ++failed;
     }
     // The bar measures this batch: what it reported and what it still converts.
     const int total = model_.done() + working;
@@ -173,7 +175,12 @@ void QueuePanel::display() {
     convert_->setEnabled(!running && waiting);
     if (working > 0 && !spinner_->isActive()) spinner_->start();
     if (working == 0) spinner_->stop();
-    list_->relayout();
+    // Only failed rows change height: lay the list out again when they or the rows change.
+    const std::pair<size_t, int> shape{queue.size(), failed};
+    if (shape != shape_) {
+        shape_ = shape;
+        list_->relayout();
+    }
 }
 
 void QueuePanel::showInfo(const QModelIndex& index) {

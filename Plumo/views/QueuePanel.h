@@ -6,6 +6,8 @@
 #include <QListView>
 #include <QPointer>
 
+#include <utility>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -76,6 +78,7 @@ private:
     QPushButton* convert_;
     QTimer* spinner_;
     int phase_ = 0;
+    std::pair<size_t, int> shape_{0, 0};
     QPointer<QWidget> info_;
 };
 

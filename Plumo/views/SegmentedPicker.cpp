@@ -33,8 +33,15 @@ void SegmentedPicker::setChoices(const std::vector<Choice>& choices) {
         delete b;
     }
     choices_ = choices;
+    // New buttons go to the end of the window's focus chain; they are chained right after the
+    // picker so that Tab keeps going down the screen. setTabOrder wants a focusable first widget.
+    const Qt::FocusPolicy own = focusPolicy();
+    setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = this;
     for (size_t i = 0; i < choices.size(); ++i) {
         auto* b = new QToolButton(this);
+        QWidget::setTabOrder(previous, b);
+        previous = b;
         b->setText(choices[i].first);
         b->setAccessibleName(choices[i].first);
         b->setCheckable(true);
@@ -46,6 +53,7 @@ void SegmentedPicker::setChoices(const std::vector<Choice>& choices) {
         group_->addButton(b, choices[i].second);
         row_->addWidget(b);
     }
+    setFocusPolicy(own);
     setCurrent(was);
 }
 

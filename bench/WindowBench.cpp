@@ -1,0 +1,135 @@
+// Drives the conversion screen as a person would and measures what they would feel:
+//   plumo-window-bench drop N           N files dropped on the drop zone: milliseconds until the
+//                                       queue is laid out and painted, then the worst frame while
+//                                       scrolling the screen from top to bottom
+//   plumo-window-bench batch OUT FILE... one batch into OUT with the window shown: seconds, and
+//                                       the worst lateness of a 5 ms main-thread timer
+// One line of "key value" pairs on standard output; bench/window.sh compares them.
+#include "DropZone.h"
+#include "HomeView.h"
+#include "Model.h"
+#include "QueueListModel.h"
+#include "QueuePanel.h"
+#include "RootView.h"
+#include "StallMeter.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <vips/vips8>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace plumo;
+
+namespace {
+
+struct Window {
+    QTemporaryDir support;
+    QSettings defaults{support.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    Model model{support.filePath(QStringLiteral("support")), &defaults};
+    RootView view{model};
+    Window() {
+        view.resize(1000, 820);
+        view.show();
+        QApplication::processEvents();
+    }
+};
+
+int drop(int count) {
+    Window w;
+    QMimeData data;
+    QList<QUrl> urls;
+    for (int i = 0; i < count; ++i)
+        urls << QUrl::fromLocalFile(QStringLiteral("/home/someone/Images/Vacances 2026/IMG_%1.jpg")
+                                        .arg(i, 5, 10, QLatin1Char('0')));
+    data.setUrls(urls);
+    DropZone* zone = w.view.home()->dropZone();
+    const QPoint at = zone->rect().center();
+    QElapsedTimer clock;
+    clock.start();
+    // As a file manager's drag: it enters the zone, then drops.
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &enter);
+    QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &event);
+    // Shown: every posted layout request handled, and the visible part painted.
+    for (int round = 0; round < 5; ++round) QApplication::processEvents();
+    w.view.repaint();
+    const double shownMs = double(clock.nsecsElapsed()) / 1e6;
+    const bool visible = w.view.home()->queuePanel()->isVisible() &&
+                         w.view.home()->queuePanel()->rows()->rowCount() == count;
+
+    QScrollBar* bar = w.view.home()->verticalScrollBar();
+    std::vector<double> frames;
+    for (int y = 0; y <= bar->maximum(); y += 40) {
+        QElapsedTimer frame;
+        frame.start();
+        bar->setValue(y);
+        w.view.home()->viewport()->repaint();
+        frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+    }
+    std::sort(frames.begin(), frames.end());
+    const double worstFrame = frames.empty() ? 0 : frames.back();
+    const double medianFrame = frames.empty() ? 0 : frames[frames.size() / 2];
+    std::printf(
+        "files %d shown_ms %.1f screen_px %d scroll_frames %zu median_frame_ms %.2f "
+        "worst_frame_ms %.2f\n",
+        count, shownMs, bar->maximum() + bar->pageStep(), frames.size(), medianFrame, worstFrame);
+    return visible ? 0 : 1;
+}
+
+int batch(const QString& out, const QStringList& files) {
+    Window w;
+    Model& model = w.model;
+    model.setOutputFolder(out);
+    ConversionSettings settings = model.settings();
+    settings.image.outputFormat = OutputFormat::jpeg;
+    settings.image.quality = 82;
+    settings.image.resize = ResizeOptions(ResizeMode::fit, 1920, 1920);
+    model.setSettings(settings);
+    model.add(files);
+    // The queue in view, as someone watching the batch would have it.
+    w.view.home()->ensureWidgetVisible(w.view.home()->queuePanel());
+    StallMeter meter;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&model, &Model::runningChanged, [&] {
+        if (!model.running()) QApplication::quit();
+    });
+    QTimer::singleShot(0, &model, [&] { model.start(); });
+    QApplication::exec();
+    const qsizetype failed = std::count_if(model.lastBatch().begin(), model.lastBatch().end(),
+                                           [](const HistoryEntry& e) { return e.failed(); });
+    std::printf("files %lld failed %lld seconds %.3f worst_stall_ms %.2f\n",
+                static_cast<long long>(files.size()), static_cast<long long>(failed),
+                double(clock.nsecsElapsed()) / 1e9, meter.worstMilliseconds());
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (VIPS_INIT(argv[0]) != 0) return 2;
+    const QStringList args = app.arguments().mid(1);
+    const QString command = args.value(0);
+    int rc = 2;
+    if (command == QLatin1String("drop") && args.size() == 2) {
+        rc = drop(args[1].toInt());
+    } else if (command == QLatin1String("batch") && args.size() > 2) {
+        rc = batch(args[1], args.mid(2));
+    } else {
+        std::fprintf(stderr, "usage: plumo-window-bench drop N | batch OUT FILE...\n");
+    }
+    vips_shutdown();
+    return rc;
+}

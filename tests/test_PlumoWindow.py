@@ -1,0 +1,149 @@
+"""The plumo window end to end, through the accessibility bus: files handed over on the command
+line, "Convertir" pressed, outputs and history.json checked on disk; then a batch of videos
+stopped with "Arrêter". Exits non-zero with a French message on the first failure."""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+import urllib.parse
+import urllib.request
+
+import pyatspi
+
+PLUMO, WORK = sys.argv[1], sys.argv[2]
+HISTORY = os.path.join(os.environ["XDG_DATA_HOME"], "Plumo", "history.json")
+
+
+def fail(message):
+    print("ÉCHEC :", message, flush=True)
+    sys.exit(1)
+
+
+def wait(condition, what, seconds=60.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    fail("attendu en vain : " + what)
+
+
+def ffmpeg(*arguments):
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", *arguments], check=True)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name in ("plumo", "Plumo"):
+            return app
+    return None
+
+
+def find(app, name, role=None):
+    """The first showing element with this accessible name (and role, when given)."""
+    matches = pyatspi.findAllDescendants(
+        app, lambda a: a is not None and a.name == name and (role is None or a.getRole() == role))
+    for element in matches:
+        if element.getState().contains(pyatspi.STATE_SHOWING):
+            return element
+    return None
+
+
+def press(app, name):
+    button = wait(lambda: find(app, name, pyatspi.ROLE_PUSH_BUTTON), "le bouton « %s »" % name)
+    wait(lambda: button.getState().contains(pyatspi.STATE_ENABLED), "« %s » actif" % name)
+    button.queryAction().doAction(0)
+
+
+def local(url):
+    """A file URL of the history as a path; None stays None."""
+    if not url:
+        return None
+    return urllib.request.url2pathname(urllib.parse.urlparse(url).path)
+
+
+def history():
+    """history.json with its source and output URLs as paths."""
+    try:
+        with open(HISTORY, encoding="utf-8") as f:
+            entries = json.load(f)
+    except (OSError, ValueError):
+        return None
+    for entry in entries:
+        entry["source"] = local(entry.get("source"))
+        entry["output"] = local(entry.get("output"))
+    return entries
+
+
+def main():
+    photos = os.path.join(WORK, "photos")
+    os.makedirs(photos)
+    sources = []
+    for i, size in enumerate(("640x480", "1600x1200")):
+        path = os.path.join(photos, "photo-%d.jpg" % i)
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=" + size, "-frames:v", "1", path)
+        sources.append(path)
+    song = os.path.join(photos, "chanson.wav")
+    ffmpeg("-f", "lavfi", "-i", "sine=frequency=440:duration=2", song)
+    sources.append(song)
+
+    window = subprocess.Popen([PLUMO, *sources], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        app = wait(application, "plumo sur le bus d’accessibilité", 30)
+        wait(lambda: find(app, "Fichiers (3)"), "la file de trois fichiers", 30)
+        press(app, "Convertir")
+        entries = wait(lambda: (h := history()) and len(h) == 3 and h, "trois entrées dans history.json")
+        for entry in entries:
+            if entry.get("output") is None:
+                fail("non converti : %s (%s)" % (entry.get("source"), entry.get("error")))
+            if not os.path.isfile(entry["output"]) or os.path.getsize(entry["output"]) == 0:
+                fail("sortie absente : " + entry["output"])
+        outputs = sorted(os.path.basename(e["output"]) for e in entries)
+        if outputs != ["chanson.m4a", "photo-0.webp", "photo-1.webp"]:
+            fail("sorties inattendues : %s" % outputs)
+        print("converti :", ", ".join(outputs), flush=True)
+
+        # A batch of videos, stopped while it runs.
+        clips = []
+        for i in range(4):
+            path = os.path.join(WORK, "clip-%d.mov" % i)
+            ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=12",
+                   "-c:v", "libx264", "-preset", "ultrafast", path)
+            clips.append(path)
+        subprocess.run([PLUMO, *clips], check=True, timeout=30)
+        wait(lambda: find(app, "Fichiers (7)"), "la file de sept fichiers", 30)
+        press(app, "Convertir")
+        press(app, "Arrêter")
+        wait(lambda: find(app, "Vider la liste", pyatspi.ROLE_PUSH_BUTTON), "la fin du lot arrêté", 120)
+        done = [e for e in history() if (e.get("source") or "").endswith(".mov")]
+        if len(done) >= len(clips):
+            fail("le lot n’a pas été arrêté : %d vidéos traitées" % len(done))
+        left = [c for c in clips if os.path.exists(c[:-4] + ".mp4")]
+        for entry in done:
+            if entry.get("output") and entry["output"].replace(".mp4", ".mov") in clips:
+                left.remove(entry["output"].replace(".mp4", ".mov"))
+        if left:
+            fail("sortie laissée par une conversion arrêtée : %s" % left)
+        strays = [n for n in os.listdir(WORK) if n.startswith("plumo-") and n != "plumo-window-test"]
+        if strays:
+            fail("dossiers de travail laissés : %s" % strays)
+        # What was stopped waits for another batch: "Convertir" is on again.
+        button = find(app, "Convertir", pyatspi.ROLE_PUSH_BUTTON)
+        if button is None or not button.getState().contains(pyatspi.STATE_ENABLED):
+            fail("« Convertir » ne revient pas après l’arrêt")
+        print("arrêté après %d vidéo(s) sur %d" % (len(done), len(clips)), flush=True)
+    finally:
+        window.terminate()
+        try:
+            window.wait(10)
+        except subprocess.TimeoutExpired:
+            window.kill()
+
+
+main()

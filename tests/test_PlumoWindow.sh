@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The real plumo window on a private Xvfb display, session bus and accessibility bus, driven
+# through AT-SPI by test_PlumoWindow.py. Exit 77 (skipped) when the machine lacks what it needs.
+#   tests/test_PlumoWindow.sh path/to/plumo
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+plumo=${1:?plumo}
+
+if [ -z "${PLUMO_WINDOW_INSIDE:-}" ]; then
+  for tool in Xvfb dbus-run-session ffmpeg; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool manque (bash scripts/install-deps)"; exit 77; }
+  done
+  [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core manque"; exit 77; }
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi manque"; exit 77; }
+  work=$(mktemp -d "${TMPDIR:-/tmp}/plumo-window-test-XXXXXX")
+  exec 3>"$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+  for _ in $(seq 200); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
+  [ -s "$work/displayfd" ] || { echo "SKIP: Xvfb ne démarre pas"; exit 77; }
+  display=:$(head -n1 "$work/displayfd")
+  mkdir -p "$work/home/.config" "$work/home/.local/share" "$work/run"
+  chmod 700 "$work/run"
+  env -u SESSION_MANAGER DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work" \
+    PLUMO_WINDOW_INSIDE="$work" dbus-run-session -- bash "$0" "$plumo"
+  exit
+fi
+
+# Inside the private session: the accessibility bus, then the driver.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+bus=$!
+trap 'kill "$bus" 2>/dev/null || true' EXIT
+export QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+/usr/bin/python3 "$here/test_PlumoWindow.py" "$plumo" "$PLUMO_WINDOW_INSIDE"

@@ -1,0 +1,194 @@
+#include "Appearance.h"
+#include "HomeView.h"
+#include "MessageBanner.h"
+#include "QueueListModel.h"
+#include "QueuePanel.h"
+#include "RootView.h"
+#include "SegmentedPicker.h"
+#include "SettingsPanel.h"
+
+#include "support/ImageFixtures.h"
+#include "support/WidgetTesting.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace plumo;
+
+namespace {
+
+MessageBanner* bannerOf(RootView& view) { return view.findChild<MessageBanner*>(); }
+
+QListView* sidebarOf(RootView& view) {
+    for (QListView* list : view.findChildren<QListView*>())
+        if (list->accessibleName() == QStringLiteral("Écrans")) return list;
+    return nullptr;
+}
+
+// Saves what the window looks like when PLUMO_SNAPSHOT_DIR names a folder (for people to look
+// at; never compared).
+void keepSnapshot(QWidget& view, const QString& name) {
+    const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
+    QApplication::processEvents();
+    const QImage image = view.grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        image.save(dir + QStringLiteral("/") + name + QStringLiteral(".png"));
+    }
+}
+
+}  // namespace
+
+TEST(RootView, TheSidebarFollowsTheScreenBothWays) {
+    test::ModelBox m;
+    RootView view(*m.model);
+    EXPECT_EQ(view.minimumSize(), QSize(860, 560));
+    QListView* sidebar = sidebarOf(view);
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->currentIndex().row(), 0);
+    m.model->setScreen(Screen::historique);
+    EXPECT_EQ(sidebar->currentIndex().row(), 2);
+    sidebar->setCurrentIndex(sidebar->model()->index(1, 0));
+    EXPECT_EQ(m.model->screen(), Screen::prereglages);
+    // No screen shows the conversion screen.
+    m.model->setScreen(std::nullopt);
+    EXPECT_TRUE(view.home()->isVisibleTo(&view));
+}
+
+TEST(RootView, TheBannerShowsTheMessageAndAClickRemovesIt) {
+    test::ModelBox m;
+    RootView view(*m.model);
+    view.show();
+    MessageBanner* banner = bannerOf(view);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isVisible());
+    m.model->setMessage(QStringLiteral("Seuls les images, les vidéos et les sons sont pris."));
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_FALSE(banner->text().contains(QStringLiteral("Comment l’installer")));
+    // A new message replaces it; one about a missing tool links to its install page.
+    m.model->setMessage(Tools::noFFmpeg());
+    EXPECT_TRUE(banner->text().contains(QStringLiteral("Comment l’installer")));
+    EXPECT_TRUE(banner->text().contains(Tools::ffmpegHelp().toHtmlEscaped()));
+    EXPECT_EQ(banner->accessibleName(), Tools::noFFmpeg());
+    QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(m.model->message(), std::nullopt);
+    EXPECT_FALSE(banner->isVisible());
+    // The keyboard dismisses it too.
+    m.model->setMessage(QStringLiteral("Un message"));
+    QTest::keyClick(banner, Qt::Key_Escape);
+    EXPECT_EQ(m.model->message(), std::nullopt);
+}
+
+TEST(RootView, TabGoesDownTheScreenAndEveryStopHasAName) {
+    test::ModelBox m(false, false);
+    RootView view(*m.model);
+    view.resize(1000, 820);
+    view.show();
+    m.model->add(QStringList{m.file(QStringLiteral("photo.jpg"))});
+    m.model->setMessage(Tools::noWebP());
+    QApplication::processEvents();
+    QStringList names;
+    int lastY = -1;
+    bool inDetail = false;
+    QWidget* start = sidebarOf(view);
+    ASSERT_NE(start, nullptr);
+    QWidget* w = start;
+    do {
+        if (w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            view.isAncestorOf(w)) {
+            QString name = w->accessibleName();
+            if (auto* b = qobject_cast<QAbstractButton*>(w); b && name.isEmpty()) name = b->text();
+            EXPECT_FALSE(name.isEmpty()) << w->metaObject()->className();
+            names << name;
+            // The sidebar first, then the detail column from top to bottom (a row's stops may
+            // differ by a pixel or two).
+            const QPoint at = w->mapTo(&view, QPoint(0, 0));
+            const bool detail = at.x() >= 180;
+            EXPECT_TRUE(detail || !inDetail) << name.toStdString();
+            if (detail && !inDetail) lastY = -1;
+            inDetail = inDetail || detail;
+            EXPECT_GE(at.y(), lastY - 4) << name.toStdString();
+            lastY = at.y();
+        }
+        w = w->nextInFocusChain();
+    } while (w != start && names.size() < 200);
+    const auto at = [&names](const QString& n) { return names.indexOf(n); };
+    EXPECT_LT(at(QStringLiteral("Ajouter des fichiers…")), at(QStringLiteral("Préréglage")));
+    EXPECT_LT(at(QStringLiteral("Préréglage")), at(QStringLiteral("Images")));
+    EXPECT_LT(at(QStringLiteral("Images")), at(QStringLiteral("AVIF")));
+    EXPECT_LT(at(QStringLiteral("AVIF")), at(QStringLiteral("Qualité")));
+    EXPECT_LT(at(QStringLiteral("Qualité")),
+              at(QStringLiteral("Infos de la photo (EXIF, IPTC, XMP)")));
+    EXPECT_LT(at(QStringLiteral("Choisir un dossier…")), at(QStringLiteral("Fichiers")));
+    EXPECT_LT(at(QStringLiteral("Fichiers")), at(QStringLiteral("Convertir")));
+    EXPECT_GE(at(QStringLiteral("Ajouter des fichiers…")), 0);
+}
+
+// The window in the states people see most, light and dark. With PLUMO_SNAPSHOT_DIR set, the
+// pictures are kept there.
+TEST(RootView, SnapshotsOfTheConversionScreen) {
+    for (const bool dark : {false, true}) {
+        vey::Appearance::apply(dark);
+        const QString look = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        test::GatedConverter gate;
+        test::ModelBox m(true, true, &gate);
+        RootView view(*m.model);
+        view.resize(1000, 820);
+        view.show();
+        keepSnapshot(view, QStringLiteral("empty") + look);
+
+        m.model->add(QStringList{
+            m.file(QStringLiteral("vacances-à-la-plage-avec-un-nom-très-long-2026.jpg")),
+            m.file(QStringLiteral("fail-portrait.png")), m.file(QStringLiteral("concert.mov")),
+            m.file(QStringLiteral("chanson.flac"))});
+        m.model->setKind(MediaKind::image);
+        keepSnapshot(view, QStringLiteral("queue-waiting") + look);
+        m.model->start();
+        ASSERT_TRUE(m.model->running());
+        gate.released = 1;
+        ASSERT_TRUE(test::waitFor([&] { return m.model->done() == 1; }));
+        view.home()->ensureWidgetVisible(view.home()->queuePanel());
+        keepSnapshot(view, QStringLiteral("queue-running") + look);
+        gate.released = 100;
+        ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
+        EXPECT_TRUE(view.home()->summary()->isVisible());
+        keepSnapshot(view, QStringLiteral("batch-failed") + look);
+
+        // The photo info of a camera's photo, as its row's button opens it.
+        const QString camera = test::cameraPhoto(m.box.path(QStringLiteral("appareil.jpg")));
+        m.model->add(QStringList{camera});
+        QueuePanel* queue = view.home()->queuePanel();
+        queue->showInfo(queue->rows()->index(queue->rows()->rowCount() - 1));
+        ASSERT_NE(queue->infoPopover(), nullptr);
+        keepSnapshot(*queue->infoPopover(), QStringLiteral("photo-info") + look);
+        queue->infoPopover()->close();
+
+        view.home()->verticalScrollBar()->setValue(0);
+        for (const MediaKind kind : {MediaKind::image, MediaKind::video, MediaKind::audio}) {
+            m.model->setKind(kind);
+            keepSnapshot(view, QStringLiteral("settings-") + rawValue(kind) + look);
+        }
+        ConversionSettings gif = m.model->settings();
+        gif.video.format = VideoFormat::gif;
+        m.model->setSettings(gif);
+        m.model->setKind(MediaKind::video);
+        keepSnapshot(view, QStringLiteral("settings-gif") + look);
+        test::ModelBox bare(false, false);
+        RootView without(*bare.model);
+        without.resize(1000, 820);
+        without.show();
+        bare.model->setMessage(Tools::noFFmpeg());
+        bare.model->setKind(MediaKind::video);
+        keepSnapshot(without, QStringLiteral("without-tools-video") + look);
+        bare.model->setKind(MediaKind::image);
+        keepSnapshot(without, QStringLiteral("without-tools-image") + look);
+    }
+    vey::Appearance::apply(false);
+}
