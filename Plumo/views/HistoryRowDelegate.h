@@ -24,6 +24,12 @@ Q_SIGNALS:
     void revealRequested(const QString& output);
     void helpRequested(const QString& page);
 
+    // The reveal button's help text.
+    static QString revealHelp();
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
 protected:
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
