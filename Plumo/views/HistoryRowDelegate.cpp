@@ -4,12 +4,12 @@
 #include "HistoryListModel.h"
 #include "Icons.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 #include <QPainter>
+#include <QToolTip>
 #include <QWidget>
 
 namespace plumo {
