@@ -16,49 +16,37 @@ std::optional<bool>& reduceOverride() {
 }  // namespace
 
 QPalette palette(bool dark) {
-    QPalette p;
-    const auto set = [&p](QPalette::ColorRole role, const QColor& color) {
-        p.setColor(QPalette::All, role, color);
+    struct RoleColors {
+        QPalette::ColorRole role;
+        QRgb light;
+        QRgb dark;
     };
-    if (dark) {
-        set(QPalette::Window, QColor(0x24, 0x24, 0x27));
-        set(QPalette::WindowText, QColor(0xec, 0xec, 0xee));
-        set(QPalette::Base, QColor(0x1c, 0x1c, 0x1e));
-        set(QPalette::AlternateBase, QColor(0x2a, 0x2a, 0x2d));
-        set(QPalette::Text, QColor(0xec, 0xec, 0xee));
-        set(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
-        set(QPalette::Button, QColor(0x3a, 0x3a, 0x3d));
-        set(QPalette::ButtonText, QColor(0xec, 0xec, 0xee));
-        set(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3d));
-        set(QPalette::ToolTipText, QColor(0xec, 0xec, 0xee));
-        set(QPalette::Mid, QColor(0x48, 0x48, 0x4a));
-        set(QPalette::Dark, QColor(0x10, 0x10, 0x12));
-        set(QPalette::Light, QColor(0x4a, 0x4a, 0x4d));
-        set(QPalette::Link, QColor(0xff, 0x6b, 0x8e));
-        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x76, 0x76, 0x7a));
-        p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x76, 0x76, 0x7a));
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x76, 0x76, 0x7a));
-    } else {
-        set(QPalette::Window, QColor(0xf2, 0xf2, 0xf4));
-        set(QPalette::WindowText, QColor(0x1d, 0x1d, 0x1f));
-        set(QPalette::Base, QColor(0xff, 0xff, 0xff));
-        set(QPalette::AlternateBase, QColor(0xf6, 0xf6, 0xf8));
-        set(QPalette::Text, QColor(0x1d, 0x1d, 0x1f));
-        set(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
-        set(QPalette::Button, QColor(0xfb, 0xfb, 0xfc));
-        set(QPalette::ButtonText, QColor(0x1d, 0x1d, 0x1f));
-        set(QPalette::ToolTipBase, QColor(0xff, 0xff, 0xf0));
-        set(QPalette::ToolTipText, QColor(0x1d, 0x1d, 0x1f));
-        set(QPalette::Mid, QColor(0xc7, 0xc7, 0xcc));
-        set(QPalette::Dark, QColor(0x8e, 0x8e, 0x93));
-        set(QPalette::Light, QColor(0xff, 0xff, 0xff));
-        set(QPalette::Link, QColor(194, 16, 63));
-        p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0xa0, 0xa0, 0xa5));
-        p.setColor(QPalette::Disabled, QPalette::Text, QColor(0xa0, 0xa0, 0xa5));
-        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0xa0, 0xa0, 0xa5));
+    static constexpr RoleColors table[] = {
+        {QPalette::Window, 0xf2f2f4, 0x242427},
+        {QPalette::WindowText, 0x1d1d1f, 0xececee},
+        {QPalette::Base, 0xffffff, 0x1c1c1e},
+        {QPalette::AlternateBase, 0xf6f6f8, 0x2a2a2d},
+        {QPalette::Text, 0x1d1d1f, 0xececee},
+        {QPalette::PlaceholderText, 0x8e8e93, 0x8e8e93},
+        {QPalette::Button, 0xfbfbfc, 0x3a3a3d},
+        {QPalette::ButtonText, 0x1d1d1f, 0xececee},
+        {QPalette::ToolTipBase, 0xfffff0, 0x3a3a3d},
+        {QPalette::ToolTipText, 0x1d1d1f, 0xececee},
+        {QPalette::Mid, 0xc7c7cc, 0x48484a},
+        {QPalette::Dark, 0x8e8e93, 0x101012},
+        {QPalette::Light, 0xffffff, 0x4a4a4d},
+        {QPalette::Link, 0xc2103f, 0xff6b8e},
+        {QPalette::Highlight, 0xc2103f, 0xc2103f},
+        {QPalette::HighlightedText, 0xffffff, 0xffffff},
+    };
+    QPalette p;
+    for (const RoleColors& entry : table) {
+        p.setColor(QPalette::All, entry.role, QColor::fromRgb(dark ? entry.dark : entry.light));
     }
-    set(QPalette::Highlight, QColor(194, 16, 63));
-    set(QPalette::HighlightedText, Qt::white);
+    const QColor disabled = QColor::fromRgb(dark ? 0x76767a : 0xa0a0a5);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        p.setColor(QPalette::Disabled, role, disabled);
+    }
     return p;
 }
 

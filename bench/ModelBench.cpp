@@ -90,19 +90,18 @@ int batch(const QString& out, const QStringList& files) {
 
 int add(int count) {
     Bench bench;
+    // From before the list is made: an upper bound, the list given to `add` included.
+    const long before = residentKilobytes();
     QStringList paths;
     paths.reserve(count);
     for (int i = 0; i < count; ++i) {
         paths << QStringLiteral("/home/someone/Images/Vacances 2026/IMG_%1.jpg")
                      .arg(i, 5, 10, QLatin1Char('0'));
     }
-    const long before = residentKilobytes();
     QElapsedTimer clock;
     clock.start();
     bench.model.add(paths);
     const double ms = double(clock.nsecsElapsed()) / 1e6;
-    paths.clear();
-    paths.squeeze();
     const long after = residentKilobytes();
     std::printf("files %lld add_ms %.1f queue_mb %.1f\n",
                 static_cast<long long>(bench.model.queue().size()), ms,

@@ -6,5 +6,6 @@ build=${1:-build}
 "$here/images.sh" "$build"
 "$here/media.sh" "$build"
 "$here/batch.sh" "$build"
+"$here/app.sh" "$build"
 "$here/model.sh" "$build"
 "$here/history.sh" "$build"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The two set-up commands of the README.
 #   dev.sh run   install what is missing, build, convert a sample photo with plumo-cli
+#                (with a display: open the window instead; `dev.sh run FILE…` hands files to it)
 #   dev.sh test  install what is missing, build with warnings as errors, run the whole suite
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,10 @@ case "${1:-}" in
   run)
     bash scripts/install-deps
     build build
+    # With a display, the window; without one (a server, ssh), the plumo-cli demo below.
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      exec ./build/Plumo/app/plumo "${@:2}"
+    fi
     sample_dir=build/sample
     mkdir -p "$sample_dir/out"
     if [ ! -f "$sample_dir/photo.jpg" ]; then

@@ -112,7 +112,7 @@ TEST(AppSidebarFooter, TooNarrowForOneLineTheLinkGoesUnderTheVersion) {
     sidebar.show();
     QApplication::processEvents();
     EXPECT_EQ(link->y(), version->y());
-    footer.setGeometry(0, 0, 120, 80);
+    footer.setGeometry(0, 0, 160, 80);  // the narrowest sidebar
     QApplication::processEvents();
     EXPECT_GT(link->y(), version->y());
     EXPECT_GE(version->width(), version->sizeHint().width());  // never cut

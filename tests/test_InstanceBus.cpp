@@ -3,6 +3,7 @@
 
 #include "AppInfo.h"
 
+#include "support/PlumoProcess.h"
 #include "support/TempHome.h"
 #include "support/TestSupport.h"
 
@@ -89,11 +90,9 @@ protected:
     }
 
     QProcessEnvironment childEnvironment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = test::withoutDisplay();
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        environment.remove(u"DISPLAY"_s);
-        environment.remove(u"WAYLAND_DISPLAY"_s);
         return environment;
     }
 
@@ -124,9 +123,10 @@ TEST(InstanceBusArguments, FilesBecomeAbsoluteFileUrisAndLinksStay) {
 
 TEST_F(InstanceBusTest, APlumoProcessHandsItsFilesToTheInstanceAndEnds) {
     QStringList opened;
+    QStringList actions;
     int activated = 0;
-    InstanceService service(
-        {[&] { ++activated; }, [&](const QStringList& uris) { opened += uris; }, {}});
+    InstanceService service({[&] { ++activated; }, [&](const QStringList& uris) { opened += uris; },
+                             [&](const QString& action) { actions << action; }});
     ASSERT_EQ(service.claim(AppInfo::bundleID()), InstanceService::Claim::owned);
 
     const QString folder = home.folder(u"Images"_s);
@@ -146,6 +146,12 @@ TEST_F(InstanceBusTest, APlumoProcessHandsItsFilesToTheInstanceAndEnds) {
     ASSERT_TRUE(waitFor([&] { return plumo.state() == QProcess::NotRunning; }));
     EXPECT_EQ(plumo.exitCode(), 0);
     EXPECT_EQ(activated, 1);
+
+    // The desktop entry's actions: a menu command of the running window.
+    plumo.start(program(), {u"--action"_s, u"add-files"_s});
+    ASSERT_TRUE(waitFor([&] { return plumo.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(plumo.exitCode(), 0);
+    EXPECT_EQ(actions, QStringList{u"add-files"_s});
 }
 
 TEST_F(InstanceBusTest, TwoPlumoProcessesMakeOneInstance) {

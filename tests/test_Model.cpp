@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaProperty>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,31 @@ TEST_F(ModelTest, StartsFromTheSupportFolderWithTheFirstValues) {
         EXPECT_EQ(model->historyStore().file(), support + u"/history.json"_s);
         EXPECT_EQ(model->defaults(), defaults.get());
     }
+}
+
+TEST_F(ModelTest, EveryFieldIsAnObservablePropertyInItsOrder) {
+    const QStringList fields{
+        u"screen"_s,     u"settings"_s, u"kind"_s,         u"presetID"_s,    u"userPresets"_s,
+        u"queue"_s,      u"running"_s,  u"done"_s,         u"history"_s,     u"lastBatch"_s,
+        u"conflicts"_s,  u"message"_s,  u"cwebp"_s,        u"ffmpeg"_s,      u"watched"_s,
+        u"watcher"_s,    u"ledger"_s,   u"outputFolder"_s, u"presetStore"_s, u"historyStore"_s,
+        u"watchStore"_s, u"defaults"_s};
+    const QMetaObject& meta = Model::staticMetaObject;
+    QStringList declared;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        const QString name = QString::fromLatin1(property.name());
+        if (!fields.contains(name)) continue;
+        declared << name;
+        EXPECT_TRUE(property.hasNotifySignal() || property.isConstant()) << property.name();
+    }
+    // The fields declared so far, in the table's order (the watched folders' may come later).
+    QStringList expected;
+    for (const QString& field : fields) {
+        if (declared.contains(field)) expected << field;
+    }
+    EXPECT_EQ(declared, expected);
+    EXPECT_GE(declared.size(), 18);
 }
 
 TEST_F(ModelTest, ScreensKeepTheirRawValues) {
@@ -285,6 +311,7 @@ TEST_F(ModelTest, ABatchRunsEveryWaitingFileAndRecordsEachResult) {
     bool allWorkingFirst = false;
     int queueChanges = 0;
     bool storeUntouched = true;
+    bool onMainThread = true;
     QObject::connect(model.get(), &Model::queueChanged, model.get(), [&] {
         if (queueChanges++ == 0) {
             allWorkingFirst =
@@ -294,6 +321,7 @@ TEST_F(ModelTest, ABatchRunsEveryWaitingFileAndRecordsEachResult) {
     });
     QObject::connect(model.get(), &Model::doneChanged, model.get(), [&] {
         doneSeen.push_back(model->done());
+        onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
         storeUntouched = storeUntouched && !QFile::exists(history);
     });
     QObject::connect(model.get(), &Model::lastBatchChanged, model.get(), [&] {
@@ -314,6 +342,7 @@ TEST_F(ModelTest, ABatchRunsEveryWaitingFileAndRecordsEachResult) {
 
     ASSERT_TRUE(finishes(*model));
     EXPECT_TRUE(allWorkingFirst);
+    EXPECT_TRUE(onMainThread);
     EXPECT_EQ(doneSeen, (std::vector{1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(storeUntouched);
     ASSERT_EQ(model->lastBatch().size(), 6u);

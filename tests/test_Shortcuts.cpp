@@ -1,9 +1,7 @@
 #include "Shortcuts.h"
 
+#include "support/PlumoProcess.h"
 #include "support/TestSupport.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -55,18 +53,9 @@ TEST(Shortcuts, JsonByteForByte) {
 }
 
 TEST(Shortcuts, TheProgramPrintsThemWithNoDisplayAndNoWindow) {
-    const QString program = qEnvironmentVariable("PLUMO_APP");
-    ASSERT_FALSE(program.isEmpty());
-    QProcess plumo;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    plumo.setProcessEnvironment(environment);
-    plumo.start(program, {u"--shortcuts-json"_s});
-    ASSERT_TRUE(plumo.waitForFinished(30000));
-    EXPECT_EQ(plumo.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(plumo.exitCode(), 0) << plumo.readAllStandardError().toStdString();
-    EXPECT_EQ(plumo.readAllStandardOutput(), kCatalogue);
+    ASSERT_FALSE(qEnvironmentVariable("PLUMO_APP").isEmpty());
+    QByteArray out;
+    QByteArray err;
+    EXPECT_EQ(test::runPlumo({u"--shortcuts-json"_s}, &out, &err), 0) << err.toStdString();
+    EXPECT_EQ(out, kCatalogue);
 }

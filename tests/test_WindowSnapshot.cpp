@@ -1,5 +1,6 @@
 #include "WindowSnapshot.h"
 
+#include "support/PlumoProcess.h"
 #include "support/TempHome.h"
 #include "support/TestSupport.h"
 
@@ -7,29 +8,12 @@
 #include <QEventLoop>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int runPlumo(const QStringList& arguments, QByteArray* err) {
-    QProcess plumo;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // No display at all: the snapshot must draw offscreen by itself.
-    for (const char* name :
-         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    plumo.setProcessEnvironment(environment);
-    plumo.start(qEnvironmentVariable("PLUMO_APP"), arguments);
-    if (!plumo.waitForFinished(60000)) return -1;
-    *err = plumo.readAllStandardError();
-    return plumo.exitStatus() == QProcess::NormalExit ? plumo.exitCode() : -1;
-}
 
 double lightness(const QImage& image, const QRect& area) {
     double sum = 0;
@@ -48,8 +32,10 @@ TEST(WindowSnapshot, TheRootViewLightAndDarkAt1000By820) {
     const QString light = box.path(u"clair.png"_s);
     const QString dark = box.path(u"sombre.png"_s);
     QByteArray err;
-    ASSERT_EQ(runPlumo({u"--snapshot"_s, light}, &err), 0) << err.toStdString();
-    ASSERT_EQ(runPlumo({u"--dark"_s, u"--snapshot"_s, dark}, &err), 0) << err.toStdString();
+    ASSERT_EQ(plumo::test::runPlumo({u"--snapshot"_s, light}, nullptr, &err), 0)
+        << err.toStdString();
+    ASSERT_EQ(plumo::test::runPlumo({u"--dark"_s, u"--snapshot"_s, dark}, nullptr, &err), 0)
+        << err.toStdString();
     const QImage lightImage(light);
     const QImage darkImage(dark);
     ASSERT_EQ(lightImage.size(), QSize(1000, 820));
@@ -66,7 +52,9 @@ TEST(WindowSnapshot, AFileThatCannotBeWrittenFailsWithAReason) {
     plumo::test::TempHome home;
     plumo::test::Sandbox box;
     QByteArray err;
-    EXPECT_EQ(runPlumo({u"--snapshot"_s, box.path(u"absent/dossier/x.png"_s)}, &err), 1);
+    EXPECT_EQ(plumo::test::runPlumo({u"--snapshot"_s, box.path(u"absent/dossier/x.png"_s)}, nullptr,
+                                    &err),
+              1);
     EXPECT_TRUE(QString::fromUtf8(err).contains(u"n’a pas pu être écrit"_s)) << err.toStdString();
 }
 

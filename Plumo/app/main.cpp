@@ -2,6 +2,7 @@
 // to a running instance, then the application, the model, the updates, a snapshot or the window.
 #include "AppHooks.h"
 #include "AppInfo.h"
+#include "FileDialogPanels.h"
 #include "InstanceBus.h"
 #include "InstanceService.h"
 #include "MainWindow.h"
@@ -18,7 +19,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -30,6 +33,8 @@ struct Arguments {
     bool shortcutsJson = false;
     std::optional<QString> snapshot;
     bool dark = false;
+    // --action NAME: a menu command of the running window (the desktop entry's actions).
+    std::optional<QString> action;
     QStringList operands;
 };
 
@@ -42,6 +47,8 @@ Arguments parse(int argc, char** argv) {
         } else if (argument == QStringLiteral("--snapshot")) {
             // Without a following argument the switch is ignored.
             if (i + 1 < argc) parsed.snapshot = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == QStringLiteral("--action")) {
+            if (i + 1 < argc) parsed.action = QString::fromLocal8Bit(argv[++i]);
         } else if (argument == QStringLiteral("--dark")) {
             parsed.dark = true;
         } else if (!argument.startsWith(QStringLiteral("--"))) {
@@ -85,6 +92,8 @@ int main(int argc, char** argv) {
         if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+    } else if (arguments.action) {
+        if (InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())) return 0;
     } else if (InstanceBus::handOver(uris, AppInfo::bundleID())) {
         return 0;
     }
@@ -96,6 +105,13 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(AppInfo::bundleID());
     QApplication::setWindowIcon(
         QIcon::fromTheme(AppInfo::bundleID(), QIcon(QStringLiteral(":/AppIcon.svg"))));
+
+    // Plumo speaks French: Qt's own dialogs and buttons too.
+    QTranslator qtFrench;
+    if (qtFrench.load(QStringLiteral("qtbase_fr"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtFrench);
+    }
 
     if (arguments.snapshot) return snapshot(*arguments.snapshot, arguments.dark);
 
@@ -130,9 +146,11 @@ int main(int argc, char** argv) {
                                  }
                              }});
     // Another instance may have claimed the name since we asked: give it the files after all.
-    if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken &&
-        InstanceBus::handOver(uris, AppInfo::bundleID())) {
-        return 0;
+    if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken) {
+        const bool handed =
+            arguments.action ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
+                             : InstanceBus::handOver(uris, AppInfo::bundleID());
+        if (handed) return 0;
     }
 
     hooks.mayRestartNow = [&model] {
@@ -142,13 +160,21 @@ int main(int argc, char** argv) {
     prepareUpdates(hooks, model);
 
     window = std::make_unique<MainWindow>(model, hooks);
+    FileDialogPanels panels(window.get());
+    model.setPanels(&panels);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &model,
                      [&model](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive) model.applicationBecameActive();
                      });
     window->show();
     open(uris);
+    if (arguments.action) {
+        if (QAction* action = window->action(*arguments.action)) {
+            QTimer::singleShot(0, action, &QAction::trigger);
+        }
+    }
     const int status = QApplication::exec();
+    model.setPanels(nullptr);
     window.reset();
     return status;
 }

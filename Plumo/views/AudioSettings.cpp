@@ -26,7 +26,7 @@ AudioSettings::AudioSettings(QWidget* parent)
     form_->addRow(QStringLiteral("Débit"), bitrate_);
     lossless_->setFont(Fonts::caption(font()));
     lossless_->setForegroundRole(QPalette::PlaceholderText);
-    form_->addRow(lossless_);
+    form_->addRow(QString(), lossless_);
 
     connect(format_, &SegmentedPicker::chosen, this, [this](int v) {
         if (static_cast<AudioFormat>(v) == options_.format) return;

@@ -25,6 +25,9 @@ public:
     PopupPicker* bitratePicker() const { return bitrate_; }
     QLabel* losslessNote() const { return lossless_; }
 
+    // The form, whose label column the panel lines up with its own.
+    QFormLayout* form() const { return form_; }
+
 Q_SIGNALS:
     void edited(const AudioOptions& options);
 

@@ -56,6 +56,8 @@ HomeView::HomeView(Model& model, QWidget* parent) : QScrollArea(parent), model_(
     column->addWidget(queue_);
     column->addStretch(1);
     setWidget(page);
+    // setWidget turns the page's own background on; the backdrop is to show through it.
+    page->setAutoFillBackground(false);
 
     connect(drop_, &DropZone::dropped, this,
             [this](const QStringList& paths) { addWithFolders(model_, paths); });

@@ -88,7 +88,7 @@ QString themeName(Symbol symbol) {
         case Symbol::warning:
             return QStringLiteral("dialog-warning-symbolic");
         case Symbol::info:
-            return QStringLiteral("dialog-information-symbolic");
+            return QStringLiteral("help-about-symbolic");
         case Symbol::folder:
             return QStringLiteral("folder-open-symbolic");
         case Symbol::stop:

@@ -40,7 +40,7 @@ ImageSettings::ImageSettings(QWidget* parent)
     form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form_->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     form_->addRow(QStringLiteral("Format"), format_);
-    form_->addRow(webpNote_);
+    form_->addRow(QString(), webpNote_);
 
     auto* q = new QHBoxLayout(qualityRow_);
     q->setContentsMargins(0, 0, 0, 0);
@@ -54,6 +54,7 @@ ImageSettings::ImageSettings(QWidget* parent)
     qualityValue_->setFont(digits);
     qualityValue_->setFixedWidth(32);
     qualityValue_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    qualityRow_->setMaximumWidth(380);
     q->addWidget(quality_, 1);
     q->addWidget(qualityValue_);
     form_->addRow(QStringLiteral("Qualité"), qualityRow_);

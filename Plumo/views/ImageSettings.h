@@ -40,6 +40,9 @@ public:
     ResizeFields* resizeFields() const { return resizeFields_; }
     PopupPicker* metadataPicker() const { return metadata_; }
 
+    // The form, whose label column the panel lines up with its own.
+    QFormLayout* form() const { return form_; }
+
 Q_SIGNALS:
     void edited(const ImageOptions& options);
 

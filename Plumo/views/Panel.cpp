@@ -31,8 +31,9 @@ QString Panel::title() const { return title_->text(); }
 void Panel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor ground = palette().color(QPalette::Base);
-    ground.setAlphaF(0.85);
+    // A shade off the screen's ground, so that fields and check boxes stand out on it.
+    QColor ground = palette().color(QPalette::AlternateBase);
+    ground.setAlphaF(0.92);
     QColor outline = palette().color(QPalette::Mid);
     p.setPen(QPen(outline, 1));
     p.setBrush(ground);

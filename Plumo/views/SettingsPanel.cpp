@@ -1,6 +1,7 @@
 #include "SettingsPanel.h"
 
 #include "AudioSettings.h"
+#include "FormColumns.h"
 #include "ImageSettings.h"
 #include "MissingTool.h"
 #include "Model.h"
@@ -56,6 +57,7 @@ SettingsPanel::SettingsPanel(Model& model, QWidget* parent)
     row->addWidget(choose_);
     row->addWidget(beside_);
     body()->addLayout(row);
+    alignLabelColumns({top, image_->form(), video_->form(), audio_->form()});
 
     connect(preset_, &PopupPicker::chosen, this, [this](const QVariant& id) {
         if (const std::optional<Preset> found = model_.presetByID(id.toString())) {

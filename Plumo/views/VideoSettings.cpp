@@ -50,7 +50,7 @@ VideoSettings::VideoSettings(QWidget* parent)
       gifFps_(stepper(5, 30, 1, QString(), QStringLiteral(" images/s"),
                       QStringLiteral("Images par seconde"), gifRow_)),
       trimRow_(new QWidget(this)),
-      trimLabel_(new QLabel(trimRow_)),
+      trimLabel_(new QLabel(this)),
       trimStart_(
           new NumberField(NumberField::Sort::secondsFromZero, QStringLiteral("début"), trimRow_)),
       trimTo_(new QLabel(QStringLiteral("à"), trimRow_)),
@@ -84,7 +84,7 @@ VideoSettings::VideoSettings(QWidget* parent)
     gif->addWidget(gifWidth_);
     gif->addWidget(gifFps_);
     gif->addStretch(1);
-    form_->addRow(gifRow_);
+    form_->addRow(QString(), gifRow_);
 
     auto* trim = new QHBoxLayout(trimRow_);
     trim->setContentsMargins(0, 0, 0, 0);
@@ -92,14 +92,13 @@ VideoSettings::VideoSettings(QWidget* parent)
     trimEnd_->setFixedWidth(70);
     auto* seconds = new QLabel(QStringLiteral("secondes"), trimRow_);
     seconds->setForegroundRole(QPalette::PlaceholderText);
-    trim->addWidget(trimLabel_);
     trim->addWidget(trimStart_);
     trim->addWidget(trimTo_);
     trim->addWidget(trimEnd_);
     trim->addWidget(seconds);
     trim->addStretch(1);
-    form_->addRow(trimRow_);
-    form_->addRow(keepAudio_);
+    form_->addRow(trimLabel_, trimRow_);
+    form_->addRow(QString(), keepAudio_);
 
     connect(format_, &SegmentedPicker::chosen, this, [this](int v) {
         change([v](VideoOptions& o) { o.format = static_cast<VideoFormat>(v); });
@@ -176,6 +175,8 @@ void VideoSettings::display() {
 
     const bool poster = format == VideoFormat::poster;
     trimLabel_->setText(poster ? QStringLiteral("Image à") : QStringLiteral("Couper de"));
+    trimLabel_->setToolTip(poster ? QStringLiteral("Vide : une seconde après le début.")
+                                  : QStringLiteral("Vide : toute la vidéo."));
     trimRow_->setToolTip(poster ? QStringLiteral("Vide : une seconde après le début.")
                                 : QStringLiteral("Vide : toute la vidéo."));
     trimStart_->setValue(options_.trimStart);

@@ -39,6 +39,9 @@ public:
     QWidget* trimRow() const { return trimRow_; }
     QCheckBox* keepAudioBox() const { return keepAudio_; }
 
+    // The form, whose label column the panel lines up with its own.
+    QFormLayout* form() const { return form_; }
+
 Q_SIGNALS:
     void edited(const VideoOptions& options);
 

@@ -71,6 +71,8 @@ ModelBox::ModelBox(bool cwebp, bool ffmpeg, GatedConverter* gate)
     model = std::make_unique<Model>(box.path(QStringLiteral("support")), &defaults, environment);
 }
 
+ModelBox::~ModelBox() = default;
+
 QString ModelBox::file(const QString& name) const { return box.write(name, QByteArray("x")); }
 
 }  // namespace plumo::test

@@ -42,6 +42,8 @@ struct GatedConverter {
 // when given, a gated converter.
 struct ModelBox {
     explicit ModelBox(bool cwebp = true, bool ffmpeg = true, GatedConverter* gate = nullptr);
+    // Out of line: the scripted panels' code is made in one place only.
+    ~ModelBox();
 
     // An (empty) file in the sandbox with this name; its path.
     QString file(const QString& name) const;

@@ -1,0 +1,20 @@
+# A .deb for Debian 12: `cpack` in the build folder makes plumo_<version>_<arch>.deb.
+set(CPACK_PACKAGE_NAME plumo)
+set(CPACK_PACKAGE_VENDOR "Vey")
+set(CPACK_PACKAGE_CONTACT "Vey <plumo@vey.app>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Convertisseur de photos, de vidéos et de sons")
+set(CPACK_PACKAGE_DESCRIPTION "Plumo convertit les images, les vidéos et les sons sur l’ordinateur, sans jamais remplacer les originaux. Fenêtre (plumo) et ligne de commande (plumo-cli).")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://vey.app")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# WebP and the ffmpeg formats are offered when their tools are there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "webp, ffmpeg")
+# The Qt plugins a window needs, which no library link names.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+
+include(CPack)

@@ -1,0 +1,67 @@
+#include "MediaInFolders.h"
+
+#include "support/WidgetTesting.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace plumo;
+
+namespace {
+
+QString make(const test::Sandbox& box, const QString& relative) {
+    const QString path = box.path(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    return path;
+}
+
+}  // namespace
+
+TEST(MediaInFolders, FoldersGiveTheirMediaRecursivelyInNameOrder) {
+    test::Sandbox box;
+    make(box, QStringLiteral("Voyage/b.jpg"));
+    make(box, QStringLiteral("Voyage/A.mov"));
+    make(box, QStringLiteral("Voyage/notes.txt"));
+    make(box, QStringLiteral("Voyage/.cache.jpg"));
+    make(box, QStringLiteral("Voyage/.cachés/c.jpg"));
+    make(box, QStringLiteral("Voyage/Jour 2/son.flac"));
+    make(box, QStringLiteral("Voyage/Jour 2/été.png"));
+    make(box, QStringLiteral("Voyage/z.heic"));
+    const QString loose = make(box, QStringLiteral("lettre.txt"));
+    // A link back up the tree is not followed.
+    QFile::link(box.path(QStringLiteral("Voyage")),
+                box.path(QStringLiteral("Voyage/Jour 2/retour")));
+    const QStringList files = expandFolders({box.path(QStringLiteral("Voyage")), loose});
+    const QString v = box.path(QStringLiteral("Voyage"));
+    EXPECT_EQ(files, (QStringList{v + QStringLiteral("/A.mov"), v + QStringLiteral("/b.jpg"),
+                                  v + QStringLiteral("/Jour 2/été.png"),
+                                  v + QStringLiteral("/Jour 2/son.flac"),
+                                  v + QStringLiteral("/z.heic"), loose}));
+}
+
+TEST(MediaInFolders, AddingAFolderFollowsTheQueuesRules) {
+    test::ModelBox m(true, false);
+    make(m.box, QStringLiteral("Clips/a.mov"));
+    make(m.box, QStringLiteral("Clips/b.mkv"));
+    make(m.box, QStringLiteral("Vide/notes.txt"));
+    addWithFolders(*m.model, {m.box.path(QStringLiteral("Clips"))});
+    ASSERT_EQ(m.model->queue().size(), 1u);
+    EXPECT_TRUE(m.model->queue().front().url.endsWith(QStringLiteral("/Clips/a.mov")));
+    // The MKV needs ffmpeg: its message, as for a file dropped alone.
+    EXPECT_EQ(m.model->message(), Tools::noFFmpeg());
+    EXPECT_EQ(m.model->kind(), MediaKind::video);
+    // The same folder again adds nothing new.
+    m.model->setMessage(std::nullopt);
+    addWithFolders(*m.model, {m.box.path(QStringLiteral("Clips"))});
+    EXPECT_EQ(m.model->queue().size(), 1u);
+    // A folder without media is refused like a file that is not media.
+    m.model->setMessage(std::nullopt);
+    addWithFolders(*m.model, {m.box.path(QStringLiteral("Vide"))});
+    EXPECT_EQ(m.model->message(),
+              QStringLiteral("Seuls les images, les vidéos et les sons sont pris."));
+}

@@ -1,0 +1,128 @@
+#include "QueueListModel.h"
+#include "QueuePanel.h"
+#include "QueueRow.h"
+
+#include "base/Tools.h"
+#include "support/WidgetTesting.h"
+
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace plumo;
+
+namespace {
+
+QueueItem itemWith(const QString& path, QueueItem::State state) {
+    return QueueItem{QUuid::createUuid(), path, std::move(state)};
+}
+
+}  // namespace
+
+TEST(QueueRow, StatusTexts) {
+    EXPECT_EQ(
+        QueueRow::statusText(itemWith(QStringLiteral("/a/p.jpg"), QueueItem::State::waiting())),
+        QString());
+    EXPECT_EQ(QueueRow::statusText(itemWith(
+                  QStringLiteral("/a/p.jpg"),
+                  QueueItem::State::done(QStringLiteral("/b/p.webp"), QStringLiteral("−75 %")))),
+              QStringLiteral("→ p.webp · −75 %"));
+    EXPECT_EQ(QueueRow::statusText(
+                  itemWith(QStringLiteral("/a/p.jpg"),
+                           QueueItem::State::done(QStringLiteral("/b/p.webp"), std::nullopt))),
+              QStringLiteral("→ p.webp"));
+    EXPECT_EQ(QueueRow::statusText(itemWith(QStringLiteral("/a/p.jpg"),
+                                            QueueItem::State::failed(QStringLiteral("Échec")))),
+              QStringLiteral("Échec"));
+    // Only images have the photo info.
+    EXPECT_TRUE(
+        QueueRow::hasInfo(itemWith(QStringLiteral("/a/p.heic"), QueueItem::State::waiting())));
+    EXPECT_FALSE(
+        QueueRow::hasInfo(itemWith(QStringLiteral("/a/p.mov"), QueueItem::State::waiting())));
+    EXPECT_FALSE(
+        QueueRow::hasInfo(itemWith(QStringLiteral("/a/p.flac"), QueueItem::State::waiting())));
+}
+
+TEST(QueueRow, AFailedWebPShowsItsHelpAndTheLinkOpensIt) {
+    test::ModelBox m(false, true);
+    QueuePanel panel(*m.model, Qt::red);
+    panel.resize(700, 300);
+    panel.show();
+    m.model->add(QStringList{m.file(QStringLiteral("photo.png"))});
+    const QUuid id = m.model->queue().front().id;
+    m.model->setState(id, QueueItem::State::failed(Tools::noWebP()));
+    const QueueItem& item = panel.rows()->item(0);
+    EXPECT_EQ(QueueRow::helpPage(item), Tools::webpHelp());
+    EXPECT_TRUE(panel.rows()->spoken(0).contains(Tools::noWebP()));
+    // The row grows to hold the message and its link.
+    const QRect row = panel.list()->visualRect(panel.rows()->index(0));
+    EXPECT_GT(row.height(), 40);
+    auto* delegate = qobject_cast<QueueRow*>(panel.list()->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    const QueueRow::Parts parts = QueueRow::parts(row, panel.list()->font(), item);
+    ASSERT_FALSE(parts.help.isNull());
+    EXPECT_TRUE(row.contains(parts.help));
+    EXPECT_FALSE(parts.help.intersects(parts.name));
+    QSignalSpy help(delegate, &QueueRow::helpRequested);
+    QTest::mouseClick(panel.list()->viewport(), Qt::LeftButton, {}, parts.help.center());
+    ASSERT_EQ(help.count(), 1);
+    EXPECT_EQ(help.first().first().toString(), Tools::webpHelp());
+    // A message without an install page has no link.
+    m.model->setState(id, QueueItem::State::failed(QStringLiteral("Le fichier est illisible.")));
+    EXPECT_TRUE(QueueRow::parts(row, panel.list()->font(), panel.rows()->item(0)).help.isNull());
+}
+
+TEST(QueueRow, ADraggedRowCarriesItsOutputWhenDoneElseItsSource) {
+    test::ModelBox m;
+    QueueListModel rows(*m.model);
+    const QString source = m.file(QStringLiteral("photo.jpg"));
+    m.model->add(QStringList{source});
+    std::unique_ptr<QMimeData> before(rows.mimeData({rows.index(0)}));
+    ASSERT_EQ(before->urls().size(), 1);
+    EXPECT_EQ(before->urls().first(), QUrl::fromLocalFile(source));
+    const QString output = m.box.path(QStringLiteral("photo.webp"));
+    m.model->setState(m.model->queue().front().id,
+                      QueueItem::State::done(output, QStringLiteral("−40 %")));
+    std::unique_ptr<QMimeData> after(rows.mimeData({rows.index(0)}));
+    EXPECT_EQ(after->urls().first(), QUrl::fromLocalFile(output));
+    EXPECT_TRUE(rows.flags(rows.index(0)) & Qt::ItemIsDragEnabled);
+}
+
+TEST(QueueRow, RowsFollowTheModelOneByOne) {
+    test::ModelBox m;
+    QueueListModel rows(*m.model);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+    m.model->add(QStringList{m.file(QStringLiteral("a.jpg")), m.file(QStringLiteral("b.jpg"))});
+    m.model->add(QStringList{m.file(QStringLiteral("c.jpg"))});
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(rows.rowCount(), 3);
+    m.model->setState(m.model->queue()[1].id, QueueItem::State::failed(QStringLiteral("Échec")));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex().row(), 1);
+    EXPECT_EQ(changed.first().at(1).toModelIndex().row(), 1);
+    EXPECT_EQ(rows.data(rows.index(1), Qt::AccessibleTextRole).toString(),
+              QStringLiteral("b.jpg, échec : Échec"));
+    EXPECT_EQ(rows.data(rows.index(0), Qt::DisplayRole).toString(), QStringLiteral("a.jpg"));
+    EXPECT_EQ(reset.count(), 0);
+    m.model->clearQueue();
+    EXPECT_EQ(rows.rowCount(), 0);
+}
+
+TEST(QueueRow, AWorkingRowShowsItsOwnProgressWhenTheModelHasOne) {
+    test::GatedConverter gate;
+    test::ModelBox m(true, true, &gate);
+    QueueListModel rows(*m.model);
+    m.model->add(QStringList{m.file(QStringLiteral("clip.mov"))});
+    m.model->start();
+    ASSERT_TRUE(m.model->running());
+    // A fraction of 0 draws the spinner; the model's reports then draw a bar.
+    EXPECT_EQ(rows.data(rows.index(0), QueueListModel::ProgressRole).toDouble(), 0.0);
+    gate.released = 100;
+    ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
+    EXPECT_FALSE(rows.data(rows.index(0), QueueListModel::ProgressRole).isValid());
+}
