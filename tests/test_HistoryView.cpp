@@ -16,6 +16,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -206,4 +207,28 @@ TEST_F(HistoryViewTest, RendersInTheWindowLightAndDark) {
                                   : QStringLiteral("/history-light.png")));
     }
     vey::Appearance::apply(false);
+}
+
+TEST_F(HistoryViewTest, TheRevealButtonShowsTheOutputAndReturnDoesTheSame) {
+    auto model = make();
+    model->setHistory({converted(QStringLiteral("/p/b.jpg"), QStringLiteral("/p/b.webp"), 10, 5),
+                       failedWith(QStringLiteral("/p/a.png"), QStringLiteral("Échec"))});
+    HistoryView view(*model);
+    QStringList revealed;
+    view.setRevealer([&](const QString& output) { revealed << output; });
+    view.resize(900, 700);
+    view.show();
+    QCoreApplication::processEvents();
+    const QModelIndex done = view.rows()->index(0);
+    const QRect row = view.list()->visualRect(done).adjusted(0, 8, 0, -8);
+    const QRect button = view.delegate()->revealRect(row, done);
+    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_EQ(revealed, QStringList{QStringLiteral("/p/b.webp")});
+    // A click on the failed row's text reveals nothing.
+    const QRect failedRow = view.list()->visualRect(view.rows()->index(1));
+    QTest::mouseClick(view.list()->viewport(), Qt::LeftButton, {}, failedRow.center());
+    EXPECT_EQ(revealed.size(), 1);
+    view.list()->setCurrentIndex(done);
+    QTest::keyClick(view.list(), Qt::Key_Return);
+    EXPECT_EQ(revealed.size(), 2);
 }

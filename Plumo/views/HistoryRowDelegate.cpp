@@ -4,9 +4,12 @@
 #include "HistoryListModel.h"
 #include "Icons.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QWidget>
 
 namespace plumo {
@@ -115,6 +118,20 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(divider);
     painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
     painter->restore();
+}
+
+QString HistoryRowDelegate::revealHelp() {
+    return QStringLiteral("Afficher dans le gestionnaire de fichiers");
+}
+
+bool HistoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const QRect row = option.rect.adjusted(0, kPadding, 0, -kPadding);
+    if (event->type() == QEvent::ToolTip && revealRect(row, index).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), revealHelp(), view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool HistoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

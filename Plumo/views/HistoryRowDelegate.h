@@ -20,6 +20,12 @@ public:
     QRect revealRect(const QRect& row, const QModelIndex& index) const;
     QRect linkRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
+    // The reveal button's help text.
+    static QString revealHelp();
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
 Q_SIGNALS:
     void revealRequested(const QString& output);
     void helpRequested(const QString& page);

@@ -102,7 +102,11 @@ void HistoryView::fitList() {
 }
 
 void HistoryView::reveal(const QString& output) {
-    FileManager::showItem(output);
+    if (revealer_) {
+        revealer_(output);
+    } else {
+        FileManager::showItem(output);
+    }
     Q_EMIT revealed(output);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QListView;
 class QPushButton;
@@ -28,6 +30,11 @@ public:
     HistoryListModel* rows() const { return rows_; }
     HistoryRowDelegate* delegate() const { return delegate_; }
 
+    // Where the reveal button sends its output: the file manager, unless a test says otherwise.
+    void setRevealer(std::function<void(const QString& output)> revealer) {
+        revealer_ = std::move(revealer);
+    }
+
     // "N conversions", the plural for every count.
     static QString panelTitle(qsizetype count);
 
@@ -47,6 +54,7 @@ private:
     QListView* list_;
     HistoryListModel* rows_;
     HistoryRowDelegate* delegate_;
+    std::function<void(const QString&)> revealer_;
 };
 
 }  // namespace plumo
