@@ -1,4 +1,5 @@
 #include "MainWindow.h"
+#include "SettingsView.h"
 
 #include "Model.h"
 #include "ShortcutsWindow.h"
@@ -56,7 +57,8 @@ TEST_F(MainWindowTest, MenusAndTheirShortcuts) {
     EXPECT_EQ(window.windowTitle(), u"Plumo"_s);
     ASSERT_NE(menu(u"Fichier"_s), nullptr);
     ASSERT_NE(menu(u"Aide"_s), nullptr);
-    EXPECT_EQ(titles(menu(u"Fichier"_s)), (QStringList{u"Ajouter des fichiers…"_s, u"Quitter"_s}));
+    EXPECT_EQ(titles(menu(u"Fichier"_s)),
+              (QStringList{u"Ajouter des fichiers…"_s, u"Préférences…"_s, u"Quitter"_s}));
     Q_EMIT menu(u"Aide"_s)->aboutToShow();
     EXPECT_EQ(titles(menu(u"Aide"_s)),
               (QStringList{u"Raccourcis"_s, u"Quoi de neuf…"_s, u"Signaler un problème…"_s,
@@ -66,6 +68,18 @@ TEST_F(MainWindowTest, MenusAndTheirShortcuts) {
     EXPECT_EQ(keySequence(Shortcuts::convert()), QKeySequence(Qt::CTRL | Qt::Key_Return));
     EXPECT_EQ(window.action(u"nothing"_s), nullptr);
     EXPECT_GE(window.minimumSizeHint().width(), 860);
+}
+
+TEST_F(MainWindowTest, PreferencesOpenOneSettingsWindow) {
+    QAction* preferences = window.action(u"preferences"_s);
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->trigger();
+    preferences->trigger();
+    const QList<SettingsView*> views = window.findChildren<SettingsView*>();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views.front()->window()->windowTitle(), u"Préférences"_s);
+    EXPECT_TRUE(views.front()->window()->isVisible());
 }
 
 TEST_F(MainWindowTest, AddFilesAsksForImagesVideosAndSounds) {
