@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -246,16 +247,19 @@ TEST_F(CliConvert, ReadOnlyOutputFolderFailsEachFileWithTheReason) {
 }
 
 TEST_F(CliConvert, AKilledRunLeavesNoToolRunningAndTheNextStartCleansUp) {
-    // An ffmpeg that tells its pid and then works for ever.
-    const QString pidFile = box.path(u"ffmpeg.pid"_s);
+    // An ffmpeg that tells its pid and then works for ever. It writes where a sandboxed worker's
+    // tool may: beside its output, in the work folder.
     const QString bin = box.path(u"bin"_s);
     QDir().mkpath(bin);
-    const QString fake = box.write(u"bin/ffmpeg"_s, "#!/bin/sh\necho $$ > '" +
-                                                        QFile::encodeName(pidFile) +
-                                                        ".part'\nmv '" + QFile::encodeName(pidFile) +
-                                                        ".part' '" + QFile::encodeName(pidFile) +
-                                                        "'\nexec sleep 600\n");
+    const QString fake = box.write(
+        u"bin/ffmpeg"_s,
+        "#!/bin/sh\nfor a; do last=$a; done\nd=$(dirname \"$last\")\n"
+        "echo $$ > \"$d/pid.part\"\nmv \"$d/pid.part\" \"$d/ffmpeg.pid\"\nexec sleep 600\n");
     QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto pidFile = [&]() -> QString {
+        QDirIterator found(box.tmp(), {u"ffmpeg.pid"_s}, QDir::Files, QDirIterator::Subdirectories);
+        return found.hasNext() ? found.next() : QString();
+    };
     const QString sound = box.write(u"voice.ogg"_s, "only ffmpeg reads this");
 
     QProcess plumo;
@@ -266,8 +270,8 @@ TEST_F(CliConvert, AKilledRunLeavesNoToolRunningAndTheNextStartCleansUp) {
                 {u"convert"_s, u"--audio-format"_s, u"flac"_s, sound});
     ASSERT_TRUE(plumo.waitForStarted());
     // Until the tool has started (a wait, not a measure).
-    for (int i = 0; i < 6000 && !QFile::exists(pidFile); ++i) ::usleep(10000);
-    const pid_t tool = static_cast<pid_t>(test::contents(pidFile).trimmed().toInt());
+    for (int i = 0; i < 6000 && pidFile().isEmpty(); ++i) ::usleep(10000);
+    const pid_t tool = static_cast<pid_t>(test::contents(pidFile()).trimmed().toInt());
     ASSERT_GT(tool, 0);
     plumo.kill();
     plumo.waitForFinished();
