@@ -17,6 +17,8 @@
 #include "WindowSnapshot.h"
 #include "update/UpdateInstall.h"
 
+#include "base/WorkFolder.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -126,6 +128,8 @@ int main(int argc, char** argv) {
     vey::Appearance::apply(vey::Appearance::systemPrefersDark());
     // The desktop portal's answer, when there is one, replaces the guess from Qt's palette.
     ColorScheme colorScheme([](bool dark) { vey::Appearance::apply(dark); });
+    // What a killed Plumo left in the temporary folder (never a running one's).
+    (void)WorkFolder::removeStale();
     Model& model = Model::shared();
     AppHooks hooks;
     std::unique_ptr<MainWindow> window;
