@@ -293,10 +293,11 @@ QString manPage() {
                        .arg(QStringLiteral(PLUMO_VERSION));
     text += s(".SH NOM\nplumo\\-cli \\- convertit photos, vidéos et sons, en ligne de commande\n");
     text += s(".SH SYNOPSIS\n");
-    for (const Command& c : commands())
+    for (const Command& c : commands()) {
         text += QStringLiteral(".B plumo\\-cli ") + c.name + QLatin1Char('\n');
-    if (!c.operands.isEmpty()) text += roff(c.operands) + QLatin1Char('\n');
-    text += QStringLiteral(".br\n");
+        if (!c.operands.isEmpty()) text += roff(c.operands) + QLatin1Char('\n');
+        text += QStringLiteral(".br\n");
+    }
     text +=
         s(".SH DESCRIPTION\nLa ligne de commande de Plumo : elle prévoit un nom de sortie à "
           "côté de chaque original ou dans un dossier choisi, ne remplace jamais un original, "
