@@ -45,6 +45,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 
 plumo_default() { fresh; "$plumo" convert -f jpeg -q 82 --resize fit:1920x1920 -o "$work/out" "${photos[@]}"; }
 plumo_four() { fresh; "$plumo" convert -j 4 -f jpeg -q 82 --resize fit:1920x1920 -o "$work/out" "${photos[@]}"; }
 vips_loop() { fresh; "$work/vips-loop" "$cores" "$work/out" "${photos[@]}"; }
+# The same with each pipeline on one thread: one thread per processor in all.
+vips_loop1() { fresh; VIPS_CONCURRENCY=1 "$work/vips-loop" "$cores" "$work/out" "${photos[@]}"; }
 sharp_run() { fresh; node "$here/sharp-batch.js" jpeg "$work/out" "$cores" "${photos[@]}"; }
 vips_xargs() {
   fresh
@@ -55,7 +57,7 @@ vips_xargs() {
 # Two rounds, alternating, the best of each kept: the machine may be shared.
 declare -A best
 for round in 1 2; do
-  for tool in plumo_default plumo_four vips_loop sharp_run vips_xargs; do
+  for tool in plumo_default plumo_four vips_loop vips_loop1 sharp_run vips_xargs; do
     t=$(seconds "$tool")
     if [ -z "${best[$tool]:-}" ] || awk -v a="$t" -v b="${best[$tool]}" 'BEGIN { exit !(a < b) }'; then
       best[$tool]=$t
@@ -67,6 +69,7 @@ printf '\n%s photos, JPEG q82, fit 1920 (meilleur de 2 tours)\n' "$count"
 printf '  %-34s %7ss\n' "plumo-cli (défaut : -j $cores)" "$p"
 printf '  %-34s %7ss   %s\n' "plumo-cli -j 4" "${best[plumo_four]}" "$(ratio "${best[plumo_four]}" "$p")"
 printf '  %-34s %7ss   %s\n' "boucle libvips, $cores fils" "${best[vips_loop]}" "$(ratio "${best[vips_loop]}" "$p")"
+printf '  %-34s %7ss   %s\n' "idem, un fil libvips chacun" "${best[vips_loop1]}" "$(ratio "${best[vips_loop1]}" "$p")"
 printf '  %-34s %7ss   %s\n' "sharp, $cores à la fois" "${best[sharp_run]}" "$(ratio "${best[sharp_run]}" "$p")"
 printf '  %-34s %7ss   %s\n' "vips thumbnail, xargs -P $cores" "${best[vips_xargs]}" "$(ratio "${best[vips_xargs]}" "$p")"
 
