@@ -16,6 +16,10 @@ void report(double fraction);
 // Whether this thread has a listener: a converter may skip measuring its position otherwise.
 bool listened();
 
+// This thread's listener, for another thread to tell while this one waits for it (a helper that
+// follows a child process). Empty when nobody listens; must not outlive the wait.
+Sink relay();
+
 // Listens on this thread while it lives; the listener before it comes back afterwards.
 class Listener {
 public:
@@ -28,8 +32,10 @@ private:
     Sink sink_;
     double last_ = 0;
     Listener* previous_;
+    void tell(double fraction);
     friend void report(double);
     friend bool listened();
+    friend Sink relay();
 };
 
 }  // namespace plumo::Progress

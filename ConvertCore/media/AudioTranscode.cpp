@@ -1,5 +1,6 @@
 #include "media/PlatformMedia.h"
 
+#include "base/Progress.h"
 #include "media/AudioPipe.h"
 #include "media/AvSupport.h"
 #include "media/MediaKind.h"
@@ -149,6 +150,8 @@ Outcome transcodeAudio(const QString& source, const AudioOptions& options, const
     };
     av::Packet packet = av::makePacket();
     av::Frame frame = av::makeFrame();
+    const double length = av::duration(in);
+    const double origin = av::start(in);
     const auto receive = [&]() -> Outcome {
         for (;;) {
             const int r = avcodec_receive_frame(decoder.get(), frame.get());
@@ -169,6 +172,10 @@ Outcome transcodeAudio(const QString& source, const AudioOptions& options, const
             continue;
         }
         if (packet->flags & AV_PKT_FLAG_CORRUPT) return av::error(AVERROR_INVALIDDATA);
+        if (length > 0) {
+            if (const auto at = av::seconds(packet->pts, stream->time_base))
+                Progress::report((*at - origin) / length);
+        }
         rc = avcodec_send_packet(decoder.get(), packet.get());
         av_packet_unref(packet.get());
         if (rc < 0) return av::error(rc);

@@ -1,11 +1,18 @@
 #include "media/FFmpeg.h"
 
 #include "base/ChildProcess.h"
+#include "base/Progress.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace plumo::FFmpeg {
 
@@ -186,9 +193,76 @@ QStringList arguments(const QString& input, const QString& output, const AudioOp
     return list;
 }
 
-Outcome run(const QString& path, const QStringList& arguments) {
+namespace {
+
+// Follows the key=value blocks that `-progress FILE` appends, until told to stop.
+class Follower {
+public:
+    Follower(QString file, double length, Progress::Sink sink)
+        : file_(std::move(file)), length_(length), sink_(std::move(sink)) {
+        thread_ = std::thread([this] { follow(); });
+    }
+    ~Follower() {
+        {
+            std::lock_guard guard(mutex_);
+            done_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+        QFile::remove(file_);
+    }
+    Follower(const Follower&) = delete;
+    Follower& operator=(const Follower&) = delete;
+
+private:
+    void follow() {
+        QFile file(file_);
+        QByteArray pending;
+        std::unique_lock lock(mutex_);
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(100), [this] { return done_; })) {
+            if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) continue;
+            pending += file.readAll();
+            qsizetype end = pending.lastIndexOf('\n');
+            if (end < 0) continue;
+            const QByteArray lines = pending.left(end);
+            pending.remove(0, end + 1);
+            static const QByteArray key = "out_time_us=";
+            const qsizetype at = lines.lastIndexOf(key);
+            if (at < 0) continue;
+            const qsizetype stop = lines.indexOf('\n', at);
+            bool ok = false;
+            const qint64 us = lines.mid(at + key.size(), stop < 0 ? -1 : stop - at - key.size())
+                                  .trimmed()
+                                  .toLongLong(&ok);
+            if (ok && us > 0) sink_(static_cast<double>(us) / 1e6 / length_);
+        }
+    }
+
+    const QString file_;
+    const double length_;
+    const Progress::Sink sink_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+Outcome run(const QString& path, const QStringList& arguments, double length) {
+    QStringList list = arguments;
+    std::optional<Follower> follower;
+    if (Progress::Sink sink = Progress::relay(); sink && length > 0 && !arguments.isEmpty()) {
+        const QString report = QFileInfo(arguments.last()).absolutePath() +
+                               QStringLiteral("/.ffmpeg-progress");
+        list = QStringList{QStringLiteral("-progress"), report, QStringLiteral("-stats_period"),
+                           QStringLiteral("0.1")} +
+               arguments;
+        follower.emplace(report, length, std::move(sink));
+    }
     const ChildProcess::Result child = ChildProcess::run(
-        path, arguments, ChildProcess::Stream::nullDevice, ChildProcess::Stream::capture);
+        path, list, ChildProcess::Stream::nullDevice, ChildProcess::Stream::capture);
+    follower.reset();
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
     if (child.exitedWithZero()) return Outcome::success();
     const QStringList lines =

@@ -31,7 +31,9 @@ QStringList arguments(const QString& input, const QString& output, const VideoOp
 QStringList arguments(const QString& input, const QString& output, const AudioOptions& options);
 
 // Runs the program (no shell) and waits for it: success on exit status 0, otherwise `media`
-// with the last line it wrote on its error stream.
-Outcome run(const QString& path, const QStringList& arguments);
+// with the last line it wrote on its error stream. With the seconds of media it will write,
+// its position is reported to this thread's progress listener (base/Progress.h) as it goes;
+// the last argument must then be the output file, whose folder holds the program's report.
+Outcome run(const QString& path, const QStringList& arguments, double length = 0);
 
 }  // namespace plumo::FFmpeg

@@ -1,5 +1,6 @@
 #include "media/PlatformMedia.h"
 
+#include "base/Progress.h"
 #include "media/FrameImages.h"
 
 #include <vips/vips8>
@@ -28,6 +29,8 @@ struct Pages {
     std::vector<uint8_t> pixels, scratch;
     av::RgbScaler scaler;
     AVFrame* current = nullptr;
+    int count = 0;
+    Progress::Sink progress;
     bool ended = false;
     std::optional<ConvertError> failure;
 
@@ -62,6 +65,8 @@ struct Pages {
                 return false;
             }
             page = i;
+            // On libvips' threads, while the converting one waits in gifsave.
+            if (progress && count > 0) progress(static_cast<double>(page) / count);
         }
         return true;
     }
@@ -97,6 +102,8 @@ Outcome gif(const QString& source, const VideoOptions& options, const QString& t
     pages.kept = range(options, frames.duration());
     pages.fps = std::clamp<qint64>(options.gifFps, 1, 30);
     const int count = gifFrameCount(pages.kept, pages.fps);
+    pages.count = count;
+    pages.progress = Progress::relay();
 
     pages.rotation = av::rotation(frames.stream());
     const av::DisplaySize shown = av::displaySize(frames.stream(), pages.rotation);

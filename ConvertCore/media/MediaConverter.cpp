@@ -1,6 +1,7 @@
 #include "media/MediaConverter.h"
 
 #include "base/FilePaths.h"
+#include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "media/AvSupport.h"
 #include "media/FFmpeg.h"
@@ -27,6 +28,16 @@ bool openedWithoutVideo(const QString& source) {
     av::Input input;
     if (av::open(source, input) < 0) return false;
     return av::videoStream(input.get()) < 0;
+}
+
+// Seconds the `ffmpeg` program will write, to follow its position; 0 when nobody listens or the
+// libraries cannot tell.
+double lengthOf(const QString& source, const VideoOptions* options) {
+    if (!Progress::listened()) return 0;
+    av::Input input;
+    if (av::open(source, input) < 0) return 0;
+    const double duration = av::duration(input.get());
+    return options ? range(*options, duration).length() : duration;
 }
 
 // Whether the destination is the source itself (by any name): replacing it would lose the original.
@@ -85,7 +96,8 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
             return ConvertError::unreadableMedia();
         }
         return FFmpeg::run(
-            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)));
+            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)),
+            lengthOf(source, &options));
     });
 }
 
@@ -96,7 +108,9 @@ Outcome audio(const QString& source, const AudioOptions& options, const QString&
         if (auto gone = missing(source)) return *gone;
         if (!needsFFmpeg(options.format) && openableAudio(source))
             return transcodeAudio(source, options, temporary);
-        if (ffmpeg) return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options));
+        if (ffmpeg)
+            return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options),
+                               lengthOf(source, nullptr));
         if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
             needsFFmpeg(options.format))
             return ConvertError::noFFmpeg();

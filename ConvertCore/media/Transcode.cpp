@@ -1,5 +1,6 @@
 #include "media/PlatformMedia.h"
 
+#include "base/Progress.h"
 #include "media/AudioPipe.h"
 #include "media/AvSupport.h"
 
@@ -270,6 +271,9 @@ Outcome transcode(const QString& source, const VideoOptions& options, const QStr
             videoDone = true;
             return Outcome::success();
         }
+        // The encoder's position in the kept range.
+        if (endTs > startTs)
+            Progress::report(static_cast<double>(ts - startTs) / static_cast<double>(endTs - startTs));
         return encodeVideo(job, frame, std::max<int64_t>(ts - startTs, 0));
     };
     const auto useAudio = [&](AVFrame* frame) -> Outcome {

@@ -1,0 +1,535 @@
+// Conversions in worker processes, with real files: a crash, a hang or a damaged file costs its
+// item only; stop and progress reach the worker; nothing is ever left behind.
+#include "base/Landlock.h"
+#include "base/Progress.h"
+#include "batch/Batch.h"
+#include "batch/WorkerProtocol.h"
+#include "batch/Workers.h"
+#include "media/PlatformMedia.h"
+
+#include "support/ImageFixtures.h"
+#include "support/MediaClips.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace plumo;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// The workers this test process started: processes whose parent it is, running "… worker".
+std::vector<pid_t> workerProcesses() {
+    std::vector<pid_t> found;
+    const QString self = QString::number(::getpid());
+    for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = static_cast<pid_t>(entry.toInt(&number));
+        if (!number) continue;
+        QFile status(u"/proc/%1/status"_s.arg(entry));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("\nPPid:\t");
+        if (at < 0 || text.mid(at + 7, text.indexOf('\n', at + 1) - at - 7) != self.toUtf8())
+            continue;
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) &&
+            cmdline.readAll().endsWith(QByteArray("worker\0", 7)))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// The worker that has this file open: the one converting it.
+std::optional<pid_t> workerHolding(const QString& path) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const pid_t pid : workerProcesses()) {
+        const QDir fds(u"/proc/%1/fd"_s.arg(pid));
+        for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == wanted) return pid;
+        }
+    }
+    return std::nullopt;
+}
+
+// Any process at all whose command line names this file (an orphaned ffmpeg, say).
+bool anyProcessNames(const QString& path) {
+    const QByteArray wanted = QFile::encodeName(path);
+    for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool number = false;
+        entry.toInt(&number);
+        if (!number || entry.toInt() == ::getpid()) continue;
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(entry));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(wanted)) return true;
+    }
+    return false;
+}
+
+// Flips `count` bits of a file at places drawn from a fixed seed.
+void flipBits(const QString& path, unsigned seed, int count) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    std::mt19937 draw(seed);
+    for (int k = 0; k < count; ++k) {
+        const auto i = static_cast<qsizetype>(draw() % static_cast<unsigned>(bytes.size()));
+        bytes[i] = static_cast<char>(bytes[i] ^ static_cast<char>(1u << (draw() % 8)));
+    }
+    f.seek(0);
+    f.write(bytes);
+}
+
+// What a batch told, item by item.
+struct Record {
+    std::map<qsizetype, HistoryEntry> entries;
+    std::set<qsizetype> stopped;
+    std::map<qsizetype, std::vector<std::pair<double, Clock::time_point>>> progress;
+    int calls = 0;  // onEach and onStopped together
+};
+
+class WorkersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Workers::program()) GTEST_SKIP() << "PLUMO_WORKER (plumo-cli) not set";
+        if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make clips";
+        out_ = box_.path(u"out"_s);
+        QDir().mkpath(out_);
+    }
+
+    QString photo(const QString& name, int width = 640, int height = 480) {
+        return test::save(test::gradient(width, height), box_.path(name));
+    }
+
+    // Runs a batch with the default converter (so in workers), recording everything.
+    Record run(const QStringList& sources, const ConversionSettings& settings,
+               Batch::Environment environment = {},
+               const std::function<void(qsizetype, double)>& onProgress = {}) {
+        Record record;
+        plan_ = Batch::plan(sources, settings, out_, ConflictChoice::keepBoth);
+        environment.onProgress = [&](qsizetype index, double fraction) {
+            record.progress[index].emplace_back(fraction, Clock::now());
+            if (onProgress) onProgress(index, fraction);
+        };
+        environment.onStopped = [&](qsizetype index) {
+            ++record.calls;
+            record.stopped.insert(index);
+        };
+        Batch::run(
+            plan_, settings, Tools::Paths::found(),
+            [&](qsizetype index, const HistoryEntry& entry) {
+                ++record.calls;
+                record.entries.emplace(index, entry);
+            },
+            environment);
+        return record;
+    }
+
+    // Nothing in the output folder but these names.
+    QStringList outputs() const { return QDir(out_).entryList(QDir::Files | QDir::Hidden); }
+
+    test::Sandbox box_;
+    QString out_;
+    std::vector<PlannedItem> plan_;
+};
+
+ConversionSettings jpegSettings() {
+    ConversionSettings settings;
+    settings.image.outputFormat = OutputFormat::jpeg;
+    return settings;
+}
+
+}  // namespace
+
+TEST(WorkerProtocol, JobsAndAnswersKeepEveryField) {
+    WorkerProtocol::Job job;
+    job.item = {u"/photos/été 1.jpg"_s, u"/out/été 1.avif"_s, true};
+    job.settings.image.outputFormat = OutputFormat::avif;
+    job.settings.image.quality = 42;
+    job.settings.image.resize = ResizeOptions{};
+    job.settings.image.resize->width = 1920;
+    job.settings.video.format = VideoFormat::webm;
+    job.settings.video.codec = VideoCodec::vp9;
+    job.settings.video.trimStart = 1.25;
+    job.settings.video.trimEnd = 7.0 / 3.0;
+    job.settings.video.maxHeight = 720;
+    job.settings.audio.format = AudioFormat::flac;
+    job.tools = {u"/usr/bin/cwebp"_s, std::nullopt};
+    job.readable = QStringList{u"/photos/été 1.jpg"_s};
+    const QByteArray line = WorkerProtocol::encode(job);
+    EXPECT_TRUE(line.endsWith('\n'));
+    EXPECT_EQ(line.count('\n'), 1);
+    const WorkerProtocol::Job back = WorkerProtocol::decodeJob(line.chopped(1));
+    EXPECT_EQ(back.item, job.item);
+    EXPECT_EQ(back.settings, job.settings);
+    EXPECT_EQ(back.tools, job.tools);
+    EXPECT_EQ(back.readable, job.readable);
+
+    const std::vector<ConvertError> errors{
+        ConvertError::exists(u"/out/a.jpg"_s),
+        ConvertError::media(u"le fichier est endommagé"_s),
+        ConvertError::unreadable(),
+        ConvertError::noWebP(),
+        ConvertError::encode(),
+        ConvertError::noFFmpeg(),
+        ConvertError::unreadableMedia(),
+        ConvertError::notMedia(),
+        ConvertError::system(u"Il n’y a plus assez de place sur le disque."_s)};
+    for (const ConvertError& error : errors) {
+        WorkerProtocol::Answer answer;
+        answer.error = error;
+        answer.resident = 123456789;
+        const auto message = WorkerProtocol::decodeMessage(WorkerProtocol::encode(answer));
+        const auto& got = std::get<WorkerProtocol::Answer>(message);
+        ASSERT_TRUE(got.error);
+        EXPECT_EQ(*got.error, error);
+        EXPECT_EQ(got.resident, 123456789);
+    }
+    const auto progress =
+        WorkerProtocol::decodeMessage(WorkerProtocol::encode(WorkerProtocol::Progress{0.25}));
+    EXPECT_EQ(std::get<WorkerProtocol::Progress>(progress).fraction, 0.25);
+    EXPECT_THROW(WorkerProtocol::decodeMessage("{\"finished\":null,\"error\":null}"), Json::Error);
+    EXPECT_THROW(WorkerProtocol::decodeMessage("Segmentation fault"), Json::Error);
+}
+
+TEST_F(WorkersTest, ABatchConvertsInWorkersAndLeavesNothing) {
+    QStringList sources;
+    for (int i = 0; i < 6; ++i) sources << photo(u"p%1.png"_s.arg(i));
+    const Record record = run(sources, jpegSettings());
+    ASSERT_EQ(record.entries.size(), 6u);
+    for (const auto& [index, entry] : record.entries) {
+        EXPECT_EQ(entry.error, std::nullopt);
+        ASSERT_TRUE(entry.output);
+        EXPECT_GT(QFileInfo(*entry.output).size(), 0);
+        // Images tell their end only.
+        ASSERT_EQ(record.progress.at(index).size(), 1u);
+        EXPECT_EQ(record.progress.at(index).back().first, 1.0);
+    }
+    EXPECT_EQ(outputs().size(), 6);
+    EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
+    // The workers left with the batch.
+    EXPECT_TRUE(workerProcesses().empty());
+}
+
+TEST_F(WorkersTest, AWorkerKilledBySegfaultFailsItsItemOnly) {
+    QStringList sources;
+    for (int i = 0; i < 5; ++i) sources << photo(u"p%1.png"_s.arg(i));
+    const QString clip = test::makeClip(box_, u"clip.mov"_s, u"640x480"_s, 8.0);
+    sources.insert(2, clip);
+    std::optional<pid_t> killed;
+    const Record record = run(sources, jpegSettings(), {}, [&](qsizetype index, double fraction) {
+        if (index != 2 || killed || fraction >= 1) return;
+        killed = workerHolding(clip);
+        if (killed) ::kill(*killed, SIGSEGV);
+    });
+    ASSERT_TRUE(killed) << "the clip's worker was never seen";
+    ASSERT_EQ(record.entries.size(), 6u);
+    for (const auto& [index, entry] : record.entries) {
+        if (index == 2) {
+            EXPECT_EQ(entry.error, Workers::crashedText());
+            EXPECT_FALSE(entry.output);
+        } else {
+            EXPECT_EQ(entry.error, std::nullopt) << entry.source.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(*plan_[2].output));
+    EXPECT_EQ(outputs().size(), 5) << outputs().join(u' ').toStdString();
+    EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
+}
+
+TEST_F(WorkersTest, DamagedClipsNeverTakeTheBatchDown) {
+    // A lavfi clip made the same way every time; seed 109 crashed libavformat's stream analysis
+    // in process before the mend (with FFmpeg 5.1 and x264 of Debian 12).
+    const QString clean = test::makeMedia(
+        box_, u"clean.mov"_s, {u"-f"_s,       u"lavfi"_s,
+                               u"-i"_s,       u"testsrc2=size=320x240:rate=25:duration=2"_s,
+                               u"-f"_s,       u"lavfi"_s,
+                               u"-i"_s,       u"sine=duration=2"_s,
+                               u"-c:v"_s,     u"libx264"_s,
+                               u"-pix_fmt"_s, u"yuv420p"_s,
+                               u"-c:a"_s,     u"aac"_s,
+                               u"-fflags"_s,  u"+bitexact"_s,
+                               u"-flags:v"_s, u"+bitexact"_s,
+                               u"-flags:a"_s, u"+bitexact"_s});
+    ASSERT_FALSE(clean.isEmpty());
+    QStringList sources{photo(u"before.png"_s)};
+    for (unsigned seed : {109u, 101u, 102u, 103u, 104u, 105u, 106u, 107u}) {
+        const QString damaged = box_.path(u"damaged-%1.mov"_s.arg(seed));
+        QFile::copy(clean, damaged);
+        flipBits(damaged, seed, 40);
+        sources << damaged;
+    }
+    sources << photo(u"after.png"_s);
+    const Record record = run(sources, jpegSettings());
+    // Every item got its answer, converted or failed, and the photos converted.
+    EXPECT_EQ(record.calls, sources.size());
+    ASSERT_EQ(record.entries.size(), size_t(sources.size()));
+    EXPECT_EQ(record.entries.at(0).error, std::nullopt);
+    EXPECT_EQ(record.entries.at(sources.size() - 1).error, std::nullopt);
+    for (const auto& [index, entry] : record.entries)
+        if (entry.error) {
+            EXPECT_FALSE(QFileInfo::exists(*plan_[size_t(index)].output));
+        }
+    EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
+}
+
+TEST_F(WorkersTest, AWorkerKilledMidVideoLeavesNothingBehind) {
+    // WebM in VP9 goes through the ffmpeg program: the worker has a child to take along.
+    const Tools::Paths tools = Tools::Paths::found();
+    if (!tools.ffmpeg) GTEST_SKIP() << "needs the ffmpeg program";
+    const QString clip = test::makeClip(box_, u"long.mov"_s, u"640x480"_s, 10.0);
+    ConversionSettings settings;
+    settings.video.format = VideoFormat::webm;
+    settings.video.codec = VideoCodec::vp9;
+    std::optional<pid_t> killed;
+    const Record record = run({clip}, settings, {}, [&](qsizetype, double fraction) {
+        if (killed || fraction >= 1) return;
+        // The worker of this batch, while its ffmpeg reads the clip.
+        const std::vector<pid_t> workers = workerProcesses();
+        if (workers.size() != 1 || !anyProcessNames(clip)) return;
+        killed = workers[0];
+        ::kill(*killed, SIGKILL);
+    });
+    ASSERT_TRUE(killed) << "no progress came from the worker and its ffmpeg";
+    ASSERT_EQ(record.entries.size(), 1u);
+    EXPECT_EQ(record.entries.at(0).error, Workers::crashedText());
+    EXPECT_TRUE(outputs().isEmpty()) << outputs().join(u' ').toStdString();
+    EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
+    EXPECT_FALSE(anyProcessNames(clip)) << "an ffmpeg outlived its worker";
+}
+
+TEST_F(WorkersTest, AHungWorkerIsEndedAndItsItemFails) {
+    const QString clip = test::makeClip(box_, u"clip.mov"_s, u"640x480"_s, 8.0);
+    const QString after = photo(u"after.png"_s);
+    Workers::Settings limits;
+    limits.silentSeconds = 1;
+    Batch::Environment environment;
+    environment.workers = &limits;
+    environment.processorCount = [] { return 1; };  // one at a time
+    std::optional<pid_t> stopped;
+    const Record record =
+        run({clip, after}, jpegSettings(), environment, [&](qsizetype index, double fraction) {
+            if (index != 0 || stopped || fraction >= 1) return;
+            // A worker that no longer runs at all looks hung.
+            stopped = workerHolding(clip);
+            if (stopped) ::kill(*stopped, SIGSTOP);
+        });
+    ASSERT_TRUE(stopped);
+    ASSERT_EQ(record.entries.size(), 2u);
+    EXPECT_EQ(record.entries.at(0).error, Workers::hungText());
+    EXPECT_EQ(record.entries.at(1).error, std::nullopt);
+    EXPECT_TRUE(box_.leftovers().isEmpty());
+}
+
+TEST_F(WorkersTest, StoppedItemsLeaveNothingAndEachItemIsToldOnce) {
+    const Tools::Paths tools = Tools::Paths::found();
+    QStringList sources;
+    for (int i = 0; i < 2; ++i)
+        sources << test::makeClip(box_, u"c%1.mov"_s.arg(i), u"640x480"_s, 12.0);
+    for (int i = 0; i < 3; ++i) sources << photo(u"p%1.png"_s.arg(i));
+    ConversionSettings settings = jpegSettings();
+    if (tools.ffmpeg) {
+        // The second clip through the ffmpeg program, so that a child is stopped too.
+        settings.video.format = VideoFormat::mp4;
+    }
+    Batch::StopFlag stop;
+    Batch::Environment environment;
+    environment.stop = &stop;
+    std::set<qsizetype> started;
+    environment.onStart = [&](qsizetype index) { started.insert(index); };
+    const Record record = run(sources, settings, environment, [&](qsizetype, double fraction) {
+        // Both clips are under way (width 2) once one reports; stop from this thread.
+        if (fraction > 0 && fraction < 1 && !stop.requested()) stop.request();
+    });
+    EXPECT_TRUE(stop.requested());
+    EXPECT_EQ(record.calls, sources.size());
+    for (qsizetype i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(record.entries.count(i) + record.stopped.count(i), 1u) << i;
+    // The clips under way were stopped, not failed; nothing started after the stop.
+    EXPECT_TRUE(record.stopped.count(0));
+    EXPECT_TRUE(record.stopped.count(1));
+    for (qsizetype i = 2; i < sources.size(); ++i) EXPECT_TRUE(record.stopped.count(i));
+    EXPECT_EQ(started, (std::set<qsizetype>{0, 1}));
+    EXPECT_TRUE(outputs().isEmpty()) << outputs().join(u' ').toStdString();
+    EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
+    for (const QString& source : sources) EXPECT_FALSE(anyProcessNames(source));
+    EXPECT_TRUE(workerProcesses().empty());
+}
+
+TEST_F(WorkersTest, AStopFromAnotherThreadEndsTheBatchSoon) {
+    const QString clip = test::makeClip(box_, u"long.mov"_s, u"1280x720"_s, 30.0);
+    Batch::StopFlag stop;
+    Batch::Environment environment;
+    environment.stop = &stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        stop.request();
+    });
+    const auto begin = Clock::now();
+    const Record record = run({clip}, jpegSettings(), environment);
+    stopper.join();
+    EXPECT_LT(Clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_EQ(record.stopped, (std::set<qsizetype>{0}));
+    EXPECT_TRUE(outputs().isEmpty());
+    EXPECT_TRUE(box_.leftovers().isEmpty());
+}
+
+TEST_F(WorkersTest, ProgressOnlyGrowsAtMostTenTimesASecondAndEndsAtOne) {
+    const Tools::Paths tools = Tools::Paths::found();
+    QStringList sources{test::makeClip(box_, u"clip.mov"_s, u"640x480"_s, 6.0),
+                        test::makeSound(box_, u"tone.wav"_s, 48000, 2, u"pcm_s16le"_s, 60.0),
+                        photo(u"p.png"_s)};
+    ConversionSettings settings = jpegSettings();
+    settings.audio.format = AudioFormat::flac;
+    Record record = run(sources, settings);
+    // The same clip again through the ffmpeg program (WebM).
+    if (tools.ffmpeg) {
+        settings.video.format = VideoFormat::webm;
+        settings.video.codec = VideoCodec::vp9;
+        const Record viaProgram = run({sources[0]}, settings);
+        record.progress[3] = viaProgram.progress.at(0);
+        record.entries.emplace(3, viaProgram.entries.at(0));
+    }
+    for (const auto& [index, entry] : record.entries) {
+        ASSERT_EQ(entry.error, std::nullopt) << index;
+        const auto& told = record.progress.at(index);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back().first, 1.0) << index;
+        for (size_t k = 1; k < told.size(); ++k) {
+            EXPECT_GT(told[k].first, told[k - 1].first) << index;
+            if (k + 1 < told.size()) {  // the last 1 comes when it comes
+                EXPECT_GE(told[k].second - told[k - 1].second, std::chrono::milliseconds(95));
+            }
+        }
+        for (size_t k = 0; k + 1 < told.size(); ++k) EXPECT_LT(told[k].first, 1.0);
+    }
+    // Videos and sounds report as they go.
+    EXPECT_GE(record.progress.at(0).size(), 3u);
+    EXPECT_GE(record.progress.at(1).size(), 2u);
+    if (tools.ffmpeg) {
+        EXPECT_GE(record.progress.at(3).size(), 3u);
+    }
+    EXPECT_TRUE(box_.leftovers().isEmpty());
+}
+
+TEST_F(WorkersTest, ThePoolReplacesAWorkerAfterItsLimits) {
+    QStringList sources;
+    for (int i = 0; i < 5; ++i) sources << photo(u"p%1.png"_s.arg(i));
+    const ConversionSettings settings = jpegSettings();
+    const auto item = [&](int i) {
+        return PlannedItem{sources[i], out_ + u"/p%1.jpg"_s.arg(i), true};
+    };
+    {
+        Workers::Settings limits;
+        limits.filesPerWorker = 2;
+        Workers::Pool pool(*Workers::program(), limits, sources);
+        for (int i = 0; i < 5; ++i) {
+            const Workers::Result r = pool.convert(item(i), settings, {}, nullptr);
+            EXPECT_TRUE(r.outcome.ok()) << r.outcome.error().description().toStdString();
+        }
+        EXPECT_EQ(pool.started(), 3);
+        EXPECT_EQ(pool.processes().size(), 1u);
+    }
+    {
+        Workers::Settings limits;
+        limits.residentLimit = 1;  // every worker is "large" after its first file
+        Workers::Pool pool(*Workers::program(), limits, sources);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(pool.convert(item(i), settings, {}, nullptr).outcome.ok());
+        EXPECT_EQ(pool.started(), 3);
+    }
+    {
+        // One that died while it waited is replaced without a word.
+        Workers::Pool pool(*Workers::program(), Workers::Settings(), sources);
+        EXPECT_TRUE(pool.convert(item(0), settings, {}, nullptr).outcome.ok());
+        ASSERT_EQ(pool.processes().size(), 1u);
+        ::kill(pool.processes()[0], SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(pool.convert(item(1), settings, {}, nullptr).outcome.ok());
+        EXPECT_EQ(pool.started(), 2);
+    }
+    EXPECT_TRUE(workerProcesses().empty());
+    EXPECT_TRUE(box_.leftovers().isEmpty());
+}
+
+TEST_F(WorkersTest, AWorkerReadsOnlyTheBatchSources) {
+    if (Landlock::abi() == 0) GTEST_SKIP() << "this kernel has no Landlock";
+    const QString allowed = photo(u"allowed.png"_s);
+    const QString other = photo(u"other.png"_s);
+    Workers::Pool pool(*Workers::program(), Workers::Settings(), {allowed});
+    const ConversionSettings settings = jpegSettings();
+    EXPECT_TRUE(
+        pool.convert({allowed, out_ + u"/a.jpg"_s, false}, settings, {}, nullptr).outcome.ok());
+    EXPECT_EQ(pool.sandbox(), Landlock::abi());
+    const Workers::Result refused =
+        pool.convert({other, out_ + u"/b.jpg"_s, false}, settings, {}, nullptr);
+    EXPECT_FALSE(refused.outcome.ok());
+    EXPECT_FALSE(QFileInfo::exists(out_ + u"/b.jpg"_s));
+}
+
+TEST_F(WorkersTest, ConvertItemOutsideABatchUsesAWorkerOfItsOwn) {
+    const QString source = photo(u"alone.png"_s);
+    const PlannedItem item{source, out_ + u"/alone.jpg"_s, false};
+    EXPECT_TRUE(Batch::convertItem(item, jpegSettings(), {}).ok());
+    EXPECT_GT(QFileInfo(*item.output).size(), 0);
+    // The rules of the converter hold across the process boundary.
+    EXPECT_EQ(Batch::convertItem(item, jpegSettings(), {}).error(),
+              ConvertError::exists(*item.output));
+    EXPECT_TRUE(workerProcesses().empty());
+    EXPECT_TRUE(box_.leftovers().isEmpty());
+}
+
+TEST(InProcessProgress, TranscodeSoundAndGifReportAsTheyGo) {
+    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make clips";
+    test::Sandbox box;
+    const QString clip = test::makeClip(box, u"clip.mov"_s, u"320x240"_s, 3.0);
+    const QString tone = test::makeSound(box, u"tone.wav"_s, 44100, 2, u"pcm_s16le"_s, 20.0);
+    const auto follow = [](const std::function<Outcome()>& convert) {
+        std::vector<double> told;
+        const Progress::Listener listener([&](double f) { told.push_back(f); });
+        EXPECT_TRUE(convert().ok());
+        return told;
+    };
+    VideoOptions video;
+    const auto a =
+        follow([&] { return MediaConverter::transcode(clip, video, box.path(u"a.mp4"_s)); });
+    video.format = VideoFormat::gif;
+    const auto b = follow([&] { return MediaConverter::gif(clip, video, box.path(u"b.gif"_s)); });
+    AudioOptions audio;
+    audio.format = AudioFormat::flac;
+    const auto c =
+        follow([&] { return MediaConverter::transcodeAudio(tone, audio, box.path(u"c.flac"_s)); });
+    for (const auto& told : {a, b, c}) {
+        ASSERT_GE(told.size(), 10u);
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+        EXPECT_GT(told.back(), 0.8);
+        EXPECT_LE(told.back(), 1.0);
+    }
+}
+
+TEST(InProcessProgress, ASecondStreamAnalysisIsNeverAsked) {
+    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make clips";
+    test::Sandbox box;
+    // An MPEG program stream with a sound only: its header tells nothing, so opening analyses it,
+    // and no video is found. libavformat 5.1 crashed on the second analysis `readable` asked for.
+    const QString sound =
+        test::makeMedia(box, u"sound.mpg"_s,
+                        {u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=1"_s, u"-c:a"_s, u"mp2"_s});
+    EXPECT_FALSE(MediaConverter::readable(sound, true));
+    EXPECT_TRUE(MediaConverter::readable(sound, false));
+}
