@@ -80,8 +80,14 @@ echo "Une petite photo (640×480, JPEG q82), départ compris :"
 hyperfine -N --warmup 5 --runs 40 --export-json "$work/one.json" \
   --prepare "rm -f $work/one/small.jpg" \
   "$plumo convert -f jpeg -q 82 -o $work/one $work/small.jpg" \
-  "vips jpegsave $work/small.jpg $work/one/small.jpg --Q 82" >/dev/null
-jq -r '.results[] | "  \(.mean * 1000 | floor) ms ± \(.stddev * 1000 | floor)  \(.command | split(" ")[0] | split("/")[-1])"' "$work/one.json"
+  "vips jpegsave $work/small.jpg $work/one/small.jpg --Q 82" \
+  "env PLUMO_WORKER=off $plumo convert -f jpeg -q 82 -o $work/one $work/small.jpg" \
+  "$plumo --version" >/dev/null
+labels=("plumo-cli" "vips" "plumo-cli sans processus ouvrier (PLUMO_WORKER=off)" "plumo-cli --version (le départ seul)")
+for i in 0 1 2 3; do
+  jq -r --argjson i "$i" --arg name "${labels[$i]}" \
+    '.results[$i] | "  \(.mean * 1000 | floor) ms ± \(.stddev * 1000 | floor)  \($name)"' "$work/one.json"
+done
 jq -r '"  rapport plumo-cli / vips : \(.results[0].mean / .results[1].mean * 100 | floor / 100)"' "$work/one.json"
 echo
 echo "Rapport = temps de l’outil ÷ temps de plumo-cli (au-dessus de 1 : plumo-cli est plus rapide)."
