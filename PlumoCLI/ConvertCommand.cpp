@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <csignal>
 #include <map>
@@ -145,8 +146,10 @@ int convertCommand(const QStringList& args) {
     bool anyFailed = false;
     QElapsedTimer clock;
     clock.start();
-    ProgressBar bar(static_cast<qsizetype>(inputs.refusals.size() + plan.size()),
-                    {[&clock] { return clock.elapsed(); }});
+    // A dry run prints its plan at once: no bar.
+    ProgressBar bar(
+        request->dryRun ? 0 : static_cast<qsizetype>(inputs.refusals.size() + plan.size()),
+        {[&clock] { return clock.elapsed(); }});
 
     const auto report = [&](const HistoryEntry& entry, ItemStatus status,
                             const std::optional<QString>& planned, const QString& line) {
@@ -172,8 +175,10 @@ int convertCommand(const QStringList& args) {
         return anyFailed ? 1 : 0;
     }
     // The folders that keep the structure of a folder given with -r.
+    QSet<QString> outputFolders;
     for (const PlannedItem& item : plan)
-        if (item.output) QDir().mkpath(FilePaths::folderOf(*item.output));
+        if (item.output) outputFolders.insert(FilePaths::folderOf(*item.output));
+    for (const QString& outputFolder : outputFolders) QDir().mkpath(outputFolder);
 
     const int width = batchWidth(plan, activeProcessorCount(), request->jobs);
     ConversionLimit limit(width);

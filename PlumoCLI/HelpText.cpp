@@ -61,6 +61,11 @@ QString roffOptions(const std::vector<Option>& options) {
     return text;
 }
 
+// "convert [options] FICHIER...", "tools".
+QString usageOf(const Command& c) {
+    return c.operands.isEmpty() ? c.name : c.name + QLatin1Char(' ') + c.operands;
+}
+
 QString words(const QStringList& list) { return list.join(QLatin1Char(' ')); }
 
 // Every spelling of the options, for the shells.
@@ -257,7 +262,7 @@ QString programHelp() {
         s("Utilisation : plumo-cli COMMANDE [options] ...\n"
           "Plumo convertit photos, vidéos et sons sur cette machine.\n\nCommandes :\n");
     for (const Command& c : commands())
-        text += QStringLiteral("  %1 %2\n        %3\n").arg(c.name, c.operands, c.summary);
+        text += QStringLiteral("  %1\n        %2\n").arg(usageOf(c), c.summary);
     text += s("\nOptions :\n") + optionLines(programOptions());
     text += s("\n« plumo-cli COMMANDE --help » montre les options d’une commande.\n");
     text += s("\nStatut de sortie : ") + kExitStatus + QStringLiteral(".\n");
@@ -265,8 +270,7 @@ QString programHelp() {
 }
 
 QString commandHelp(const Command& command) {
-    QString text = s("Utilisation : plumo-cli %1 %2\n%3\n")
-                       .arg(command.name, command.operands, command.summary);
+    QString text = s("Utilisation : plumo-cli %1\n%2\n").arg(usageOf(command), command.summary);
     if (!command.actions.empty()) {
         text += s("\nActions :\n");
         for (const auto& [action, help] : command.actions)
@@ -289,8 +293,11 @@ QString manPage() {
                        .arg(QStringLiteral(PLUMO_VERSION));
     text += s(".SH NOM\nplumo\\-cli \\- convertit photos, vidéos et sons, en ligne de commande\n");
     text += s(".SH SYNOPSIS\n");
-    for (const Command& c : commands())
-        text += QStringLiteral(".B plumo\\-cli %1\n%2\n.br\n").arg(c.name, roff(c.operands));
+    for (const Command& c : commands()) {
+        text += QStringLiteral(".B plumo\\-cli ") + c.name + QLatin1Char('\n');
+        if (!c.operands.isEmpty()) text += roff(c.operands) + QLatin1Char('\n');
+        text += QStringLiteral(".br\n");
+    }
     text +=
         s(".SH DESCRIPTION\nLa ligne de commande de Plumo : elle prévoit un nom de sortie à "
           "côté de chaque original ou dans un dossier choisi, ne remplace jamais un original, "

@@ -45,6 +45,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 
 plumo_default() { fresh; "$plumo" convert -f jpeg -q 82 --resize fit:1920x1920 -o "$work/out" "${photos[@]}"; }
 plumo_four() { fresh; "$plumo" convert -j 4 -f jpeg -q 82 --resize fit:1920x1920 -o "$work/out" "${photos[@]}"; }
 vips_loop() { fresh; "$work/vips-loop" "$cores" "$work/out" "${photos[@]}"; }
+# The same with each pipeline on one thread: one thread per processor in all.
+vips_loop1() { fresh; VIPS_CONCURRENCY=1 "$work/vips-loop" "$cores" "$work/out" "${photos[@]}"; }
 sharp_run() { fresh; node "$here/sharp-batch.js" jpeg "$work/out" "$cores" "${photos[@]}"; }
 vips_xargs() {
   fresh
@@ -55,7 +57,7 @@ vips_xargs() {
 # Two rounds, alternating, the best of each kept: the machine may be shared.
 declare -A best
 for round in 1 2; do
-  for tool in plumo_default plumo_four vips_loop sharp_run vips_xargs; do
+  for tool in plumo_default plumo_four vips_loop vips_loop1 sharp_run vips_xargs; do
     t=$(seconds "$tool")
     if [ -z "${best[$tool]:-}" ] || awk -v a="$t" -v b="${best[$tool]}" 'BEGIN { exit !(a < b) }'; then
       best[$tool]=$t
@@ -67,6 +69,7 @@ printf '\n%s photos, JPEG q82, fit 1920 (meilleur de 2 tours)\n' "$count"
 printf '  %-34s %7ss\n' "plumo-cli (défaut : -j $cores)" "$p"
 printf '  %-34s %7ss   %s\n' "plumo-cli -j 4" "${best[plumo_four]}" "$(ratio "${best[plumo_four]}" "$p")"
 printf '  %-34s %7ss   %s\n' "boucle libvips, $cores fils" "${best[vips_loop]}" "$(ratio "${best[vips_loop]}" "$p")"
+printf '  %-34s %7ss   %s\n' "idem, un fil libvips chacun" "${best[vips_loop1]}" "$(ratio "${best[vips_loop1]}" "$p")"
 printf '  %-34s %7ss   %s\n' "sharp, $cores à la fois" "${best[sharp_run]}" "$(ratio "${best[sharp_run]}" "$p")"
 printf '  %-34s %7ss   %s\n' "vips thumbnail, xargs -P $cores" "${best[vips_xargs]}" "$(ratio "${best[vips_xargs]}" "$p")"
 
@@ -77,8 +80,14 @@ echo "Une petite photo (640×480, JPEG q82), départ compris :"
 hyperfine -N --warmup 5 --runs 40 --export-json "$work/one.json" \
   --prepare "rm -f $work/one/small.jpg" \
   "$plumo convert -f jpeg -q 82 -o $work/one $work/small.jpg" \
-  "vips jpegsave $work/small.jpg $work/one/small.jpg --Q 82" >/dev/null
-jq -r '.results[] | "  \(.mean * 1000 | floor) ms ± \(.stddev * 1000 | floor)  \(.command | split(" ")[0] | split("/")[-1])"' "$work/one.json"
+  "vips jpegsave $work/small.jpg $work/one/small.jpg --Q 82" \
+  "env PLUMO_WORKER=off $plumo convert -f jpeg -q 82 -o $work/one $work/small.jpg" \
+  "$plumo --version" >/dev/null
+labels=("plumo-cli" "vips" "plumo-cli sans processus ouvrier (PLUMO_WORKER=off)" "plumo-cli --version (le départ seul)")
+for i in 0 1 2 3; do
+  jq -r --argjson i "$i" --arg name "${labels[$i]}" \
+    '.results[$i] | "  \(.mean * 1000 | floor) ms ± \(.stddev * 1000 | floor)  \($name)"' "$work/one.json"
+done
 jq -r '"  rapport plumo-cli / vips : \(.results[0].mean / .results[1].mean * 100 | floor / 100)"' "$work/one.json"
 echo
 echo "Rapport = temps de l’outil ÷ temps de plumo-cli (au-dessus de 1 : plumo-cli est plus rapide)."

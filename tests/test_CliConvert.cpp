@@ -288,12 +288,31 @@ TEST_F(CliConvert, AKilledRunLeavesNoToolRunningAndTheNextStartCleansUp) {
     EXPECT_EQ(test::run(qEnvironmentVariable("PLUMO_CLI"), {u"tools"_s}), 0);
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
+}
+
+namespace {
+
+// Runs the rest of a test from a folder, as people type relative names; back where it was after.
+class InFolder {
+public:
+    explicit InFolder(const QString& folder) : previous_(QDir::currentPath()) {
+        QDir::setCurrent(folder);
+    }
+    ~InFolder() { QDir::setCurrent(previous_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    QString previous_;
+};
+
+}  // namespace
 
 TEST_F(CliConvert, ShortOptionsAsPeopleTypeThem) {
     const QString a = photo(box, u"photo.jpg"_s);
     QDir().mkpath(box.path(u"out"_s));
     // The case that used to take "-o" and "out" for files.
-    QDir::setCurrent(box.path(QString()));
+    const InFolder here(box.path(QString()));
     CliResult r = cli({u"-o"_s, u"out"_s, u"-f"_s, u"png"_s, u"photo.jpg"_s});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringList{box.path(u"out/photo.png"_s)});
@@ -306,7 +325,7 @@ TEST_F(CliConvert, ShortOptionsAsPeopleTypeThem) {
 
 TEST_F(CliConvert, UnknownOptionsConvertNothingAndDoubleDashEndsOptions) {
     const QString dashed = photo(box, u"-x.jpg"_s);
-    QDir::setCurrent(box.path(QString()));
+    const InFolder here(box.path(QString()));
     for (const QStringList& args : {QStringList{u"-x.jpg"_s}, QStringList{u"--fast"_s, u"-x.jpg"_s},
                                     QStringList{u"-rZ"_s, u"-x.jpg"_s}}) {
         const CliResult r = cli(args);

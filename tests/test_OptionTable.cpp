@@ -130,7 +130,8 @@ TEST(OptionTable, EveryHelpListsEveryOptionWithItsValuesDefaultAndUnit) {
     int status = -1;
     const QString program = cliOutput({u"--help"_s}, &status);
     EXPECT_EQ(status, 0);
-    for (const Command& c : commands()) EXPECT_TRUE(program.contains(u"  "_s + c.name + u" "_s));
+    for (const Command& c : commands())
+        EXPECT_TRUE(program.contains(u"\n  "_s + c.name)) << c.name.toStdString();
     EXPECT_EQ(cliOutput({u"-V"_s}), u"plumo-cli %1\n"_s.arg(QString::fromLatin1(PLUMO_VERSION)));
     EXPECT_EQ(cliOutput({u"--version"_s}), cliOutput({u"-V"_s}));
 }

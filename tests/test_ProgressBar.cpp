@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace plumo::cli;
 
@@ -45,4 +52,82 @@ TEST(ProgressBar, Durations) {
     } cases[] = {
         {0, u"0:00"_s}, {9, u"0:09"_s}, {75, u"1:15"_s}, {3723, u"1:02:03"_s}, {-5, u"0:00"_s}};
     for (const auto& c : cases) EXPECT_EQ(duration(c.seconds), c.text);
+}
+
+namespace {
+
+// Standard error on a pseudo-terminal of the given width for as long as it lives; what was
+// drawn can be read back.
+class Terminal {
+public:
+    explicit Terminal(int columns) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = 24;
+        ok_ = ::openpty(&master_, &slave_, nullptr, nullptr, &size) == 0;
+        if (!ok_) return;
+        ::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(slave_, STDERR_FILENO);
+        ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    }
+    ~Terminal() {
+        if (!ok_) return;
+        ::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        ::close(slave_);
+        ::close(master_);
+    }
+    bool ok() const { return ok_; }
+    void resize(int columns) {
+        winsize size{};
+        size.ws_col = static_cast<unsigned short>(columns);
+        size.ws_row = 24;
+        ::ioctl(master_, TIOCSWINSZ, &size);
+    }
+    // Everything drawn since the last call.
+    QString drawn() {
+        ::fflush(stderr);
+        QByteArray bytes;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+        return QString::fromUtf8(bytes);
+    }
+
+private:
+    bool ok_ = false;
+    int master_ = -1, slave_ = -1, saved_ = -1;
+};
+
+// The last line drawn: the text after the last "erase line".
+QString lastLine(const QString& drawn) { return drawn.section(u"\033[K"_s, -1); }
+
+}  // namespace
+
+TEST(ProgressBar, OnATerminalFollowsTheFileAndTheWidth) {
+    Terminal terminal(100);
+    if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal";
+    qint64 now = 0;
+    {
+        ProgressBar bar(3, {[&now] { return now; }});
+        bar.started(0, u"vacances en Bretagne, été 2023.mov"_s);
+        now = 10000;
+        bar.progressed(0, 0.5);
+        EXPECT_EQ(
+            lastLine(terminal.drawn()),
+            u"[####....................] 0/3  vacances en Bretagne, été 2023.mov  50 %  reste 0:10"_s);
+        // Narrower: the line is drawn again within the new width.
+        terminal.resize(40);
+        bar.resized();
+        const QString narrow = lastLine(terminal.drawn());
+        EXPECT_LT(narrow.size(), 40) << narrow.toStdString();
+        EXPECT_TRUE(narrow.startsWith(u"["_s));
+        bar.print(u"message"_s, true);
+        EXPECT_TRUE(terminal.drawn().contains(u"message\r\n"_s));
+        bar.finished(0);
+        EXPECT_TRUE(lastLine(terminal.drawn()).contains(u" 1/3"_s));
+    }
+    // Gone at the end.
+    EXPECT_TRUE(terminal.drawn().endsWith(u"\r\033[K"_s));
 }
