@@ -62,11 +62,26 @@ convert_time=$(elapsed "$s" "$e")
 # 1b. The burst into a watched folder.
 mkdir -p "$work/in"
 "$plumo" watch add "$work/in" --preset web-webp >/dev/null
+# Resident memory of plumo-cli and everything it started (workers, cwebp), in kB.
+tree_rss() {
+  local pids=("$1") i=0 child total=0
+  while [ "$i" -lt "${#pids[@]}" ]; do
+    for child in $(pgrep -P "${pids[$i]}"); do pids+=("$child"); done
+    i=$((i + 1))
+  done
+  for child in "${pids[@]}"; do
+    total=$((total + $(awk '/^VmRSS/ { print $2 }' "/proc/$child/status" 2>/dev/null || echo 0)))
+  done
+  echo "$total"
+}
 start_watching -j 4
 s=$(now)
 cp "$work/photos"/*.jpg "$work/in/"
+tree_peak=0
 until [ "$(wc -l <"$work/watch.out")" -ge "$count" ]; do
   kill -0 "$timer" 2>/dev/null || { cat "$work/watch.err" >&2; exit 1; }
+  rss=$(tree_rss "$watcher")
+  [ "$rss" -gt "$tree_peak" ] && tree_peak=$rss
   sleep 0.05
 done
 e=$(now)
@@ -85,7 +100,8 @@ echo "Rafale : $lines résultats, $distinct sources distinctes, $outputs fichier
   echo "  chaque photo convertie une fois, sous son nom : NON"
 echo "  plumo-cli convert : ${convert_time} s | plumo-cli watch : ${watch_time} s (depuis le début de la copie)"
 awk -v w="$watch_time" -v c="$convert_time" 'BEGIN { printf "  rapport watch / convert : %.3f (but : 1,15 au plus)\n", w / c }'
-echo "  mémoire de pointe de plumo-cli watch : ${peak} Mo (but : moins de 400)"
+echo "  mémoire de pointe du plus gros processus : ${peak} Mo ; de plumo-cli watch et de ses"
+echo "  processus ensemble (relevée toutes les 50 ms) : $((tree_peak / 1024)) Mo (but : moins de 400)"
 
 # 2. Start-up over many folders.
 rm -rf "$work/data/Plumo/watched.json"
