@@ -50,12 +50,40 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=$size:rate=1" \
   -vf "noise=alls=24:allf=t+u" -frames:v "$count" -q:v 2 "$work/photos/IMG_%04d.jpg"
 cat "$work/photos"/*.jpg >/dev/null
 
+# Resident memory of plumo-cli and everything it started (workers, cwebp), in kB.
+tree_rss() {
+  local pids=("$1") i=0 child total=0 rss
+  while [ "$i" -lt "${#pids[@]}" ]; do
+    for child in $(pgrep -P "${pids[$i]}"); do pids+=("$child"); done
+    i=$((i + 1))
+  done
+  for child in "${pids[@]}"; do
+    # A process that has just ended has no resident size left.
+    rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$child/status" 2>/dev/null || true)
+    total=$((total + ${rss:-0}))
+  done
+  echo "$total"
+}
+# Samples the tree of a process every 0.2 s until it ends; its peak in kB goes to the file.
+sample_peak() {
+  local peak=0 rss
+  while kill -0 "$1" 2>/dev/null; do
+    rss=$(tree_rss "$1")
+    [ "$rss" -gt "$peak" ] && echo "$rss" >"$2" && peak=$rss
+    sleep 0.2
+  done
+}
+
 # 1a. The same files through `plumo-cli convert`, 4 at a time.
 jobs=()
 if "$plumo" convert --help 2>&1 | grep -q -- '--jobs'; then jobs=(-j 4); fi
 mkdir -p "$work/convert"
+echo 0 >"$work/convert.peak"
 s=$(now)
-"$plumo" convert "${jobs[@]}" --preset web-webp --output "$work/convert" "$work/photos"/*.jpg >/dev/null
+"$plumo" convert "${jobs[@]}" --preset web-webp --output "$work/convert" "$work/photos"/*.jpg >/dev/null &
+converter=$!
+sample_peak "$converter" "$work/convert.peak" &
+wait "$converter"
 e=$(now)
 convert_time=$(elapsed "$s" "$e")
 
@@ -63,6 +91,8 @@ convert_time=$(elapsed "$s" "$e")
 mkdir -p "$work/in"
 "$plumo" watch add "$work/in" --preset web-webp >/dev/null
 start_watching -j 4
+echo 0 >"$work/watch.peak"
+sample_peak "$watcher" "$work/watch.peak" &
 s=$(now)
 cp "$work/photos"/*.jpg "$work/in/"
 until [ "$(wc -l <"$work/watch.out")" -ge "$count" ]; do
@@ -85,7 +115,9 @@ echo "Rafale : $lines résultats, $distinct sources distinctes, $outputs fichier
   echo "  chaque photo convertie une fois, sous son nom : NON"
 echo "  plumo-cli convert : ${convert_time} s | plumo-cli watch : ${watch_time} s (depuis le début de la copie)"
 awk -v w="$watch_time" -v c="$convert_time" 'BEGIN { printf "  rapport watch / convert : %.3f (but : 1,15 au plus)\n", w / c }'
-echo "  mémoire de pointe de plumo-cli watch : ${peak} Mo (but : moins de 400)"
+echo "  mémoire de pointe de son plus gros processus : ${peak} Mo (but : moins de 400)"
+echo "  mémoire de pointe de tous ses processus (travailleurs et cwebp compris, relevée toutes les"
+echo "  0,2 s) : $(($(cat "$work/watch.peak") / 1024)) Mo ; de même pour plumo-cli convert : $(($(cat "$work/convert.peak") / 1024)) Mo"
 
 # 2. Start-up over many folders.
 rm -rf "$work/data/Plumo/watched.json"

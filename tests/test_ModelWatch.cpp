@@ -77,6 +77,14 @@ protected:
         return box.path(to);
     }
 
+    // A notice server on this machine, named in the settings, and a token in the "keyring".
+    test::CaptureServer& serveNotices() {
+        noticeServer_ = std::make_unique<test::CaptureServer>();
+        defaults.setValue(u"noticeServer"_s, noticeServer_->url().toString());
+        token = u"tk_abc"_s;
+        return *noticeServer_;
+    }
+
     bool waitResults(size_t count) {
         return test::waitUntil([&] { return results.size() >= count; });
     }
@@ -87,6 +95,7 @@ protected:
     Model::Environment environment;
     std::optional<QString> token;
     std::vector<WatchedFolder> folders;
+    std::unique_ptr<test::CaptureServer> noticeServer_;
     std::unique_ptr<Model> model;
     std::vector<HistoryEntry> results;
     int made_ = 0;
@@ -246,9 +255,7 @@ TEST_F(Watching, AddingOrRemovingAFolderReplaysNothing) {
 
 TEST_F(Watching, AFileThatNeverSettlesIsReleasedWithoutAnEntry) {
     watch(u"In"_s);
-    test::CaptureServer server;
-    defaults.setValue(u"noticeServer"_s, server.url().toString());
-    token = u"tk_abc"_s;
+    test::CaptureServer& server = serveNotices();
     Model& m = start();
     const QString empty = box.write(u"In/empty.jpg"_s, "");
     ASSERT_TRUE(test::waitUntil([&] { return m.ledger().done.contains(empty); }));
@@ -259,9 +266,7 @@ TEST_F(Watching, AFileThatNeverSettlesIsReleasedWithoutAnEntry) {
 
 TEST_F(Watching, EachResultSendsItsNoticeWithTheTokenOfTheMoment) {
     watch(u"Téléchargements"_s);
-    test::CaptureServer server;
-    defaults.setValue(u"noticeServer"_s, server.url().toString());
-    token = u"tk_abc"_s;
+    test::CaptureServer& server = serveNotices();
     start();
     copyIn(u"Téléchargements/photo.jpg"_s);
     ASSERT_TRUE(test::waitUntil([&] { return server.requests().size() == 1; }));
@@ -283,9 +288,7 @@ TEST_F(Watching, EachResultSendsItsNoticeWithTheTokenOfTheMoment) {
 
 TEST_F(Watching, AFailedConversionIsRecordedAndNoticed) {
     watch(u"In"_s);
-    test::CaptureServer server;
-    defaults.setValue(u"noticeServer"_s, server.url().toString());
-    token = u"tk_abc"_s;
+    test::CaptureServer& server = serveNotices();
     start();
     box.write(u"In/broken.jpg"_s, "not a picture at all");
     ASSERT_TRUE(waitResults(1));

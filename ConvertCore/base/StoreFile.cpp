@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -135,6 +136,24 @@ bool writeStore(const QString& path, const QByteArray& bytes, const StoreWrite& 
         }
     }
     return writeAtomically(path, bytes, error);
+}
+
+bool save(const QString& path, const QByteArray& bytes, bool& unreadable,
+          std::optional<QString>& keptAside, const QString& cannotKeepAside, QString* error) {
+    std::optional<QString> aside;
+    const bool written =
+        writeStore(path, bytes, StoreWrite{unreadable, cannotKeepAside}, error, &aside);
+    if (aside) keptAside = aside;
+    if (written || aside) unreadable = false;
+    return written;
+}
+
+QUuid uuid(const QString& text, const QString& where) {
+    static const QRegularExpression canonical(QStringLiteral(
+        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
+    if (!canonical.match(text).hasMatch())
+        throw Json::Error(where + QStringLiteral(" : identifiant mal formé"));
+    return QUuid::fromString(text);
 }
 
 }  // namespace plumo::StoreFile

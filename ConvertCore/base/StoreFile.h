@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Json.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -40,5 +43,33 @@ struct StoreWrite {
 // writes atomically. Where the old file went in `keptAt`; the French reason in `error`.
 bool writeStore(const QString& path, const QByteArray& bytes, const StoreWrite& how,
                 QString* error = nullptr, std::optional<QString>* keptAt = nullptr);
+
+// A store read whole and decoded by `decode` (which throws Json::Error): an empty value when the
+// file is missing, and an empty value with `unreadable` set when something is there that does not
+// read, so that the next save keeps it aside.
+template <class T, class Decode>
+T load(const QString& path, qint64 maxBytes, Decode decode, bool& unreadable) {
+    unreadable = false;
+    const ReadResult read_ = read(path, maxBytes);
+    if (read_.status == ReadStatus::missing) return T{};
+    if (read_.status == ReadStatus::ok) {
+        try {
+            return decode(read_.bytes);
+        } catch (const Json::Error&) {
+        }
+    }
+    unreadable = true;
+    return T{};
+}
+
+// Writes a store over one that may not have loaded: that one is kept aside first (where it went
+// in `keptAside`), and once it is, `unreadable` is cleared. `cannotKeepAside` is the reason given
+// when it cannot be moved, and then nothing is written.
+bool save(const QString& path, const QByteArray& bytes, bool& unreadable,
+          std::optional<QString>& keptAside, const QString& cannotKeepAside,
+          QString* error = nullptr);
+
+// A UUID in its 36-character form, either case; throws Json::Error naming `where`.
+QUuid uuid(const QString& text, const QString& where);
 
 }  // namespace plumo::StoreFile

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -30,14 +29,6 @@ QDateTime fromReferenceSeconds(double seconds, const QString& where) {
         throw Json::Error(where + QStringLiteral(" : date hors limites"));
     }
     return referenceDate().addMSecs(static_cast<qint64>(std::llround(seconds * 1000.0)));
-}
-
-QUuid parseUuid(const QString& text, const QString& where) {
-    static const QRegularExpression canonical(QStringLiteral(
-        "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
-    if (!canonical.match(text).hasMatch())
-        throw Json::Error(where + QStringLiteral(" : identifiant mal formé"));
-    return QUuid::fromString(text);
 }
 
 QString parseFileUrl(const QString& text, const QString& where) {
@@ -68,7 +59,7 @@ HistoryEntry HistoryStore::fromJson(const QJsonValue& value) {
     HistoryEntry e(parseFileUrl(r.string(QStringLiteral("source")), QStringLiteral("source")),
                    std::nullopt, r.string(QStringLiteral("format")),
                    r.integer(QStringLiteral("bytesIn")));
-    e.id = parseUuid(r.string(QStringLiteral("id")), QStringLiteral("id"));
+    e.id = StoreFile::uuid(r.string(QStringLiteral("id")), QStringLiteral("id"));
     e.date = fromReferenceSeconds(r.number(QStringLiteral("date")), QStringLiteral("date"));
     if (const auto output = r.optionalString(QStringLiteral("output"))) {
         e.output = parseFileUrl(*output, QStringLiteral("output"));
@@ -93,31 +84,16 @@ std::vector<HistoryEntry> HistoryStore::decode(const QByteArray& bytes) {
 }
 
 std::vector<HistoryEntry> HistoryStore::load() {
-    loadFailed_ = false;
-    const StoreFile::ReadResult read = StoreFile::read(file_, maxFileBytes);
-    if (read.status == StoreFile::ReadStatus::missing) return {};
-    if (read.status == StoreFile::ReadStatus::ok) {
-        try {
-            return decode(read.bytes);
-        } catch (const Json::Error&) {
-        }
-    }
-    // Something is there that we cannot use: keep it for the first save to move aside.
-    loadFailed_ = true;
-    return {};
+    return StoreFile::load<std::vector<HistoryEntry>>(file_, maxFileBytes, decode, loadFailed_);
 }
 
 bool HistoryStore::save(const std::vector<HistoryEntry>& entries, QString* error) {
     const std::vector<HistoryEntry> kept(
         entries.begin(), entries.begin() + std::min<qsizetype>(limit, qsizetype(entries.size())));
-    const StoreFile::StoreWrite how{
-        loadFailed_, QStringLiteral("L’ancien historique, illisible, n’a pas pu être mis de côté : "
-                                    "rien n’a été enregistré.")};
-    std::optional<QString> aside;
-    const bool written = StoreFile::writeStore(file_, encode(kept), how, error, &aside);
-    if (aside) keptAside_ = aside;
-    if (written || aside) loadFailed_ = false;
-    return written;
+    return StoreFile::save(file_, encode(kept), loadFailed_, keptAside_,
+                           QStringLiteral("L’ancien historique, illisible, n’a pas pu être mis de "
+                                          "côté : rien n’a été enregistré."),
+                           error);
 }
 
 }  // namespace plumo
