@@ -55,10 +55,23 @@ def find(app, name, role=None):
     return None
 
 
-def press(app, name):
-    button = wait(lambda: find(app, name, pyatspi.ROLE_PUSH_BUTTON), "le bouton « %s »" % name)
-    wait(lambda: button.getState().contains(pyatspi.STATE_ENABLED), "« %s » actif" % name)
-    button.queryAction().doAction(0)
+def button(app, name):
+    """The push button with this name, shown or not (looked up once: a walk of the whole tree
+    over the bus takes a while)."""
+    found = pyatspi.findDescendant(
+        app, lambda a: a is not None and a.name == name and a.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    if found is None:
+        fail("pas de bouton « %s »" % name)
+    return found
+
+
+def press(element, name, seconds=60.0):
+    """Presses the button as soon as it is shown and enabled."""
+    def ready():
+        state = element.getState()
+        return state.contains(pyatspi.STATE_SHOWING) and state.contains(pyatspi.STATE_ENABLED)
+    wait(ready, "« %s » affiché et actif" % name, seconds)
+    element.queryAction().doAction(0)
 
 
 def local(url):
@@ -95,9 +108,12 @@ def main():
 
     window = subprocess.Popen([PLUMO, *sources], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        app = wait(application, "plumo sur le bus d’accessibilité", 30)
-        wait(lambda: find(app, "Fichiers (3)"), "la file de trois fichiers", 30)
-        press(app, "Convertir")
+        app = wait(application, "plumo sur le bus d’accessibilité", 90)
+        wait(lambda: find(app, "Fichiers (3)"), "la file de trois fichiers", 90)
+        convert = button(app, "Convertir")
+        stop = button(app, "Arrêter")
+        clear = button(app, "Vider la liste")
+        press(convert, "Convertir")
         entries = wait(lambda: (h := history()) and len(h) == 3 and h, "trois entrées dans history.json")
         for entry in entries:
             if entry.get("output") is None:
@@ -113,31 +129,39 @@ def main():
         clips = []
         for i in range(4):
             path = os.path.join(WORK, "clip-%d.mov" % i)
-            ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=12",
+            ffmpeg("-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=30:duration=40",
                    "-c:v", "libx264", "-preset", "ultrafast", path)
             clips.append(path)
-        subprocess.run([PLUMO, *clips], check=True, timeout=30)
-        wait(lambda: find(app, "Fichiers (7)"), "la file de sept fichiers", 30)
-        press(app, "Convertir")
-        press(app, "Arrêter")
-        wait(lambda: find(app, "Vider la liste", pyatspi.ROLE_PUSH_BUTTON), "la fin du lot arrêté", 120)
-        done = [e for e in history() if (e.get("source") or "").endswith(".mov")]
-        if len(done) >= len(clips):
-            fail("le lot n’a pas été arrêté : %d vidéos traitées" % len(done))
-        left = [c for c in clips if os.path.exists(c[:-4] + ".mp4")]
-        for entry in done:
-            if entry.get("output") and entry["output"].replace(".mp4", ".mov") in clips:
-                left.remove(entry["output"].replace(".mp4", ".mov"))
+        subprocess.run([PLUMO, *clips], check=True, timeout=90)
+        wait(lambda: find(app, "Fichiers (7)"), "la file de sept fichiers", 90)
+        press(convert, "Convertir")
+        press(stop, "Arrêter", 5)
+        wait(lambda: clear.getState().contains(pyatspi.STATE_SHOWING), "la fin du lot arrêté", 120)
+        def unrecorded():
+            """The videos' outputs on disk that the history does not name (written a moment
+            after the batch ends), and the videos' entries."""
+            entries = [e for e in history() or [] if (e.get("source") or "").endswith(".mov")]
+            named = {e["output"] for e in entries if e.get("output")}
+            return [c[:-4] + ".mp4" for c in clips
+                    if os.path.exists(c[:-4] + ".mp4") and c[:-4] + ".mp4" not in named], entries
+
+        end = time.monotonic() + 15
+        while unrecorded()[0] and time.monotonic() < end:
+            time.sleep(0.2)
+        left, done = unrecorded()
         if left:
             fail("sortie laissée par une conversion arrêtée : %s" % left)
+        if len(done) >= len(clips):
+            fail("le lot n’a pas été arrêté : %d vidéos traitées" % len(done))
         strays = [n for n in os.listdir(WORK) if n.startswith("plumo-") and n != "plumo-window-test"]
         if strays:
             fail("dossiers de travail laissés : %s" % strays)
         # What was stopped waits for another batch: "Convertir" is on again.
-        button = find(app, "Convertir", pyatspi.ROLE_PUSH_BUTTON)
-        if button is None or not button.getState().contains(pyatspi.STATE_ENABLED):
+        if not convert.getState().contains(pyatspi.STATE_ENABLED):
             fail("« Convertir » ne revient pas après l’arrêt")
-        print("arrêté après %d vidéo(s) sur %d" % (len(done), len(clips)), flush=True)
+        print("arrêté : %s" % ("; ".join("%s → %s" % (os.path.basename(e["source"]), e.get("error") or
+                                                    os.path.basename(e["output"])) for e in done)
+                                or "aucune vidéo convertie, %d en attente" % len(clips)), flush=True)
     finally:
         window.terminate()
         try:

@@ -23,6 +23,8 @@ void openHelpPage(const QString& page) {
 
 MissingTool::MissingTool(const QString& message, QWidget* parent)
     : QWidget(parent), text_(new QLabel(this)), link_(new QLabel(this)) {
+    // As wide as its row allows: a long message reads badly in a narrow column.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
