@@ -288,7 +288,6 @@ TEST_F(CliConvert, AKilledRunLeavesNoToolRunningAndTheNextStartCleansUp) {
     EXPECT_EQ(test::run(qEnvironmentVariable("PLUMO_CLI"), {u"tools"_s}), 0);
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
-}
 
 namespace {
 
