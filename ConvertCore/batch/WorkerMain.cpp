@@ -6,6 +6,7 @@
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "batch/WorkerProtocol.h"
+#include "media/MediaEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +121,9 @@ int restrictTo(const QStringList& sources, const Tools::Paths& tools) {
     for (const QString& folder :
          qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         rules.executeTrees << folder;
+    // The media engine, loaded on the first video or sound.
+    if (const QString engine = MediaEngine::location(); !engine.isEmpty())
+        rules.executeTrees << QFileInfo(engine).absolutePath();
     for (const auto& tool : {tools.cwebp, tools.ffmpeg})
         if (tool) rules.executeTrees << folderOf(QFileInfo(*tool).canonicalFilePath());
     rules.readTrees = {QStringLiteral("/etc"), QStringLiteral("/proc"), QStringLiteral("/sys"),
