@@ -5,6 +5,7 @@
 #include "batch/Batch.h"
 #include "batch/WorkerProtocol.h"
 #include "batch/Workers.h"
+#include "image/ImageLibraries.h"
 #include "media/PlatformMedia.h"
 
 #include "support/ImageFixtures.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <vips/vector.h>
 
 #include <chrono>
 #include <csignal>
@@ -573,4 +575,46 @@ TEST_F(WorkersTest, AProgramKilledTakesItsWorkersAndTheirChildrenAlong) {
         EXPECT_TRUE(outputs().isEmpty());
     }
     qunsetenv("PLUMO_ZYGOTE");
+}
+
+TEST(ImageLibraries, VectorCodeIsOff) {
+    // liborc crashed now and then when several pipelines built and freed programs at once.
+    ImageLibraries::ensureStarted();
+    EXPECT_FALSE(vips_vector_isenabled());
+}
+
+// Photos never load FFmpeg's libraries, in the program or its workers; a sound does.
+TEST_F(WorkersTest, FFmpegIsLoadedForVideosAndSoundsOnly) {
+    const QString cli = qEnvironmentVariable("PLUMO_CLI");
+    if (cli.isEmpty()) GTEST_SKIP() << "needs plumo-cli";
+    const auto loaded = [&](const QString& source, const QString& name) {
+        const QString logs = box_.path(u"ld-"_s + name);
+        QDir().mkpath(logs);
+        // Workers started as programs, so that each writes a log of its own (a zygote closes
+        // the loader's log before it forks them).
+        qputenv("PLUMO_ZYGOTE", "off");
+        qputenv("LD_DEBUG", "files");
+        qputenv("LD_DEBUG_OUTPUT", QFile::encodeName(logs + u"/log"_s));
+        const int rc = test::run(cli, {u"convert"_s, u"--format"_s, u"jpeg"_s, u"--audio-format"_s,
+                                       u"flac"_s, u"--output"_s, out_, source});
+        qunsetenv("LD_DEBUG");
+        qunsetenv("LD_DEBUG_OUTPUT");
+        qunsetenv("PLUMO_ZYGOTE");
+        EXPECT_EQ(rc, 0);
+        QStringList libraries;
+        const QDir folder(logs);
+        EXPECT_GE(folder.entryList(QDir::Files).size(), 2);  // the program and a worker at least
+        for (const QString& log : folder.entryList(QDir::Files))
+            for (const QByteArray& line : test::contents(folder.filePath(log)).split('\n'))
+                if (line.contains("calling init: ")) libraries << QString::fromUtf8(line);
+        return libraries.filter(u"libavformat"_s).size() +
+               libraries.filter(u"libplumo-media"_s).size();
+    };
+    // Not even named by the program itself.
+    QByteArray dynamic;
+    test::run(u"readelf"_s, {u"-d"_s, cli}, &dynamic);
+    EXPECT_TRUE(dynamic.contains("libQt6Core")) << dynamic.toStdString();
+    EXPECT_FALSE(dynamic.contains("libav")) << dynamic.toStdString();
+    EXPECT_EQ(loaded(photo(u"p.png"_s), u"photo"_s), 0);
+    EXPECT_GT(loaded(test::makeSound(box_, u"tone.wav"_s), u"sound"_s), 0);
 }

@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <atomic>
@@ -140,6 +141,12 @@ int serve() {
     // glibc gives each new thread an arena of its own, and libvips and the codecs make many:
     // two keep a long-lived worker's memory flat at the same speed.
     ::mallopt(M_ARENA_MAX, 2);
+    // A crash leaves no core file: it would hold the user's pictures, wherever cores go.
+    // PLUMO_WORKER_CORE=1 keeps them for whoever debugs a decoder.
+    if (qEnvironmentVariable("PLUMO_WORKER_CORE") != QLatin1String("1")) {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    }
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGINT, SIG_IGN);
 
