@@ -350,8 +350,10 @@ TEST_F(WorkersTest, StoppedItemsLeaveNothingAndEachItemIsToldOnce) {
     for (int i = 0; i < 3; ++i) sources << photo(u"p%1.png"_s.arg(i));
     ConversionSettings settings = jpegSettings();
     if (tools.ffmpeg) {
-        // The second clip through the ffmpeg program, so that a child is stopped too.
-        settings.video.format = VideoFormat::mp4;
+        // Through the ffmpeg program, so that the workers' children are stopped too (the other
+        // stop test goes through the libraries).
+        settings.video.format = VideoFormat::webm;
+        settings.video.codec = VideoCodec::vp9;
     }
     Batch::StopFlag stop;
     Batch::Environment environment;

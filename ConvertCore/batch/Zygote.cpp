@@ -170,6 +170,11 @@ bool start() {
     if (const char* setting = std::getenv("PLUMO_ZYGOTE");
         setting && std::strcmp(setting, "off") == 0)
         return false;
+    // Conversions kept in this process need no zygote.
+    if (const char* setting = std::getenv("PLUMO_WORKER");
+        setting &&
+        (!*setting || std::strcmp(setting, "off") == 0 || std::strcmp(setting, "0") == 0))
+        return false;
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
     const pid_t parent = ::getpid();
