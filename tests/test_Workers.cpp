@@ -620,3 +620,25 @@ TEST_F(WorkersTest, FFmpegIsLoadedForVideosAndSoundsOnly) {
     EXPECT_EQ(loaded(photo(u"p.png"_s), u"photo"_s), 0);
     EXPECT_GT(loaded(test::makeSound(box_, u"tone.wav"_s), u"sound"_s), 0);
 }
+
+// The command line wraps convertItem in a converter of its own: within the batch, it still
+// converts in workers, also for a file the batch did not plan (its workers may not read that).
+TEST_F(WorkersTest, AnInjectedConverterCallingConvertItemStillUsesWorkers) {
+    const QString planned = photo(u"planned.png"_s);
+    const QString other = photo(u"other.png"_s);
+    Batch::Environment environment;
+    environment.convert = [&](const PlannedItem& item, const ConversionSettings& s,
+                              const Tools::Paths& t) {
+        const PlannedItem swapped{other, out_ + u"/other.jpg"_s, false};
+        const Outcome first = Batch::convertItem(item, s, t);
+        const Outcome second = Batch::convertItem(swapped, s, t);
+        return first.ok() ? second : first;
+    };
+    const Record record = run({planned}, jpegSettings(), environment);
+    ASSERT_EQ(record.entries.size(), 1u);
+    EXPECT_EQ(record.entries.at(0).error, std::nullopt);
+    EXPECT_TRUE(QFileInfo::exists(out_ + u"/planned.jpg"_s));
+    EXPECT_TRUE(QFileInfo::exists(out_ + u"/other.jpg"_s));
+    EXPECT_TRUE(workerProcesses().empty());
+    EXPECT_TRUE(box_.leftovers().isEmpty());
+}
