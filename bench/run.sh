@@ -11,3 +11,5 @@ build=${1:-build}
 "$here/watch.sh" "$build"
 "$here/app.sh" "$build"
 "$here/window.sh" "$build"
+"$here/workers.sh" "$build"
+"$here/soak.sh" "$build"

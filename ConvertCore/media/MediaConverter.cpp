@@ -4,7 +4,6 @@
 #include "base/Progress.h"
 #include "base/SourceFile.h"
 #include "base/WorkFolder.h"
-#include "media/AvSupport.h"
 #include "media/FFmpeg.h"
 #include "media/MediaKind.h"
 #include "media/PlatformMedia.h"
@@ -19,11 +18,10 @@ namespace {
 
 // When the libraries open the file and find no picture in it to convert at all, why: `ffmpeg`
 // would turn a sound into a video without image and report a success.
-std::optional<ConvertError> withoutVideo(const QString& source) {
-    av::Input input;
-    if (av::open(source, input) < 0 || av::videoStream(input.get()) >= 0) return std::nullopt;
+std::optional<ConvertError> withoutPicture(const QString& source) {
+    if (!withoutVideo(source)) return std::nullopt;
     // A sound in a video container (an AAC-only .mp4).
-    if (av::audioStream(input.get()) >= 0)
+    if (openableAudio(source))
         return ConvertError::media(QStringLiteral(
             "ce fichier ne contient que du son ; choisis un format de son pour le convertir"));
     return ConvertError::unreadableMedia();
@@ -33,10 +31,8 @@ std::optional<ConvertError> withoutVideo(const QString& source) {
 // libraries cannot tell.
 double lengthOf(const QString& source, const VideoOptions* options) {
     if (!Progress::listened()) return 0;
-    av::Input input;
-    if (av::open(source, input) < 0) return 0;
-    const double duration = av::duration(input.get());
-    return options ? range(*options, duration).length() : duration;
+    const double length = duration(source);
+    return options ? range(*options, length).length() : length;
 }
 
 }  // namespace
@@ -82,7 +78,7 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
                     return transcode(source, options, temporary);
             }
         }
-        if (auto none = withoutVideo(source)) return *none;
+        if (auto none = withoutPicture(source)) return *none;
         if (!ffmpeg) {
             // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
             // an empty or broken MP4 stays unreadable.

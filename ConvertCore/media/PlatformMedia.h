@@ -7,7 +7,9 @@
 
 #include <vector>
 
-// Conversions in process on FFmpeg's libraries, each writing one temporary file.
+// Conversions in process on FFmpeg's libraries, each writing one temporary file. They run in the
+// media engine, a module loaded on first use (media/MediaEngine.h): without it, nothing reads
+// (`readable` and `openableAudio` say no) and the conversions fail with its message.
 namespace plumo::MediaConverter {
 
 // The part of a media to keep, in seconds on a grid of 1/600 s.
@@ -48,5 +50,11 @@ int gifFrameCount(const TimeRange& range, qint64 fps);
 // GIF's grid of hundredths: their running sum after frame i is i/fps rounded down to that grid,
 // so at 12 fps 80, 80, 90, 80, 80, 90... and not 80 every time, which plays 4 % fast.
 std::vector<int> gifDelays(int count, qint64 fps);
+
+// Whether the libraries open the file and find it has no picture to convert at all.
+bool withoutVideo(const QString& source);
+
+// The duration of a file in seconds, 0 when the libraries cannot tell.
+double duration(const QString& source);
 
 }  // namespace plumo::MediaConverter
