@@ -321,7 +321,9 @@ private:
     OptionalText ffmpeg_;
     OptionalText outputFolder_;
     PresetLibrary library_;
-    HistoryStore historyStore_;
+    // Only ever written through historyWriter_, off the main thread: saveHistory().
+    const HistoryStore historyStore_;
+    std::unique_ptr<HistoryWriter> historyWriter_;
     bool stopping_ = false;
     bool keepDates_ = false;
 
@@ -353,7 +355,6 @@ private:
     // Last, so that it goes first: it stops and waits for the watched conversions, which post
     // their results to this model.
     std::unique_ptr<WatchTasks> watchTasks_;
-    std::unique_ptr<HistoryWriter> historyWriter_;
 };
 
 }  // namespace plumo
