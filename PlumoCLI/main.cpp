@@ -17,8 +17,7 @@ const char* const kUsage =
     "  plumo-cli convert [options] FICHIER...\n"
     "  plumo-cli info FICHIER [--json]\n"
     "  plumo-cli presets list|show ID|export ID FICHIER|import FICHIER...\n"
-    "  plumo-cli tools\n"
-    "  plumo-cli watch [--json] [-j N] | add DOSSIER [--preset ID|NOM] | list | remove DOSSIER\n";
+    "  plumo-cli tools\n";
 
 }  // namespace
 

@@ -253,6 +253,20 @@ TEST_F(Watching, AddingOrRemovingAFolderReplaysNothing) {
     EXPECT_EQ(results.size(), 1u);
 }
 
+TEST_F(Watching, AFolderThatGoesAwayLeavesTheOthersAndComesBackAtTheNextRestart) {
+    watch(u"Gone"_s);
+    watch(u"Kept"_s);
+    Model& m = start();
+    ASSERT_TRUE(QDir(box.path(u"Gone"_s)).removeRecursively());
+    copyIn(u"Kept/photo.jpg"_s);
+    ASSERT_TRUE(waitResults(1));
+    QDir().mkpath(box.path(u"Gone"_s));
+    m.restartWatcher(std::nullopt);
+    copyIn(u"Gone/back.jpg"_s);
+    ASSERT_TRUE(waitResults(2));
+    EXPECT_EQ(results.back().output, box.path(u"Gone/Convertis/back.webp"_s));
+}
+
 TEST_F(Watching, AFileThatNeverSettlesIsReleasedWithoutAnEntry) {
     watch(u"In"_s);
     test::CaptureServer& server = serveNotices();
