@@ -115,6 +115,7 @@ TEST_F(Watching, APhotoCopiedInBecomesConvertisPhotoWebp) {
     EXPECT_TRUE(QFileInfo(box.path(u"In/Convertis/photo.webp"_s)).size() > 0);
     // Recorded first in the history, which is written, and nowhere in the queue.
     EXPECT_EQ(m.history().front(), entry);
+    m.flushStores();
     EXPECT_EQ(HistoryStore(support() + u"/history.json"_s).load().front(), entry);
     EXPECT_TRUE(m.queue().empty());
     EXPECT_TRUE(m.lastBatch().empty());

@@ -40,6 +40,10 @@ class QNetworkAccessManager;
 class QThread;
 
 namespace plumo {
+class HistoryWriter;
+}
+
+namespace plumo {
 
 using OptionalScreen = std::optional<Screen>;
 using OptionalText = std::optional<QString>;
@@ -144,6 +148,7 @@ public:
     // Also written under `outputFolder` in the defaults, or removed there when none.
     void setOutputFolder(const OptionalText& folder);
     const PresetStore& presetStore() const { return library_.store(); }
+    // Where the history is kept; it is written through saveHistory().
     const HistoryStore& historyStore() const { return historyStore_; }
     QSettings* defaults() const { return defaults_; }
     bool stopping() const { return stopping_; }
@@ -176,6 +181,10 @@ public:
     void clearQueue();
     // Empties the history and the last batch, and writes the empty history.
     void clearHistory();
+    // Writes the whole history to its store, off the main thread.
+    void saveHistory();
+    // Returns once every store write asked so far has been done.
+    void flushStores();
     // The fraction done of an item while it is working (0 to 1); none otherwise.
     std::optional<double> progress(const QUuid& id) const;
 
@@ -299,7 +308,9 @@ private:
     OptionalText ffmpeg_;
     OptionalText outputFolder_;
     PresetLibrary library_;
-    HistoryStore historyStore_;
+    // Only ever written through historyWriter_, off the main thread: saveHistory().
+    const HistoryStore historyStore_;
+    std::unique_ptr<HistoryWriter> historyWriter_;
     bool stopping_ = false;
 
     // The paths in the queue, for `add`'s freshness test.

@@ -194,7 +194,7 @@ void Model::watchedDone(const HistoryEntry& entry) {
     history_ = std::move(history);
     Q_EMIT historyChanged();
     // A failed save leaves the entry in memory; the next save writes it.
-    historyStore_.save(history_);
+    saveHistory();
     Q_EMIT watchedResult(entry);
 }
 
