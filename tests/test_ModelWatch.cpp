@@ -115,6 +115,7 @@ TEST_F(Watching, APhotoCopiedInBecomesConvertisPhotoWebp) {
     EXPECT_TRUE(QFileInfo(box.path(u"In/Convertis/photo.webp"_s)).size() > 0);
     // Recorded first in the history, which is written, and nowhere in the queue.
     EXPECT_EQ(m.history().front(), entry);
+    m.flushStores();
     EXPECT_EQ(HistoryStore(support() + u"/history.json"_s).load().front(), entry);
     EXPECT_TRUE(m.queue().empty());
     EXPECT_TRUE(m.lastBatch().empty());
@@ -251,6 +252,20 @@ TEST_F(Watching, AddingOrRemovingAFolderReplaysNothing) {
     copyIn(u"In/after.jpg"_s);
     test::spin(1500ms);
     EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(Watching, AFolderThatGoesAwayLeavesTheOthersAndComesBackAtTheNextRestart) {
+    watch(u"Gone"_s);
+    watch(u"Kept"_s);
+    Model& m = start();
+    ASSERT_TRUE(QDir(box.path(u"Gone"_s)).removeRecursively());
+    copyIn(u"Kept/photo.jpg"_s);
+    ASSERT_TRUE(waitResults(1));
+    QDir().mkpath(box.path(u"Gone"_s));
+    m.restartWatcher(std::nullopt);
+    copyIn(u"Gone/back.jpg"_s);
+    ASSERT_TRUE(waitResults(2));
+    EXPECT_EQ(results.back().output, box.path(u"Gone/Convertis/back.webp"_s));
 }
 
 TEST_F(Watching, AFileThatNeverSettlesIsReleasedWithoutAnEntry) {
