@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
+
 namespace vey {
 
 AutoInstaller::AutoInstaller(QObject* parent)
