@@ -281,6 +281,15 @@ TEST_F(UpdatePath, SaysWhenThereIsNothingNewerOrNoFeed) {
     expectUntouched(*packaged);
 }
 
+TEST_F(UpdatePath, ADownloadLeftByAnEarlierRunIsRemovedNotInstalled) {
+    const QString left =
+        box.write(QStringLiteral("Applications/.Plumo-x86_64.AppImage.update"), newProgram);
+    auto updates = controller(server->url(QStringLiteral("/feed.json")));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    expectUntouched(*updates);
+}
+
 TEST_F(UpdatePath, DecliningTheOfferDownloadsNothing) {
     serveRelease(newProgram, newProgram, keys.sign(newProgram));
     dialogs->accept = false;

@@ -45,6 +45,8 @@ UpdateController::UpdateController(UpdateConfig config, std::shared_ptr<UpdateDi
       dialogs_(std::move(dialogs)),
       readyOnQuit_(std::move(readyOnQuit)),
       network_(new QNetworkAccessManager(this)) {
+    // A download left by an earlier run was never installed: it is not trusted again.
+    QFile::remove(partPath());
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             if (pending_) installPending();
