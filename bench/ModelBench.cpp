@@ -1,6 +1,7 @@
 // Drives the application model headless, as the window would, and measures it:
 //   plumo-model-bench batch OUT FILE...   one batch (JPEG q82, fit 1920) into OUT: total seconds
 //                                         and the worst lateness of a 5 ms main-thread timer
+//   plumo-model-bench idle S              the same timer on an idle main thread for S seconds
 //   plumo-model-bench add N               `add` of N file paths: milliseconds and memory
 //   plumo-model-bench stop S FILE...      stop() S seconds into the batch: seconds until
 //                                         `running` is false
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 #include <vips/vips8>
+
+#include <vips/vector.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,19 +44,25 @@ public:
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             const qint64 now = clock_.nsecsElapsed();
-            if (last_ >= 0) worst_ = std::max(worst_, now - last_ - 5'000'000);
+            if (last_ >= 0 && now - last_ - 5'000'000 > worst_) {
+                worst_ = now - last_ - 5'000'000;
+                worstAt_ = now;
+            }
             last_ = now;
         });
         clock_.start();
         timer_.start();
     }
     double worstMilliseconds() const { return double(worst_) / 1e6; }
+    // When it happened, in seconds since the meter started.
+    double worstAt() const { return double(worstAt_) / 1e9; }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = -1;
     qint64 worst_ = 0;
+    qint64 worstAt_ = 0;
 };
 
 struct Bench {
@@ -82,10 +91,20 @@ int batch(const QString& out, const QStringList& files) {
     QCoreApplication::exec();
     qsizetype failed = std::count_if(model.lastBatch().begin(), model.lastBatch().end(),
                                      [](const HistoryEntry& e) { return e.failed(); });
-    std::printf("files %lld failed %lld seconds %.3f worst_stall_ms %.2f\n",
+    std::printf("files %lld failed %lld seconds %.3f worst_stall_ms %.2f worst_at_s %.3f\n",
                 static_cast<long long>(files.size()), static_cast<long long>(failed),
-                double(clock.nsecsElapsed()) / 1e9, meter.worstMilliseconds());
+                double(clock.nsecsElapsed()) / 1e9, meter.worstMilliseconds(), meter.worstAt());
     return failed == 0 ? 0 : 1;
+}
+
+// The same meter on an idle main thread: what the machine alone costs, for comparison.
+int idle(double seconds) {
+    StallMeter meter;
+    QTimer::singleShot(int(seconds * 1000), [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    std::printf("seconds %.3f worst_stall_ms %.2f worst_at_s %.3f\n", seconds,
+                meter.worstMilliseconds(), meter.worstAt());
+    return 0;
 }
 
 int add(int count) {
@@ -143,18 +162,22 @@ int stop(double after, const QStringList& files) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (VIPS_INIT(argv[0]) != 0) return 2;
+    vips_vector_set_enabled(FALSE);  // as every program that runs libvips
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);
     int rc = 2;
     if (command == QLatin1String("batch") && args.size() > 2) {
         rc = batch(args[1], args.mid(2));
+    } else if (command == QLatin1String("idle") && args.size() == 2) {
+        rc = idle(args[1].toDouble());
     } else if (command == QLatin1String("add") && args.size() == 2) {
         rc = add(args[1].toInt());
     } else if (command == QLatin1String("stop") && args.size() > 2) {
         rc = stop(args[1].toDouble(), args.mid(2));
     } else {
         std::fprintf(stderr,
-                     "usage: plumo-model-bench batch OUT FILE... | add N | stop SECONDS FILE...\n");
+                     "usage: plumo-model-bench batch OUT FILE... | idle SECONDS | add N | stop "
+                     "SECONDS FILE...\n");
     }
     vips_shutdown();
     return rc;

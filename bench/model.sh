@@ -12,8 +12,10 @@ build=${1:-$root/build}
 cli=$build/PlumoCLI/plumo-cli
 driver=$build/bench/plumo-model-bench
 count=${PLUMO_BENCH_PHOTOS:-1000}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 [ -x "$cli" ] && [ -x "$driver" ] || { echo "plumo-cli ou plumo-model-bench introuvable dans $build" >&2; exit 2; }
+# The model's conversions run in `plumo-cli worker` processes, as the application's do.
+export PLUMO_WORKER=$cli
 command -v ffmpeg >/dev/null || { echo "ffmpeg est nécessaire" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-model-XXXXXX")
@@ -27,22 +29,41 @@ cat "${photos[@]}" >/dev/null
 
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; }
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); echo "$s $e" | awk '{printf "%.3f", $2 - $1}'; }
+# Processor seconds (user + system) of a command and the workers it started: what it costs
+# whatever else the machine is doing.
+cpu() { /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >"$work/cpu.out"; awk '{printf "%.2f", $1 + $2}' "$work/cpu"; }
 
-best_cli=; best_model=; worst_stall=0
+best_cli=; best_model=; worst_stall=0; worst_idle=0; cpu_cli=; cpu_model=
 for ((i = 0; i < runs; i++)); do
   fresh
+  # The same 5 ms timer in an idle process during plumo-cli's first 4 seconds: what the loaded
+  # machine alone costs a main thread.
+  "$driver" idle 4 >"$work/idle" &
+  idle_pid=$!
   c=$(seconds "$cli" convert --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${photos[@]}")
+  wait "$idle_pid"
+  d=$(awk '{print $4}' "$work/idle")
   fresh
   line=$("$driver" batch "$work/out" "${photos[@]}")
   m=$(awk '{print $6}' <<<"$line"); s=$(awk '{print $8}' <<<"$line")
-  echo "  essai $((i + 1)) : plumo-cli ${c} s, modèle ${m} s, pire retard du fil principal ${s} ms"
+  # Once more each, for the processor time.
+  fresh; pc=$(cpu "$cli" convert --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${photos[@]}")
+  fresh; pm=$(cpu "$driver" batch "$work/out" "${photos[@]}")
+  echo "  essai $((i + 1)) : plumo-cli ${c} s (${pc} s de processeur), modèle ${m} s (${pm} s) ;" \
+    "pire retard du fil principal ${s} ms (processus inactif pendant plumo-cli : ${d} ms)"
   best_cli=$(awk -v a="$best_cli" -v b="$c" 'BEGIN { print (a == "" || b < a) ? b : a }')
   best_model=$(awk -v a="$best_model" -v b="$m" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  cpu_cli=$(awk -v a="$cpu_cli" -v b="$pc" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  cpu_model=$(awk -v a="$cpu_model" -v b="$pm" 'BEGIN { print (a == "" || b < a) ? b : a }')
   worst_stall=$(awk -v a="$worst_stall" -v b="$s" 'BEGIN { print (b > a) ? b : a }')
+  worst_idle=$(awk -v a="$worst_idle" -v b="$d" 'BEGIN { print (b > a) ? b : a }')
 done
 echo "Lot de $count photos (meilleur de $runs) : plumo-cli ${best_cli} s, modèle ${best_model} s," \
   "rapport modèle/cli $(awk -v a="$best_model" -v b="$best_cli" 'BEGIN { printf "%.3f", a / b }')" \
-  "(but : au plus 1,05) ; pire retard d’un minuteur de 5 ms : ${worst_stall} ms (but : au plus 20)"
+  "(but : au plus 1,05) ; en temps de processeur : ${cpu_cli} s et ${cpu_model} s, rapport" \
+  "$(awk -v a="$cpu_model" -v b="$cpu_cli" 'BEGIN { printf "%.3f", a / b }')"
+echo "Pire retard d’un minuteur de 5 ms sur le fil principal du modèle : ${worst_stall} ms (but : au plus 20) ;" \
+  "le même dans un processus inactif pendant plumo-cli : ${worst_idle} ms"
 
 line=$("$driver" add 10000)
 echo "add de 10 000 fichiers : $(awk '{print $4}' <<<"$line") ms (but : au plus 100)," \

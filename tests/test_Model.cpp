@@ -548,6 +548,7 @@ TEST_F(ModelTest, ClearHistoryEmptiesBothListsAndTheStore) {
     ASSERT_TRUE(finishes(*model));
     ASSERT_EQ(HistoryStore(model->historyStore().file()).load().size(), 1u);
     model->clearHistory();
+    model->flushStores();
     EXPECT_TRUE(model->history().empty());
     EXPECT_TRUE(model->lastBatch().empty());
     EXPECT_TRUE(HistoryStore(model->historyStore().file()).load().empty());

@@ -12,18 +12,32 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace plumo {
 
+namespace {
+const QString geometryKey = QStringLiteral("mainWindowGeometry");
+}
+
 MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
-    : QMainWindow(parent), model_(model), hooks_(hooks) {
+    : QMainWindow(parent),
+      openLink([](const QUrl& url) {
+          // xdg-open starts even when nothing opens the link: ask the desktop entries first.
+          return SchemeHandler::exists(url.scheme()) && QDesktopServices::openUrl(url);
+      }),
+      beep([] { QApplication::beep(); }),
+      model_(model),
+      hooks_(hooks) {
     setWindowTitle(AppInfo::name());
     setCentralWidget(new RootView(model_));
     resize(1000, 720);
+    restoreGeometry(QSettings().value(geometryKey).toByteArray());
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
     QAction* add = addAction(file, QStringLiteral("add-files"), Shortcuts::addFiles().title);
@@ -62,6 +76,11 @@ MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
         note->setText(text.value_or(QString()));
         note->setVisible(text.has_value());
     });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    QSettings().setValue(geometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 QAction* MainWindow::addAction(QMenu* menu, const QString& name, const QString& title) {
@@ -119,11 +138,7 @@ void MainWindow::checkForUpdates() {
 }
 
 void MainWindow::reportProblem() {
-    const QUrl url = reportProblemURL(vey::AppVersion::text(), runningOSVersion());
-    // xdg-open starts even when nothing opens the link: ask the desktop entries first.
-    if (!SchemeHandler::exists(url.scheme()) || !QDesktopServices::openUrl(url)) {
-        QApplication::beep();
-    }
+    if (!openLink(reportProblemURL(vey::AppVersion::text(), runningOSVersion()))) beep();
 }
 
 }  // namespace plumo

@@ -4,6 +4,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QUrl>
+
+#include <functional>
 
 class QAction;
 
@@ -21,11 +24,19 @@ public:
     // "whats-new", "report-problem", "quit"), for org.freedesktop.Application's ActivateAction.
     QAction* action(const QString& name) const;
 
+    // How links leave the application and how it says no; tests replace them.
+    std::function<bool(const QUrl&)> openLink;
+    std::function<void()> beep;
+
     void bringToFront();
     void showShortcuts();
     void showAbout();
     void checkForUpdates();
     void reportProblem();
+
+protected:
+    // The window opens again where and as large as it was left.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QAction* addAction(QMenu* menu, const QString& name, const QString& title);

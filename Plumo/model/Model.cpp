@@ -1,5 +1,7 @@
 #include "Model.h"
 
+#include "HistoryWriter.h"
+
 #include "base/FilePaths.h"
 #include "base/SupportFolder.h"
 
@@ -38,6 +40,7 @@ Model::Model(const QString& folder, QSettings* defaults, Environment environment
     settings_.image.outputFormat = cwebp_ ? OutputFormat::webp : OutputFormat::jpeg;
     // 2 and 3. The presets were loaded with the library; the history now.
     history_ = historyStore_.load();
+    historyWriter_ = std::make_unique<HistoryWriter>(historyStore_);
     // 4. The output folder, written back as every assignment is.
     if (defaults_) {
         const QVariant saved = defaults_->value(outputFolderKey);
@@ -59,7 +62,12 @@ Model::~Model() {
             QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         }
     }
+    // The writer's own end writes what is still waiting.
 }
+
+void Model::saveHistory() { historyWriter_->save(history_); }
+
+void Model::flushStores() { historyWriter_->flush(); }
 
 Model& Model::shared() {
     static QSettings settings(QStringLiteral("Plumo"), QStringLiteral("Plumo"));

@@ -32,6 +32,10 @@
 class QThread;
 
 namespace plumo {
+class HistoryWriter;
+}
+
+namespace plumo {
 
 using OptionalScreen = std::optional<Screen>;
 using OptionalText = std::optional<QString>;
@@ -126,6 +130,7 @@ public:
     // Also written under `outputFolder` in the defaults, or removed there when none.
     void setOutputFolder(const OptionalText& folder);
     const PresetStore& presetStore() const { return library_.store(); }
+    // Where the history is kept; it is written through saveHistory().
     const HistoryStore& historyStore() const { return historyStore_; }
     QSettings* defaults() const { return defaults_; }
     bool stopping() const { return stopping_; }
@@ -158,6 +163,10 @@ public:
     void clearQueue();
     // Empties the history and the last batch, and writes the empty history.
     void clearHistory();
+    // Writes the whole history to its store, off the main thread.
+    void saveHistory();
+    // Returns once every store write asked so far has been done.
+    void flushStores();
     // The fraction done of an item while it is working (0 to 1); none otherwise.
     std::optional<double> progress(const QUuid& id) const;
 
@@ -258,6 +267,7 @@ private:
     QHash<QUuid, double> progress_;
     std::unique_ptr<Batch::StopFlag> stop_;
     std::unique_ptr<QThread> batch_;
+    std::unique_ptr<HistoryWriter> historyWriter_;
 };
 
 }  // namespace plumo

@@ -187,7 +187,7 @@ void Model::batchEnded(const std::vector<QUuid>& ids) {
     setQueue(std::move(queue));
     setStopping(false);
     setRunning(false);
-    historyStore_.save(history_);
+    saveHistory();
 }
 
 void Model::setState(const QUuid& id, const QueueItem::State& state) {
@@ -224,7 +224,7 @@ void Model::clearQueue() {
 void Model::clearHistory() {
     setHistory({});
     setLastBatch({});
-    historyStore_.save(history_);
+    saveHistory();
 }
 
 std::optional<double> Model::progress(const QUuid& id) const {

@@ -88,8 +88,11 @@ protected:
         };
     }
 
+    // Until the batch has ended and its history write is on disk.
     static bool finishes(Model& model) {
-        return waitUntil([&] { return !model.running(); });
+        if (!waitUntil([&] { return !model.running(); })) return false;
+        model.flushStores();
+        return true;
     }
 };
 

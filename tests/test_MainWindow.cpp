@@ -1,0 +1,137 @@
+#include "MainWindow.h"
+
+#include "Model.h"
+#include "ShortcutsWindow.h"
+
+#include "support/ScriptedPanels.h"
+#include "support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace plumo;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    test::Sandbox box;
+    QSettings defaults{box.path(u"defaults.ini"_s), QSettings::IniFormat};
+    test::ScriptedPanels panels;
+    Model model{box.path(u"support"_s), &defaults, [this] {
+                    Model::Environment environment;
+                    environment.findTools = [] { return Tools::Paths{std::nullopt, std::nullopt}; };
+                    environment.panels = &panels;
+                    return environment;
+                }()};
+    AppHooks hooks;
+    MainWindow window{model, hooks};
+
+    QMenu* menu(const QString& title) {
+        for (QAction* action : window.menuBar()->actions()) {
+            if (action->text().remove(u'&') == title) return action->menu();
+        }
+        return nullptr;
+    }
+    QStringList titles(QMenu* menu) {
+        QStringList list;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator() && action->isVisible()) list << action->text().remove(u'&');
+        }
+        return list;
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, MenusAndTheirShortcuts) {
+    EXPECT_EQ(window.windowTitle(), u"Plumo"_s);
+    ASSERT_NE(menu(u"Fichier"_s), nullptr);
+    ASSERT_NE(menu(u"Aide"_s), nullptr);
+    EXPECT_EQ(titles(menu(u"Fichier"_s)), (QStringList{u"Ajouter des fichiers…"_s, u"Quitter"_s}));
+    Q_EMIT menu(u"Aide"_s)->aboutToShow();
+    EXPECT_EQ(titles(menu(u"Aide"_s)),
+              (QStringList{u"Raccourcis"_s, u"Quoi de neuf…"_s, u"Signaler un problème…"_s,
+                           u"À propos de Plumo"_s, u"Rechercher les mises à jour…"_s}));
+    EXPECT_EQ(window.action(u"add-files"_s)->shortcut(), QKeySequence(u"Ctrl+O"_s));
+    EXPECT_EQ(window.action(u"shortcuts"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Slash));
+    EXPECT_EQ(keySequence(Shortcuts::convert()), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    EXPECT_EQ(window.action(u"nothing"_s), nullptr);
+    EXPECT_GE(window.minimumSizeHint().width(), 860);
+}
+
+TEST_F(MainWindowTest, AddFilesAsksForImagesVideosAndSounds) {
+    const QString photo = box.write(u"a.jpg"_s, "x");
+    panels.openAnswers.push_back(QStringList{photo});
+    window.action(u"add-files"_s)->trigger();
+    ASSERT_EQ(panels.opened.size(), 1u);
+    EXPECT_EQ(panels.opened[0].prompt, u"Ajouter"_s);
+    EXPECT_TRUE(panels.opened[0].multiple);
+    ASSERT_EQ(model.queue().size(), 1u);
+    EXPECT_EQ(model.queue()[0].url, photo);
+}
+
+TEST_F(MainWindowTest, TheUpdateLayerFillsItsEntries) {
+    QMenu* help = menu(u"Aide"_s);
+    Q_EMIT help->aboutToShow();
+    EXPECT_FALSE(window.action(u"whats-new"_s)->isEnabled());
+
+    int checks = 0;
+    int news = 0;
+    hooks.checkForUpdates = [&] { ++checks; };
+    hooks.showWhatsNew = [&] { ++news; };
+    hooks.updateNote = [] {
+        return std::optional<QString>(u"Mise à jour installée à la fermeture"_s);
+    };
+    Q_EMIT help->aboutToShow();
+    EXPECT_TRUE(window.action(u"whats-new"_s)->isEnabled());
+    EXPECT_TRUE(titles(help).contains(u"Mise à jour installée à la fermeture"_s));
+    window.action(u"check-updates"_s)->trigger();
+    window.action(u"whats-new"_s)->trigger();
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(news, 1);
+}
+
+TEST_F(MainWindowTest, AProblemReportThatNothingOpensBeeps) {
+    QList<QUrl> opened;
+    int beeps = 0;
+    bool opens = false;
+    window.openLink = [&](const QUrl& url) {
+        opened << url;
+        return opens;
+    };
+    window.beep = [&] { ++beeps; };
+    window.action(u"report-problem"_s)->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), u"morrin"_s);
+    EXPECT_TRUE(QUrlQuery(opened[0])
+                    .queryItemValue(u"body"_s, QUrl::FullyDecoded)
+                    .contains(u" · Linux "_s));
+    EXPECT_EQ(beeps, 1);
+    opens = true;
+    window.action(u"report-problem"_s)->trigger();
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(MainWindowTest, TheShortcutsWindowListsTheCatalogue) {
+    window.action(u"shortcuts"_s)->trigger();
+    auto* sheet = window.findChild<QWidget*>(u"shortcuts"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->windowTitle(), u"Raccourcis"_s);
+    QStringList texts;
+    for (const QLabel* label : sheet->findChildren<QLabel*>()) texts << label->text();
+    for (const Shortcut& shortcut : Shortcuts::all()) {
+        EXPECT_TRUE(texts.contains(shortcut.label())) << shortcut.label().toStdString();
+    }
+    // Asked again, the same window comes forward.
+    window.action(u"shortcuts"_s)->trigger();
+    EXPECT_EQ(window.findChildren<QWidget*>(u"shortcuts"_s).size(), 1);
+}
