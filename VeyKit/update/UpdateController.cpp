@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QThread>
 
 namespace vey {
 
@@ -54,7 +55,9 @@ UpdateController::UpdateController(UpdateConfig config, std::shared_ptr<UpdateDi
     }
 }
 
-UpdateController::~UpdateController() = default;
+UpdateController::~UpdateController() {
+    if (verifier_) verifier_->wait();
+}
 
 std::optional<QString> UpdateController::pendingVersion() const { return pending_; }
 
@@ -88,7 +91,7 @@ QString UpdateController::readyText(const QString& version) const {
 }
 
 void UpdateController::checkForUpdates() {
-    if (busy_) {
+    if (busy_ || verifier_) {
         dialogs_->inform(QStringLiteral("La recherche de mises à jour est déjà en cours."));
         return;
     }
@@ -195,9 +198,27 @@ void UpdateController::downloadFinished(QNetworkReply* reply, const UpdateFeed& 
     } else if (!flushed) {
         refusal = UpdateError{QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 ».")
                                   .arg(QFileInfo(config_.appImage).absolutePath())};
-    } else {
-        refusal = verifyDownload(path, feed, config_.publicKey);
     }
+    if (refusal) {
+        QFile::remove(path);
+        failed(refusal->message);
+        return;
+    }
+    // Hashing and checking the signature of a large file takes most of a second: off the main
+    // thread, so the window keeps answering.
+    auto result = std::make_shared<std::optional<UpdateError>>();
+    verifier_ = QThread::create([result, path, feed, key = config_.publicKey] {
+        *result = verifyDownload(path, feed, key);
+    });
+    connect(verifier_, &QThread::finished, verifier_, &QObject::deleteLater);
+    connect(verifier_, &QThread::finished, this,
+            [this, result, path, feed] { verified(path, feed, *result); });
+    verifier_->start();
+}
+
+void UpdateController::verified(const QString& path, const UpdateFeed& feed,
+                                const std::optional<UpdateError>& refusal) {
+    verifier_ = nullptr;
     if (refusal) {
         QFile::remove(path);
         failed(refusal->message);
