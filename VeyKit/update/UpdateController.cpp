@@ -9,6 +9,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QStorageInfo>
 #include <QThread>
 
 namespace vey {
@@ -155,49 +156,64 @@ void UpdateController::feedArrived(QNetworkReply* reply) {
     });
 }
 
+QString UpdateController::cannotWrite(const QFile& file) const {
+    QString reason = file.errorString();
+    // Qt does not always say why a write failed: a full disk is asked of the file system.
+    const QStorageInfo disk(QFileInfo(file.fileName()).absolutePath());
+    if (file.error() == QFileDevice::ResourceError ||
+        (disk.isValid() && disk.bytesAvailable() < 65536)) {
+        reason = QStringLiteral("le disque est plein");
+    }
+    if (file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError) {
+        reason = QStringLiteral("ce dossier n’accepte pas d’écriture");
+    }
+    return QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 » : %2.")
+        .arg(QFileInfo(config_.appImage).absolutePath(), reason);
+}
+
 void UpdateController::download(const UpdateFeed& feed) {
     part_ = std::make_unique<QFile>(partPath());
     if (!part_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failed(QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 » : %2")
-                   .arg(QFileInfo(config_.appImage).absolutePath(), part_->errorString()));
+        failed(cannotWrite(*part_));
         part_.reset();
         return;
     }
     QNetworkReply* reply = get(feed.url);
     busy_ = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, size = feed.size] {
+    const auto save = [this, reply, size = feed.size] {
         const QByteArray bytes = reply->readAll();
+        QString refusal;
         // More than announced is refused at once rather than written to the end.
-        if (part_->size() + bytes.size() > size || part_->write(bytes) != bytes.size()) {
-            reply->setProperty("refused", true);
-            reply->abort();
+        if (part_->size() + bytes.size() > size) {
+            refusal = QStringLiteral(
+                "La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.");
+        } else if (part_->write(bytes) != bytes.size() || !part_->flush()) {
+            refusal = cannotWrite(*part_);
         }
+        if (refusal.isEmpty()) return true;
+        reply->setProperty("refusal", refusal);
+        reply->abort();
+        return false;
+    };
+    connect(reply, &QNetworkReply::readyRead, this, save);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, feed, save] {
+        if (reply->property("refusal").isNull() && reply->error() == QNetworkReply::NoError) save();
+        downloadFinished(reply, feed);
     });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, feed] { downloadFinished(reply, feed); });
 }
 
 void UpdateController::downloadFinished(QNetworkReply* reply, const UpdateFeed& feed) {
     reply->deleteLater();
     busy_ = nullptr;
-    if (!reply->property("refused").toBool() && reply->error() == QNetworkReply::NoError) {
-        const QByteArray rest = reply->readAll();
-        if (part_->size() + rest.size() <= feed.size) part_->write(rest);
-    }
-    const bool flushed = part_->flush();
     part_->close();
     const QString path = part_->fileName();
     part_.reset();
     std::optional<UpdateError> refusal;
-    if (reply->property("refused").toBool()) {
-        refusal = UpdateError{QStringLiteral(
-            "La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.")};
+    if (!reply->property("refusal").isNull()) {
+        refusal = UpdateError{reply->property("refusal").toString()};
     } else if (reply->error() != QNetworkReply::NoError) {
         refusal = UpdateError{QStringLiteral("Le téléchargement de la mise à jour a échoué : ") +
                               networkFailure(reply) + QLatin1Char('.')};
-    } else if (!flushed) {
-        refusal = UpdateError{QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 ».")
-                                  .arg(QFileInfo(config_.appImage).absolutePath())};
     }
     if (refusal) {
         QFile::remove(path);

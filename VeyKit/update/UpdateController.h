@@ -68,6 +68,7 @@ private:
     void failed(const QString& message);
     QString partPath() const;
     QString readyText(const QString& version) const;
+    QString cannotWrite(const QFile& file) const;
     QNetworkReply* get(const QUrl& url);
 
     UpdateConfig config_;
