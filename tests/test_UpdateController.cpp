@@ -329,6 +329,19 @@ TEST_F(UpdatePath, ADownloadLeftByAnEarlierRunIsRemovedNotInstalled) {
     expectUntouched(*updates);
 }
 
+TEST_F(UpdatePath, AFeedThatIsNotOneIsUnreadable) {
+    for (const QByteArray& body :
+         {QByteArray("<html>maintenance</html>"), QByteArray(200'000, '{')}) {
+        dialogs->failures.clear();
+        server->serve(QStringLiteral("/feed.json"), body);
+        auto updates = controller(server->url(QStringLiteral("/feed.json")));
+        check(*updates);
+        EXPECT_EQ(dialogs->failures,
+                  QStringList{QStringLiteral("La liste des mises à jour est illisible.")});
+        expectUntouched(*updates);
+    }
+}
+
 TEST_F(UpdatePath, DecliningTheOfferDownloadsNothing) {
     serveRelease(newProgram, newProgram, keys.sign(newProgram));
     dialogs->accept = false;

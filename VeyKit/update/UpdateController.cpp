@@ -117,7 +117,9 @@ void UpdateController::checkForUpdates() {
     QNetworkReply* reply = get(*config_.feed);
     busy_ = reply;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxFeedBytes) reply->abort();
+        if (received <= maxFeedBytes) return;
+        reply->setProperty("refusal", QStringLiteral("La liste des mises à jour est illisible."));
+        reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { feedArrived(reply); });
 }
@@ -125,6 +127,10 @@ void UpdateController::checkForUpdates() {
 void UpdateController::feedArrived(QNetworkReply* reply) {
     reply->deleteLater();
     busy_ = nullptr;
+    if (!reply->property("refusal").isNull()) {
+        failed(reply->property("refusal").toString());
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         failed(QStringLiteral("Impossible de vérifier les mises à jour : ") +
                networkFailure(reply) + QLatin1Char('.'));
