@@ -28,40 +28,40 @@ photos=("$work/photos"/*.jpg)
 cat "${photos[@]}" >/dev/null
 
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; }
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); echo "$s $e" | awk '{printf "%.3f", $2 - $1}'; }
-# Processor seconds (user + system) of a command and the workers it started: what it costs
-# whatever else the machine is doing.
-cpu() { /usr/bin/time -f '%U %S' -o "$work/cpu" "$@" >"$work/cpu.out"; awk '{printf "%.2f", $1 + $2}' "$work/cpu"; }
+# A file that fails (exit status 1) still gives a time; the failures are counted apart.
+seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null || true; e=$(date +%s.%N); echo "$s $e" | awk '{printf "%.3f", $2 - $1}'; }
 
-best_cli=; best_model=; worst_stall=0; worst_idle=0; cpu_cli=; cpu_model=
-for ((i = 0; i < runs; i++)); do
+best_cli=; best_model=; worst_stall=0; worst_idle=0; failed=0
+run_cli() {
   fresh
   # The same 5 ms timer in an idle process during plumo-cli's first 4 seconds: what the loaded
   # machine alone costs a main thread.
   "$driver" idle 4 >"$work/idle" &
-  idle_pid=$!
+  local idle_pid=$!
   c=$(seconds "$cli" convert --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${photos[@]}")
-  wait "$idle_pid"
+  wait "$idle_pid" || true
   d=$(awk '{print $4}' "$work/idle")
+}
+run_model() {
   fresh
-  line=$("$driver" batch "$work/out" "${photos[@]}")
+  local line
+  line=$("$driver" batch "$work/out" "${photos[@]}" || true)
   m=$(awk '{print $6}' <<<"$line"); s=$(awk '{print $8}' <<<"$line")
-  # Once more each, for the processor time.
-  fresh; pc=$(cpu "$cli" convert --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${photos[@]}")
-  fresh; pm=$(cpu "$driver" batch "$work/out" "${photos[@]}")
-  echo "  essai $((i + 1)) : plumo-cli ${c} s (${pc} s de processeur), modèle ${m} s (${pm} s) ;" \
-    "pire retard du fil principal ${s} ms (processus inactif pendant plumo-cli : ${d} ms)"
+  failed=$((failed + $(awk '{print $4}' <<<"$line")))
+}
+for ((i = 0; i < runs; i++)); do
+  # Each goes first in turn, so that a machine growing busier weighs on both alike.
+  if ((i % 2 == 0)); then run_cli; run_model; else run_model; run_cli; fi
+  echo "  essai $((i + 1)) : plumo-cli ${c} s, modèle ${m} s ; pire retard du fil principal ${s} ms" \
+    "(processus inactif pendant plumo-cli : ${d} ms)"
   best_cli=$(awk -v a="$best_cli" -v b="$c" 'BEGIN { print (a == "" || b < a) ? b : a }')
   best_model=$(awk -v a="$best_model" -v b="$m" 'BEGIN { print (a == "" || b < a) ? b : a }')
-  cpu_cli=$(awk -v a="$cpu_cli" -v b="$pc" 'BEGIN { print (a == "" || b < a) ? b : a }')
-  cpu_model=$(awk -v a="$cpu_model" -v b="$pm" 'BEGIN { print (a == "" || b < a) ? b : a }')
   worst_stall=$(awk -v a="$worst_stall" -v b="$s" 'BEGIN { print (b > a) ? b : a }')
   worst_idle=$(awk -v a="$worst_idle" -v b="$d" 'BEGIN { print (b > a) ? b : a }')
 done
 echo "Lot de $count photos (meilleur de $runs) : plumo-cli ${best_cli} s, modèle ${best_model} s," \
   "rapport modèle/cli $(awk -v a="$best_model" -v b="$best_cli" 'BEGIN { printf "%.3f", a / b }')" \
-  "(but : au plus 1,05) ; en temps de processeur : ${cpu_cli} s et ${cpu_model} s, rapport" \
-  "$(awk -v a="$cpu_model" -v b="$cpu_cli" 'BEGIN { printf "%.3f", a / b }')"
+  "(but : au plus 1,05) ; fichiers en échec dans le modèle : $failed"
 echo "Pire retard d’un minuteur de 5 ms sur le fil principal du modèle : ${worst_stall} ms (but : au plus 20) ;" \
   "le même dans un processus inactif pendant plumo-cli : ${worst_idle} ms"
 
@@ -74,6 +74,6 @@ for i in 1 2 3 4; do
     -f lavfi -i "sine=frequency=$((300 + 100 * i)):duration=60" -c:v libx264 -preset ultrafast \
     -c:a aac -shortest "$work/videos/long$i.mp4"
 done
-line=$("$driver" stop 3 "$work/videos"/*.mp4)
+line=$("$driver" stop 3 "$work/videos"/*.mp4 || true)
 echo "stop() pendant 4 longues vidéos : $(awk '{print $4}' <<<"$line") s jusqu’à la fin du lot" \
   "(but : au plus 1), $(awk '{print $6}' <<<"$line") en attente"
