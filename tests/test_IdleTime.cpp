@@ -109,7 +109,14 @@ TEST(X11IdleTime, TheXServerTellsWhenNoSessionServiceDoes) {
     const QByteArray display = ":" + server.readLine().trimmed();
     const QByteArray before = qgetenv("DISPLAY");
     qputenv("DISPLAY", display);
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
     const std::optional<double> seconds = vey::SessionIdleTime::fromX11();
+    // In a Wayland session the X server's count leaves out most input.
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    EXPECT_EQ(vey::SessionIdleTime::fromX11(), std::nullopt);
+    qputenv("WAYLAND_DISPLAY", wayland);
+    if (wayland.isEmpty()) qunsetenv("WAYLAND_DISPLAY");
     qputenv("DISPLAY", before);
     server.kill();
     server.waitForFinished();

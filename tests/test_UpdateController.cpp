@@ -281,6 +281,67 @@ TEST_F(UpdatePath, SaysWhenThereIsNothingNewerOrNoFeed) {
     expectUntouched(*packaged);
 }
 
+TEST_F(UpdatePath, AFolderThatCannotTakeTheDownloadIsSaidSoAndKeepsItsProgram) {
+    serveRelease(newProgram, newProgram, keys.sign(newProgram));
+    struct Case {
+        const char* name;
+        bool readOnly;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"full disk", false, QStringLiteral("le disque est plein")},
+        {"read-only", true, QStringLiteral("ce dossier n’accepte pas d’écriture")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Room for the old program, not for the new one.
+        const QString folder = plumo::test::makeTinyDisk(box, QString::fromLatin1(c.name), 100);
+        if (folder.isEmpty()) GTEST_SKIP() << "mounting a small disk needs root";
+        appImage = folder + QStringLiteral("/Plumo-x86_64.AppImage");
+        QFile program(appImage);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write(oldProgram);
+        program.close();
+        if (c.readOnly) {
+            ASSERT_EQ(
+                plumo::test::run(QStringLiteral("mount"),
+                                 {QStringLiteral("-o"), QStringLiteral("remount,ro"), folder}),
+                0);
+        }
+        dialogs->failures.clear();
+        auto updates = controller(server->url(QStringLiteral("/feed.json")));
+        check(*updates);
+        EXPECT_EQ(dialogs->failures,
+                  QStringList{QStringLiteral("Impossible d’enregistrer la mise à jour dans « ") +
+                              folder + QStringLiteral(" » : ") + c.reason + QLatin1Char('.')});
+        EXPECT_EQ(plumo::test::contents(appImage), oldProgram);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Plumo-x86_64.AppImage")});
+        EXPECT_TRUE(held.isEmpty());
+    }
+}
+
+TEST_F(UpdatePath, ADownloadLeftByAnEarlierRunIsRemovedNotInstalled) {
+    const QString left =
+        box.write(QStringLiteral("Applications/.Plumo-x86_64.AppImage.update"), newProgram);
+    auto updates = controller(server->url(QStringLiteral("/feed.json")));
+    EXPECT_FALSE(QFileInfo::exists(left));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    expectUntouched(*updates);
+}
+
+TEST_F(UpdatePath, AFeedThatIsNotOneIsUnreadable) {
+    for (const QByteArray& body :
+         {QByteArray("<html>maintenance</html>"), QByteArray(200'000, '{')}) {
+        dialogs->failures.clear();
+        server->serve(QStringLiteral("/feed.json"), body);
+        auto updates = controller(server->url(QStringLiteral("/feed.json")));
+        check(*updates);
+        EXPECT_EQ(dialogs->failures,
+                  QStringList{QStringLiteral("La liste des mises à jour est illisible.")});
+        expectUntouched(*updates);
+    }
+}
+
 TEST_F(UpdatePath, DecliningTheOfferDownloadsNothing) {
     serveRelease(newProgram, newProgram, keys.sign(newProgram));
     dialogs->accept = false;

@@ -21,7 +21,9 @@ namespace {
 class UpdateHooks : public ::testing::Test {
 protected:
     UpdateHooks() {
-        qputenv("XDG_CONFIG_HOME", box.path(QStringLiteral("config")).toUtf8());
+        // The standard defaults of this test, wherever an earlier test put them.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           box.path(QStringLiteral("config")));
         qunsetenv("APPIMAGE");
         QCoreApplication::setOrganizationName(QStringLiteral("Plumo"));
         QCoreApplication::setApplicationName(QStringLiteral("Plumo"));

@@ -32,6 +32,7 @@ void prepareUpdates(AppHooks& hooks, Model& model) {
     hooks.mayRestartNow = vey::AutoInstaller::shared().canRestartNow;
 
     vey::Updater& updater = vey::Updater::shared();
+    updater.setActivate({});  // the main window brings itself forward before it asks
     // Without a controller (.deb, development build) the window says where updates come from.
     if (updater.controller()) hooks.checkForUpdates = [&updater] { updater.checkForUpdates(); };
     hooks.showWhatsNew = [] { vey::WhatsNew::show(AppInfo::name()); };

@@ -127,7 +127,11 @@ int main(int argc, char** argv) {
 
     vey::Appearance::apply(vey::Appearance::systemPrefersDark());
     // The desktop portal's answer, when there is one, replaces the guess from Qt's palette.
-    ColorScheme colorScheme([](bool dark) { vey::Appearance::apply(dark); });
+    std::optional<ColorScheme> colorScheme;
+    InstanceBus::exportSessionAddress();
+    if (InstanceBus::sessionBusReachable()) {
+        colorScheme.emplace([](bool dark) { vey::Appearance::apply(dark); });
+    }
     // What a killed Plumo left in the temporary folder (never a running one's).
     (void)WorkFolder::removeStale();
     Model& model = Model::shared();

@@ -6,6 +6,9 @@
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
+
 namespace vey {
 
 AutoInstaller::AutoInstaller(QObject* parent)
@@ -17,7 +20,9 @@ AutoInstaller::AutoInstaller(QObject* parent)
 AutoInstaller::~AutoInstaller() = default;
 
 AutoInstaller& AutoInstaller::shared() {
-    static AutoInstaller* instance = new AutoInstaller(QCoreApplication::instance());
+    // Owned by the application; made again if asked for after it (a test's next application).
+    static QPointer<AutoInstaller> instance;
+    if (!instance) instance = new AutoInstaller(QCoreApplication::instance());
     return *instance;
 }
 

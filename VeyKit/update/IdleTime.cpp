@@ -50,7 +50,10 @@ std::optional<double> SessionIdleTime::fromMutter() {
 }
 
 std::optional<double> SessionIdleTime::fromX11() {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) return std::nullopt;
+    // Under Wayland the X server sees only the input of X programs: its idle time would grow
+    // while the user types elsewhere, so it does not count.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return std::nullopt;
     const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     if (!display) return std::nullopt;
     int event = 0;

@@ -15,7 +15,7 @@ public:
 };
 
 // The session's own answer: org.freedesktop.ScreenSaver, then GNOME's Mutter idle monitor on the
-// given bus, then the X server's XScreenSaver extension.
+// given bus, then the X server's XScreenSaver extension (in an X11 session only).
 class SessionIdleTime : public IdleTime {
 public:
     explicit SessionIdleTime(QDBusConnection bus = QDBusConnection::sessionBus(),

@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QStorageInfo>
+#include <QThread>
 
 namespace vey {
 
@@ -45,6 +47,8 @@ UpdateController::UpdateController(UpdateConfig config, std::shared_ptr<UpdateDi
       dialogs_(std::move(dialogs)),
       readyOnQuit_(std::move(readyOnQuit)),
       network_(new QNetworkAccessManager(this)) {
+    // A download left by an earlier run was never installed: it is not trusted again.
+    QFile::remove(partPath());
     if (QCoreApplication* app = QCoreApplication::instance()) {
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             if (pending_) installPending();
@@ -52,7 +56,9 @@ UpdateController::UpdateController(UpdateConfig config, std::shared_ptr<UpdateDi
     }
 }
 
-UpdateController::~UpdateController() = default;
+UpdateController::~UpdateController() {
+    if (verifier_) verifier_->wait();
+}
 
 std::optional<QString> UpdateController::pendingVersion() const { return pending_; }
 
@@ -86,7 +92,7 @@ QString UpdateController::readyText(const QString& version) const {
 }
 
 void UpdateController::checkForUpdates() {
-    if (busy_) {
+    if (busy_ || verifier_) {
         dialogs_->inform(QStringLiteral("La recherche de mises à jour est déjà en cours."));
         return;
     }
@@ -111,7 +117,9 @@ void UpdateController::checkForUpdates() {
     QNetworkReply* reply = get(*config_.feed);
     busy_ = reply;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxFeedBytes) reply->abort();
+        if (received <= maxFeedBytes) return;
+        reply->setProperty("refusal", QStringLiteral("La liste des mises à jour est illisible."));
+        reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { feedArrived(reply); });
 }
@@ -119,6 +127,10 @@ void UpdateController::checkForUpdates() {
 void UpdateController::feedArrived(QNetworkReply* reply) {
     reply->deleteLater();
     busy_ = nullptr;
+    if (!reply->property("refusal").isNull()) {
+        failed(reply->property("refusal").toString());
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         failed(QStringLiteral("Impossible de vérifier les mises à jour : ") +
                networkFailure(reply) + QLatin1Char('.'));
@@ -150,52 +162,85 @@ void UpdateController::feedArrived(QNetworkReply* reply) {
     });
 }
 
+QString UpdateController::cannotWrite(const QFile& file) const {
+    QString reason = file.errorString();
+    // Qt does not always say why a write failed: a full disk is asked of the file system.
+    const QStorageInfo disk(QFileInfo(file.fileName()).absolutePath());
+    if (file.error() == QFileDevice::ResourceError ||
+        (disk.isValid() && disk.bytesAvailable() < 65536)) {
+        reason = QStringLiteral("le disque est plein");
+    }
+    if (file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError) {
+        reason = QStringLiteral("ce dossier n’accepte pas d’écriture");
+    }
+    return QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 » : %2.")
+        .arg(QFileInfo(config_.appImage).absolutePath(), reason);
+}
+
 void UpdateController::download(const UpdateFeed& feed) {
     part_ = std::make_unique<QFile>(partPath());
     if (!part_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failed(QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 » : %2")
-                   .arg(QFileInfo(config_.appImage).absolutePath(), part_->errorString()));
+        failed(cannotWrite(*part_));
         part_.reset();
         return;
     }
     QNetworkReply* reply = get(feed.url);
     busy_ = reply;
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply, size = feed.size] {
+    const auto save = [this, reply, size = feed.size] {
         const QByteArray bytes = reply->readAll();
+        QString refusal;
         // More than announced is refused at once rather than written to the end.
-        if (part_->size() + bytes.size() > size || part_->write(bytes) != bytes.size()) {
-            reply->setProperty("refused", true);
-            reply->abort();
+        if (part_->size() + bytes.size() > size) {
+            refusal = QStringLiteral(
+                "La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.");
+        } else if (part_->write(bytes) != bytes.size() || !part_->flush()) {
+            refusal = cannotWrite(*part_);
         }
+        if (refusal.isEmpty()) return true;
+        reply->setProperty("refusal", refusal);
+        reply->abort();
+        return false;
+    };
+    connect(reply, &QNetworkReply::readyRead, this, save);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, feed, save] {
+        if (reply->property("refusal").isNull() && reply->error() == QNetworkReply::NoError) save();
+        downloadFinished(reply, feed);
     });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, feed] { downloadFinished(reply, feed); });
 }
 
 void UpdateController::downloadFinished(QNetworkReply* reply, const UpdateFeed& feed) {
     reply->deleteLater();
     busy_ = nullptr;
-    if (!reply->property("refused").toBool() && reply->error() == QNetworkReply::NoError) {
-        const QByteArray rest = reply->readAll();
-        if (part_->size() + rest.size() <= feed.size) part_->write(rest);
-    }
-    const bool flushed = part_->flush();
     part_->close();
     const QString path = part_->fileName();
     part_.reset();
     std::optional<UpdateError> refusal;
-    if (reply->property("refused").toBool()) {
-        refusal = UpdateError{QStringLiteral(
-            "La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.")};
+    if (!reply->property("refusal").isNull()) {
+        refusal = UpdateError{reply->property("refusal").toString()};
     } else if (reply->error() != QNetworkReply::NoError) {
         refusal = UpdateError{QStringLiteral("Le téléchargement de la mise à jour a échoué : ") +
                               networkFailure(reply) + QLatin1Char('.')};
-    } else if (!flushed) {
-        refusal = UpdateError{QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 ».")
-                                  .arg(QFileInfo(config_.appImage).absolutePath())};
-    } else {
-        refusal = verifyDownload(path, feed, config_.publicKey);
     }
+    if (refusal) {
+        QFile::remove(path);
+        failed(refusal->message);
+        return;
+    }
+    // Hashing and checking the signature of a large file takes most of a second: off the main
+    // thread, so the window keeps answering.
+    auto result = std::make_shared<std::optional<UpdateError>>();
+    verifier_ = QThread::create([result, path, feed, key = config_.publicKey] {
+        *result = verifyDownload(path, feed, key);
+    });
+    connect(verifier_, &QThread::finished, verifier_, &QObject::deleteLater);
+    connect(verifier_, &QThread::finished, this,
+            [this, result, path, feed] { verified(path, feed, *result); });
+    verifier_->start();
+}
+
+void UpdateController::verified(const QString& path, const UpdateFeed& feed,
+                                const std::optional<UpdateError>& refusal) {
+    verifier_ = nullptr;
     if (refusal) {
         QFile::remove(path);
         failed(refusal->message);

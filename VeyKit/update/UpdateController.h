@@ -17,6 +17,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 
 namespace vey {
 
@@ -62,9 +63,12 @@ private:
     void feedArrived(QNetworkReply* reply);
     void download(const UpdateFeed& feed);
     void downloadFinished(QNetworkReply* reply, const UpdateFeed& feed);
+    void verified(const QString& path, const UpdateFeed& feed,
+                  const std::optional<UpdateError>& refusal);
     void failed(const QString& message);
     QString partPath() const;
     QString readyText(const QString& version) const;
+    QString cannotWrite(const QFile& file) const;
     QNetworkReply* get(const QUrl& url);
 
     UpdateConfig config_;
@@ -72,6 +76,7 @@ private:
     ReadyOnQuit readyOnQuit_;
     QNetworkAccessManager* network_;
     QPointer<QNetworkReply> busy_;
+    QPointer<QThread> verifier_;
     std::unique_ptr<QFile> part_;
     std::optional<QString> pending_;
 };

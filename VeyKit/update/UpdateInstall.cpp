@@ -28,6 +28,13 @@ std::optional<UpdateError> replaceFile(const QString& part, const QString& targe
     if (!QFile::setPermissions(part, mode)) {
         return UpdateError{QStringLiteral("La mise à jour n’a pas pu être rendue exécutable.")};
     }
+    // On the disk before it takes the old one's place, so a crash leaves one whole program.
+    QFile written(part);
+    if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
+        return UpdateError{
+            QStringLiteral("La mise à jour n’a pas pu être enregistrée sur le disque.")};
+    }
+    written.close();
     // rename(2) replaces the target atomically; QFile::rename refuses an existing one.
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
         return UpdateError{QStringLiteral("La mise à jour n’a pas pu remplacer « ") + target +

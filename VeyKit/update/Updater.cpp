@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 #include <QWidget>
 
@@ -48,12 +49,14 @@ Updater::Updater(std::unique_ptr<UpdateController> controller, QObject* parent)
     : QObject(parent), controller_(std::move(controller)), activate_(raiseFirstWindow) {}
 
 Updater& Updater::shared() {
-    static Updater* instance = [] {
+    // Owned by the application; made again if asked for after it (a test's next application).
+    static QPointer<Updater> instance;
+    if (!instance) {
         QSettings defaults;
-        return new Updater(makeController(QProcessEnvironment::systemEnvironment(), defaults,
-                                          std::make_shared<MessageBoxUpdateDialogs>()),
-                           QCoreApplication::instance());
-    }();
+        instance = new Updater(makeController(QProcessEnvironment::systemEnvironment(), defaults,
+                                              std::make_shared<MessageBoxUpdateDialogs>()),
+                               QCoreApplication::instance());
+    }
     return *instance;
 }
 
