@@ -111,6 +111,10 @@ QString bashScript() {
                 action = QStringLiteral("COMPREPLY=($(compgen -d -- \"$cur\")); return");
             else if (o.kind == ValueKind::file)
                 action = QStringLiteral("COMPREPLY=($(compgen -f -- \"$cur\")); return");
+            else if (o.kind == ValueKind::preset)
+                action = QStringLiteral(
+                    "COMPREPLY=($(compgen -W \"$(\"$1\" presets list 2>/dev/null | cut -f1)\" -- "
+                    "\"$cur\")); return");
             text += QStringLiteral("        %1) %2 ;;\n").arg(names.join(QLatin1Char('|')), action);
         }
         text += QStringLiteral("        esac\n");
@@ -157,6 +161,9 @@ QString zshSpec(const Option& o) {
             action = QStringLiteral("_files -/");
         else if (o.kind == ValueKind::file)
             action = QStringLiteral("_files");
+        else if (o.kind == ValueKind::preset)
+            action = QStringLiteral(
+                "{compadd -- ${(f)\"$(plumo-cli presets list 2>/dev/null | cut -f1)\"}}");
         value = QStringLiteral(":") + zshEscaped(o.valueName) + QStringLiteral(":") + action;
     }
     const QString longSpec = o.longForm() + (o.takesValue() ? QStringLiteral("=") : QString());
@@ -239,6 +246,9 @@ QString fishScript() {
                     line += QStringLiteral(" -x -a '(__fish_complete_directories)'");
                 else if (o.kind == ValueKind::file)
                     line += QStringLiteral(" -r -F");
+                else if (o.kind == ValueKind::preset)
+                    line +=
+                        QStringLiteral(" -x -a '(plumo-cli presets list 2>/dev/null | cut -f1)'");
                 else
                     line += QStringLiteral(" -x");
             }

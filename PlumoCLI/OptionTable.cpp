@@ -26,7 +26,7 @@ std::vector<Option> convertOptions() {
          {},
          {},
          {},
-         V::word},
+         V::preset},
         {s("format"),
          QLatin1Char('f'),
          s("FORMAT"),

@@ -15,7 +15,8 @@
 namespace plumo::cli {
 
 // What the shells offer after an option.
-enum class ValueKind { none, word, number, file, folder };
+// `preset`: the ids `plumo-cli presets list` gives.
+enum class ValueKind { none, word, number, file, folder, preset };
 
 struct Option {
     QString name;              // the long form without its dashes: "output"

@@ -32,12 +32,12 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=4000x3000:rate=1"
 photos=("$work/photos"/*.jpg)
 cat "${photos[@]}" >/dev/null
 
-seconds() {
-  local s e
-  s=$(date +%s.%N)
-  "$@" >/dev/null 2>"$work/last.err" || { cat "$work/last.err" >&2; echo nan; return; }
-  e=$(date +%s.%N)
-  awk -v s="$s" -v e="$e" 'BEGIN { printf "%.2f", e - s }'
+# "WALL CPU": elapsed seconds and processor seconds (user + system, children included). On a shared
+# machine the wall time follows the load; the processor time is the work each tool needs.
+measure() {
+  local TIMEFORMAT='%R %U %S' t
+  t=$({ time "$@" >/dev/null 2>"$work/last.err"; } 2>&1) || { cat "$work/last.err" >&2; echo "nan nan"; return; }
+  awk '{ printf "%.2f %.2f", $1, $2 + $3 }' <<<"$t"
 }
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "n/a"; else printf "%.2f", a / b }'; }
@@ -55,23 +55,30 @@ vips_xargs() {
 }
 
 # Two rounds, alternating, the best of each kept: the machine may be shared.
-declare -A best
+declare -A wall cpu
 for round in 1 2; do
   for tool in plumo_default plumo_four vips_loop vips_loop1 sharp_run vips_xargs; do
-    t=$(seconds "$tool")
-    if [ -z "${best[$tool]:-}" ] || awk -v a="$t" -v b="${best[$tool]}" 'BEGIN { exit !(a < b) }'; then
-      best[$tool]=$t
+    read -r w c <<<"$(measure "$tool")"
+    if [ -z "${wall[$tool]:-}" ] || awk -v a="$w" -v b="${wall[$tool]}" 'BEGIN { exit !(a < b) }'; then
+      wall[$tool]=$w
+    fi
+    if [ -z "${cpu[$tool]:-}" ] || awk -v a="$c" -v b="${cpu[$tool]}" 'BEGIN { exit !(a < b) }'; then
+      cpu[$tool]=$c
     fi
   done
 done
-p=${best[plumo_default]}
-printf '\n%s photos, JPEG q82, fit 1920 (meilleur de 2 tours)\n' "$count"
-printf '  %-34s %7ss\n' "plumo-cli (défaut : -j $cores)" "$p"
-printf '  %-34s %7ss   %s\n' "plumo-cli -j 4" "${best[plumo_four]}" "$(ratio "${best[plumo_four]}" "$p")"
-printf '  %-34s %7ss   %s\n' "boucle libvips, $cores fils" "${best[vips_loop]}" "$(ratio "${best[vips_loop]}" "$p")"
-printf '  %-34s %7ss   %s\n' "idem, un fil libvips chacun" "${best[vips_loop1]}" "$(ratio "${best[vips_loop1]}" "$p")"
-printf '  %-34s %7ss   %s\n' "sharp, $cores à la fois" "${best[sharp_run]}" "$(ratio "${best[sharp_run]}" "$p")"
-printf '  %-34s %7ss   %s\n' "vips thumbnail, xargs -P $cores" "${best[vips_xargs]}" "$(ratio "${best[vips_xargs]}" "$p")"
+printf '\n%s photos, JPEG q82, fit 1920 (meilleur de 2 tours ; charge : %s)\n' "$count" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '  %-34s %8s %8s   %s\n' "" "durée" "CPU" "rapports durée, CPU"
+row() {
+  printf '  %-34s %7ss %7ss   %s %s\n' "$1" "${wall[$2]}" "${cpu[$2]}" \
+    "$(ratio "${wall[$2]}" "${wall[plumo_default]}")" "$(ratio "${cpu[$2]}" "${cpu[plumo_default]}")"
+}
+row "plumo-cli (défaut : -j $cores)" plumo_default
+row "plumo-cli -j 4" plumo_four
+row "boucle libvips, $cores fils" vips_loop
+row "idem, un fil libvips chacun" vips_loop1
+row "sharp, $cores à la fois" sharp_run
+row "vips thumbnail, xargs -P $cores" vips_xargs
 
 ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=640x480" -frames:v 1 -q:v 2 "$work/small.jpg"
 mkdir -p "$work/one"

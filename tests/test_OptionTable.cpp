@@ -1,6 +1,7 @@
 #include "HelpText.h"
 #include "OptionTable.h"
 
+#include "support/CliProcess.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -178,14 +179,18 @@ TEST(OptionTable, BashCompletesCommandsOptionsAndValues) {
         {u"plumo-cli convert --only v"_s, {u"videos"_s}},
         {u"plumo-cli convert -o pho"_s, {u"photos"_s}},
         {u"plumo-cli presets "_s, {u"list"_s, u"show"_s, u"export"_s, u"import"_s}},
+        // Preset ids come from the program itself.
+        {u"plumo-cli convert -p web"_s, {u"web-webp"_s, u"web-jpeg"_s}},
     };
     for (const auto& c : cases) {
         const QStringList words = c.line.split(u' ');
         QStringList quoted;
         for (const QString& word : words) quoted << u"'"_s + word + u"'"_s;
+        quoted[0] = u"'"_s + test::cliProgram() + u"'"_s;  // bash hands over the command typed
         const QString program =
             u"cd '%1' && . '%2' && COMP_WORDS=(%3) && COMP_CWORD=%4 && "
-            "_plumo_cli && printf '%s\\n' \"${COMPREPLY[@]}\""_s
+            "XDG_DATA_HOME=\"$PWD/data\" _plumo_cli \"${COMP_WORDS[0]}\" && "
+            "printf '%s\\n' \"${COMPREPLY[@]}\""_s
                 .arg(box.path(QString()), script, quoted.join(u' '))
                 .arg(words.size() - 1);
         QByteArray out;
