@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,23 @@ using namespace plumo;
 
 namespace {
 
+// The same two presets at every call: a fixed date, since a store keeps dates to the second and
+// a test that straddles a second would otherwise compare two different lists.
 std::vector<Preset> twoPresets() {
-    Preset image(u"a1"_s, u"Photos"_s, ImageOptions(OutputFormat::png, 80, false, std::nullopt,
-                                                    MetadataHandling::selective({u"gps"_s})),
-                 QDateTime::currentDateTimeUtc());
+    const QDateTime made(QDate(2026, 3, 14), QTime(9, 26, 53), QTimeZone::utc());
+    Preset image(u"a1"_s, u"Photos"_s,
+                 ImageOptions(OutputFormat::png, 80, false, std::nullopt,
+                              MetadataHandling::selective({u"gps"_s})),
+                 made);
     image.icon = u"camera"_s;
-    VideoOptions video(VideoFormat::webm, VideoCodec::vp9, VideoQuality::high, 720, 1.5, 9.25, false);
-    return {image, Preset(u"b2"_s, u"Clips"_s, video, QDateTime::currentDateTimeUtc())};
+    VideoOptions video(VideoFormat::webm, VideoCodec::vp9, VideoQuality::high, 720, 1.5, 9.25,
+                       false);
+    return {image, Preset(u"b2"_s, u"Clips"_s, video, made)};
 }
 
 QStringList asideFiles(const QString& folder) {
-    return QDir(folder).entryList({u"presets.json.illisible-*"_s}, QDir::Files | QDir::Dirs | QDir::System);
+    return QDir(folder).entryList({u"presets.json.illisible-*"_s},
+                                  QDir::Files | QDir::Dirs | QDir::System);
 }
 
 }  // namespace
@@ -45,7 +52,8 @@ TEST(PresetStore, SavesAndLoadsTheWholeList) {
     EXPECT_TRUE(text.contains("\"keep_fields\""));
     ASSERT_TRUE(store.save({}));
     EXPECT_TRUE(store.load().presets.empty());
-    EXPECT_EQ(QDir(box.path(u"deep/Plumo"_s)).entryList(QDir::Files | QDir::Hidden), QStringList{u"presets.json"_s});
+    EXPECT_EQ(QDir(box.path(u"deep/Plumo"_s)).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"presets.json"_s});
 }
 
 TEST(PresetStore, WhatDoesNotLoadGivesAnEmptyListAndIsKeptAsideAtTheNextSave) {
@@ -54,9 +62,10 @@ TEST(PresetStore, WhatDoesNotLoadGivesAnEmptyListAndIsKeptAsideAtTheNextSave) {
         "pas du JSON",
         "{}",
         "[{\"id\": \"x\"}]",
-        one.left(one.size() - 3),                                                        // cut short
-        "[" + Preset::builtIn()[0].encode() + ", {\"version\": 2}]",                     // a newer entry
-        "[" + Preset::builtIn()[0].encode().replace("\"webp\"", "\"jxl\"") + "]",        // an unknown format
+        one.left(one.size() - 3),                                     // cut short
+        "[" + Preset::builtIn()[0].encode() + ", {\"version\": 2}]",  // a newer entry
+        "[" + Preset::builtIn()[0].encode().replace("\"webp\"", "\"jxl\"") +
+            "]",  // an unknown format
     };
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.left(80).toStdString());

@@ -6,16 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <cerrno>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -69,23 +69,33 @@ TEST(WorkFolder, TmpdirNamingNoFolderFallsBackToTheSystemOne) {
 
 TEST(WorkFolder, StaleFoldersGoLiveOnesAndOthersStay) {
     test::Sandbox box;
-    // A live folder of this process, an old one without a lock, a link named like one.
+    // A live folder of this process, an old one without a lock, a link named like one, and
+    // folders that only begin with "plumo-" (another program's, a test's).
     auto live = WorkFolder::create();
     ASSERT_TRUE(std::holds_alternative<WorkFolder>(live));
     const QString livePath = std::get<WorkFolder>(live).path();
-    const QString old = box.write(u"tmp/plumo-OLD/in.png"_s, "left by a killed Plumo");
+    const QString stale = u"tmp/plumo-0C7B1E52-6F0A-4D7B-9A43-2E5D8C1F9B60"_s;
+    const QString old = box.write(stale + u"/in.png"_s, "left by a killed Plumo");
     const QString target = box.write(u"elsewhere/keep.txt"_s, "not ours to remove");
-    ASSERT_TRUE(QFile::link(box.path(u"elsewhere"_s), box.path(u"tmp/plumo-link"_s)));
-    const QString other = box.write(u"tmp/plumo-OTHER/x"_s, "another user's");
-    const bool chowned = ::geteuid() == 0 &&
-                         ::chown(QFile::encodeName(box.path(u"tmp/plumo-OTHER"_s)).constData(),
-                                 65534, 65534) == 0;
+    ASSERT_TRUE(QFile::link(box.path(u"elsewhere"_s),
+                            box.path(u"tmp/plumo-5A1E0B7C-3D2F-4E6A-8B9C-0D1E2F3A4B5C"_s)));
+    const QString other =
+        box.write(u"tmp/plumo-9F8E7D6C-5B4A-4938-A7B6-C5D4E3F2A1B0/x"_s, "another user's");
+    const bool chowned =
+        ::geteuid() == 0 &&
+        ::chown(QFile::encodeName(FilePaths::folderOf(other)).constData(), 65534, 65534) == 0;
+    const QString notOurs = box.write(u"tmp/plumo-window-test-Xy12Ab/photo.jpg"_s, "a test's");
+    const QString lowercase =
+        box.write(u"tmp/plumo-0c7b1e52-6f0a-4d7b-9a43-2e5d8c1f9b61/x"_s, "not a name Plumo makes");
 
     EXPECT_EQ(WorkFolder::removeStale(), 1);
     EXPECT_FALSE(QFileInfo::exists(FilePaths::folderOf(old)));
     EXPECT_TRUE(QFileInfo(livePath).isDir());
     EXPECT_EQ(test::contents(target), "not ours to remove");
-    EXPECT_TRUE(QFileInfo(box.path(u"tmp/plumo-link"_s)).isSymLink());
+    EXPECT_TRUE(
+        QFileInfo(box.path(u"tmp/plumo-5A1E0B7C-3D2F-4E6A-8B9C-0D1E2F3A4B5C"_s)).isSymLink());
+    EXPECT_EQ(test::contents(notOurs), "a test's");
+    EXPECT_EQ(test::contents(lowercase), "not a name Plumo makes");
     if (chowned) {
         EXPECT_TRUE(QFileInfo::exists(other));
     }

@@ -39,6 +39,14 @@ int noReplaceInPlace(const QByteArray& from, const QByteArray& to) {
 constexpr char kLockName[] = "/.lock";
 constexpr char kBesideName[] = "/.beside";
 
+// A work folder as `create` names it: "plumo-<UUID>". Anything else under TMPDIR that merely
+// begins with "plumo-" belongs to someone else and is never swept.
+bool isWorkFolderName(const QString& name) {
+    static const QRegularExpression pattern(
+        QStringLiteral("^plumo-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    return pattern.match(name).hasMatch();
+}
+
 // A hidden copy as commitFile names it: ".<name>.plumo-<uuid>".
 bool isBesideCopyName(const QString& name) {
     static const QRegularExpression pattern(QStringLiteral(
@@ -60,7 +68,7 @@ void removeNotedCopies(const QString& folder) {
     if (!note.open(QIODevice::ReadOnly)) return;
     for (const QByteArray& line : note.readAll().split('\n')) {
         if (line.isEmpty()) continue;
-        struct stat st{};
+        struct stat st {};
         if (!isBesideCopyName(FilePaths::fileName(QFile::decodeName(line))) ||
             ::lstat(line.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
@@ -73,7 +81,8 @@ std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& 
                                          const QString& destination) {
     const QFileInfo dest(destination);
     const QString tmp = dest.absolutePath() + QStringLiteral("/.") + dest.fileName() +
-                        QStringLiteral(".plumo-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+                        QStringLiteral(".plumo-") +
+                        QUuid::createUuid().toString(QUuid::WithoutBraces);
     noteBesideCopy(finished, tmp);
     const QByteArray tmpNative = native(tmp);
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
@@ -171,7 +180,7 @@ WorkFolder::WorkFolder(WorkFolder&& other) noexcept
 }
 
 std::optional<ConvertError> WorkFolder::spaceProblem() const {
-    struct statvfs fs{};
+    struct statvfs fs {};
     if (::statvfs(native(path_).constData(), &fs) != 0) return std::nullopt;
     constexpr double kNearlyFull = 1 << 20;
     if (static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) >= kNearlyFull)
@@ -188,18 +197,18 @@ WorkFolder::~WorkFolder() {
 int WorkFolder::removeStale() {
     int removed = 0;
     const QString base = temporaryDirectory();
-    const QStringList names = QDir(base).entryList({QStringLiteral("plumo-*")},
-                                                   QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    const QStringList names = QDir(base).entryList(
+        {QStringLiteral("plumo-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
     for (const QString& name : names) {
+        if (!isWorkFolderName(name)) continue;
         const QString folder = base + QLatin1Char('/') + name;
-        struct stat st{};
+        struct stat st {};
         // A real folder of this user only: never a link, never someone else's.
         if (::lstat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;
-        const int lock =
-            ::open(native(folder + QLatin1String(kLockName)).constData(),
-                   O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        const int lock = ::open(native(folder + QLatin1String(kLockName)).constData(),
+                                O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
             ::close(lock);  // a running Plumo works in it
             continue;
@@ -224,7 +233,8 @@ void setCommitHook(CommitHook hook) { commitHook() = std::move(hook); }
 
 Outcome commitFile(const QString& finished, const QString& destination, bool replace,
                    WhenTaken whenTaken) {
-    if (const CommitHook& hook = commitHook()) return hook(finished, destination, replace, whenTaken);
+    if (const CommitHook& hook = commitHook())
+        return hook(finished, destination, replace, whenTaken);
     const QByteArray from = native(finished);
     const QByteArray to = native(destination);
     QString placedAt = destination;
