@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 namespace plumo::cli {
 
 int infoCommand(const QStringList& args) {

@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -310,11 +310,10 @@ TEST_F(CliConvert, AKilledRunLeavesNoToolRunningAndTheNextStartCleansUp) {
     const QString pidFile = box.path(u"ffmpeg.pid"_s);
     const QString bin = box.path(u"bin"_s);
     QDir().mkpath(bin);
-    const QString fake = box.write(u"bin/ffmpeg"_s, "#!/bin/sh\necho $$ > '" +
-                                                        QFile::encodeName(pidFile) +
-                                                        ".part'\nmv '" + QFile::encodeName(pidFile) +
-                                                        ".part' '" + QFile::encodeName(pidFile) +
-                                                        "'\nexec sleep 600\n");
+    const QString fake =
+        box.write(u"bin/ffmpeg"_s, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) +
+                                       ".part'\nmv '" + QFile::encodeName(pidFile) + ".part' '" +
+                                       QFile::encodeName(pidFile) + "'\nexec sleep 600\n");
     QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString sound = box.write(u"voice.ogg"_s, "only ffmpeg reads this");
 

@@ -10,12 +10,12 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -478,7 +478,8 @@ TEST(ConverterMetadata, IPTCTravelsAsXMPWhereTheFormatHasNoIPTC) {
         const QJsonObject t = tags(to);
         if (format == OutputFormat::jpeg || format == OutputFormat::tiff) {
             EXPECT_EQ(t.value(u"IPTC:Keywords"_s).toArray(), keywords) << name;
-            EXPECT_EQ(t.value(u"IPTC:Caption-Abstract"_s).toString(), u"Le phare au soir"_s) << name;
+            EXPECT_EQ(t.value(u"IPTC:Caption-Abstract"_s).toString(), u"Le phare au soir"_s)
+                << name;
             EXPECT_EQ(t.value(u"IPTC:By-line"_s).toString(), u"Anne Dupont"_s) << name;
         } else {
             EXPECT_EQ(t.value(u"XMP-dc:Description"_s).toString(), u"Le phare au soir"_s) << name;
@@ -651,10 +652,10 @@ TEST(ConverterCwebp, ItsWordsOnlyExplainAFailure) {
                                            box.path(u"w.webp"_s), false, chatty));
     });
     EXPECT_EQ(printed, QByteArray());
-    const QString failing =
-        fakeTool(box, u"failing"_s, "echo 'Saving file'\necho 'Error! Cannot read input' >&2\nexit 1");
-    EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::webp),
-                                         box.path(u"f.webp"_s), false, failing),
+    const QString failing = fakeTool(
+        box, u"failing"_s, "echo 'Saving file'\necho 'Error! Cannot read input' >&2\nexit 1");
+    EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::webp), box.path(u"f.webp"_s),
+                                         false, failing),
                       ConvertError::system(u"L’image n’a pas pu être écrite dans ce format "
                                            u"(cwebp : Error! Cannot read input)."_s));
     EXPECT_TRUE(box.leftovers().isEmpty());
@@ -723,8 +724,8 @@ TEST(ConverterInput, WhatIsNotARegularFileIsRefusedBeforeOpening) {
     };
     for (const auto& [source, error] : cases) {
         for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp}) {
-            const QString to = box.path(u"out-"_s + FilePaths::fileName(source) + u"."_s +
-                                        fileExtension(format));
+            const QString to =
+                box.path(u"out-"_s + FilePaths::fileName(source) + u"."_s + fileExtension(format));
             EXPECT_FAILS_WITH(Converter::convert(source, optionsFor(format), to, false, kCwebp),
                               error);
             EXPECT_FALSE(FilePaths::exists(to));
@@ -745,7 +746,8 @@ TEST(ConverterInput, ACutJPEGIsRefusedEveryTime) {
             ConvertError::unreadable());
         EXPECT_FALSE(FilePaths::exists(to));
     }
-    EXPECT_SUCCEEDS(Converter::convert(box.path(u"whole.jpg"_s), resized({ResizeMode::fit, 300, 300}),
+    EXPECT_SUCCEEDS(Converter::convert(box.path(u"whole.jpg"_s),
+                                       resized({ResizeMode::fit, 300, 300}),
                                        box.path(u"whole.png"_s), false, kCwebp));
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
@@ -756,11 +758,11 @@ TEST(ConverterInput, ThePixelLimitIsOnWhatIsDecoded) {
     const QString big = box.path(u"big.jpg"_s);
     VImage::black(20000, 14000).jpegsave(QFile::encodeName(big).constData());
     const QString small = box.path(u"big-small.jpg"_s);
-    EXPECT_SUCCEEDS(Converter::convert(big, resized({ResizeMode::fit, 1920, 1920}, OutputFormat::jpeg),
-                                       small, false, kCwebp));
+    EXPECT_SUCCEEDS(Converter::convert(
+        big, resized({ResizeMode::fit, 1920, 1920}, OutputFormat::jpeg), small, false, kCwebp));
     EXPECT_EQ(load(small).width(), 1920);
-    EXPECT_FAILS_WITH(Converter::convert(big, optionsFor(OutputFormat::jpeg), box.path(u"whole.jpg"_s),
-                                         false, kCwebp),
+    EXPECT_FAILS_WITH(Converter::convert(big, optionsFor(OutputFormat::jpeg),
+                                         box.path(u"whole.jpg"_s), false, kCwebp),
                       ConvertError::tooLarge(280.0, kLimitMegapixels));
     // A PNG has no reduction on load: its header alone decides, before any decoding.
     const QString claim = box.write(u"huge.png"_s, pngClaiming(100000, 100000));
@@ -819,13 +821,13 @@ TEST(ConverterFiles, FullTemporaryFolderAndLongNamesSayWhy) {
         save(VImage::gaussnoise(600, 600).cast(VIPS_FORMAT_UCHAR), box.path(u"noise.png"_s));
     const QString name = QString(250, u'n') + u".png"_s;
     for (OutputFormat format : {OutputFormat::png, OutputFormat::jpeg, OutputFormat::webp})
-        EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(format),
-                                             box.path(QString(256, u'n') + u"."_s +
-                                                      fileExtension(format)),
-                                             false, kCwebp),
-                          ConvertError::fromErrno(ENAMETOOLONG));
-    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(name), false,
-                                       kCwebp));
+        EXPECT_FAILS_WITH(
+            Converter::convert(src, optionsFor(format),
+                               box.path(QString(256, u'n') + u"."_s + fileExtension(format)), false,
+                               kCwebp),
+            ConvertError::fromErrno(ENAMETOOLONG));
+    EXPECT_SUCCEEDS(
+        Converter::convert(src, optionsFor(OutputFormat::png), box.path(name), false, kCwebp));
     const QString tiny = makeTinyDisk(box, u"tiny-tmp"_s, 128);
     if (tiny.isEmpty()) GTEST_SKIP() << "no tiny disk can be mounted here";
     qputenv("TMPDIR", QFile::encodeName(tiny));

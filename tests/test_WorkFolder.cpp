@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -73,9 +73,9 @@ TEST(WorkFolder, StaleFoldersGoLiveOnesAndOthersStay) {
     const QString target = box.write(u"elsewhere/keep.txt"_s, "not ours to remove");
     ASSERT_TRUE(QFile::link(box.path(u"elsewhere"_s), box.path(u"tmp/plumo-link"_s)));
     const QString other = box.write(u"tmp/plumo-OTHER/x"_s, "another user's");
-    const bool chowned = ::geteuid() == 0 &&
-                         ::chown(QFile::encodeName(box.path(u"tmp/plumo-OTHER"_s)).constData(),
-                                 65534, 65534) == 0;
+    const bool chowned =
+        ::geteuid() == 0 &&
+        ::chown(QFile::encodeName(box.path(u"tmp/plumo-OTHER"_s)).constData(), 65534, 65534) == 0;
 
     EXPECT_EQ(WorkFolder::removeStale(), 1);
     EXPECT_FALSE(QFileInfo::exists(FilePaths::folderOf(old)));

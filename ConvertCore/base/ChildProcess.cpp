@@ -2,12 +2,12 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 #include <vector>
 
 extern char** environ;
@@ -102,7 +102,8 @@ Result run(const QString& program, const QStringList& arguments, Stream out, Str
 
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
-    if (pid == 0) startChild(parent, path.constData(), argv.data(), out, err, pipeFds[1], report[1]);
+    if (pid == 0)
+        startChild(parent, path.constData(), argv.data(), out, err, pipeFds[1], report[1]);
     const int forkError = pid < 0 ? errno : 0;
     if (capturing) ::close(pipeFds[1]);
     ::close(report[1]);

@@ -8,13 +8,13 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 namespace plumo {
 
@@ -60,7 +60,7 @@ void removeNotedCopies(const QString& folder) {
     if (!note.open(QIODevice::ReadOnly)) return;
     for (const QByteArray& line : note.readAll().split('\n')) {
         if (line.isEmpty()) continue;
-        struct stat st{};
+        struct stat st {};
         if (!isBesideCopyName(FilePaths::fileName(QFile::decodeName(line))) ||
             ::lstat(line.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
@@ -151,7 +151,7 @@ WorkFolder::WorkFolder(WorkFolder&& other) noexcept
 }
 
 std::optional<ConvertError> WorkFolder::spaceProblem() const {
-    struct statvfs fs{};
+    struct statvfs fs {};
     if (::statvfs(native(path_).constData(), &fs) != 0) return std::nullopt;
     constexpr double kNearlyFull = 1 << 20;
     if (static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize) >= kNearlyFull)
@@ -168,18 +168,17 @@ WorkFolder::~WorkFolder() {
 int WorkFolder::removeStale() {
     int removed = 0;
     const QString base = temporaryDirectory();
-    const QStringList names = QDir(base).entryList({QStringLiteral("plumo-*")},
-                                                   QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    const QStringList names = QDir(base).entryList(
+        {QStringLiteral("plumo-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
     for (const QString& name : names) {
         const QString folder = base + QLatin1Char('/') + name;
-        struct stat st{};
+        struct stat st {};
         // A real folder of this user only: never a link, never someone else's.
         if (::lstat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
             st.st_uid != ::geteuid())
             continue;
-        const int lock =
-            ::open(native(folder + QLatin1String(kLockName)).constData(),
-                   O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        const int lock = ::open(native(folder + QLatin1String(kLockName)).constData(),
+                                O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
             ::close(lock);  // a running Plumo works in it
             continue;

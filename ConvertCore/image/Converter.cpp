@@ -333,9 +333,9 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
     switch (options.outputFormat) {
         case OutputFormat::jpeg:
             // Huffman tables made for the picture: the same pixels in fewer bytes.
-            image.jpegsave(file.constData(), VImage::option()
-                                                 ->set("Q", saverQuality(options))
-                                                 ->set("optimize_coding", true));
+            image.jpegsave(
+                file.constData(),
+                VImage::option()->set("Q", saverQuality(options))->set("optimize_coding", true));
             break;
         case OutputFormat::png:
             image.pngsave(file.constData());
@@ -426,7 +426,8 @@ ConvertError cwebpFailure(const QByteArray& said) {
         const QString line = it->trimmed();
         if (line.isEmpty()) continue;
         return ConvertError::system(
-            QStringLiteral("L’image n’a pas pu être écrite dans ce format (cwebp : %1).").arg(line));
+            QStringLiteral("L’image n’a pas pu être écrite dans ce format (cwebp : %1).")
+                .arg(line));
     }
     return ConvertError::encode();
 }

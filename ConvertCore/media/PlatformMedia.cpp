@@ -21,9 +21,12 @@ bool readable(const QString& path, bool video) {
     // The header is enough to answer; the conversion reads the file in full afterwards.
     if (av::open(path, input, false) < 0) return false;
     if (!video || av::videoStream(input.get()) >= 0) return true;
-    // A header that left a stream undescribed: look at the frames before saying no.
-    if (avformat_find_stream_info(input.get(), nullptr) < 0) return false;
-    return av::videoStream(input.get()) >= 0;
+    // A header that left a stream undescribed: look at the frames before saying no, in a context
+    // of its own. `open` may have analysed this one already, and libavformat 5.1 crashes when a
+    // context is analysed twice (found by fuzz_media_probe).
+    av::Input analysed;
+    if (av::open(path, analysed) < 0) return false;
+    return av::videoStream(analysed.get()) >= 0;
 }
 
 TimeRange range(const VideoOptions& options, double duration) {
