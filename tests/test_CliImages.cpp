@@ -104,10 +104,8 @@ TEST(CliImages, InfoOnWhatIsNotAnImageFails) {
 
 TEST(CliImages, WhatIsNotARegularFileIsRefusedInConvertAndInfo) {
     Sandbox box;
-    const QString fifo = box.path(u"x.jpg"_s);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString zero = box.path(u"a.png"_s);
-    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString fifo = makeFifo(box, u"x.jpg"_s);
+    const QString zero = makeEndlessLink(box, u"a.png"_s);
     const QString sentence = ConvertError::notRegularFile().description();
     QByteArray out, err;
     for (const QString& file : {fifo, zero}) {

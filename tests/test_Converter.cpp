@@ -710,10 +710,8 @@ TEST(ConverterInput, BadFilesAreRefusedAsUnreadable) {
 
 TEST(ConverterInput, WhatIsNotARegularFileIsRefusedBeforeOpening) {
     Sandbox box;
-    const QString fifo = box.path(u"x.jpg"_s);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString zero = box.path(u"a.png"_s);
-    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString fifo = makeFifo(box, u"x.jpg"_s);
+    const QString zero = makeEndlessLink(box, u"a.png"_s);
     const QString folder = box.path(u"d.png"_s);
     QDir().mkpath(folder);
     // Opening the FIFO would block for ever and reading /dev/zero would never end.

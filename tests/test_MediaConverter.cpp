@@ -245,10 +245,8 @@ TEST_F(MediaConverterTest, BadSources) {
 }
 
 TEST_F(MediaConverterTest, WhatIsNotARegularFileIsRefusedBeforeOpening) {
-    const QString fifo = box.path(u"pipe.mp4"_s);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString zero = box.path(u"zero.wav"_s);
-    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString fifo = test::makeFifo(box, u"pipe.mp4"_s);
+    const QString zero = test::makeEndlessLink(box, u"zero.wav"_s);
     const QString folder = box.path(u"folder.mp4"_s);
     QDir().mkpath(folder);
     for (const std::optional<QString>& tool :

@@ -16,9 +16,21 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
+
+namespace {
+
+// A folder on another file system than the sandbox's: /dev/shm is a tmpfs on Linux.
+std::unique_ptr<QTemporaryDir> otherFileSystem() {
+    if (!QDir(u"/dev/shm"_s).exists()) return nullptr;
+    auto dir = std::make_unique<QTemporaryDir>(u"/dev/shm/plumo-test-XXXXXX"_s);
+    return dir->isValid() ? std::move(dir) : nullptr;
+}
+
+}  // namespace
 
 TEST(WorkFolder, LivesInTmpdirAndIsRemovedWithItsContents) {
     test::Sandbox box;
@@ -88,11 +100,10 @@ TEST(WorkFolder, StaleFoldersGoLiveOnesAndOthersStay) {
 }
 
 TEST(WorkFolder, AKilledCopyAcrossFileSystemsIsRemovedAtTheNextStart) {
-    if (!QDir(u"/dev/shm"_s).exists()) GTEST_SKIP() << "no /dev/shm";
+    const auto shm = otherFileSystem();
+    if (!shm) GTEST_SKIP() << "no /dev/shm";
     test::Sandbox box;
-    QTemporaryDir shm(u"/dev/shm/plumo-test-XXXXXX"_s);
-    ASSERT_TRUE(shm.isValid());
-    const QString dest = shm.path() + u"/photo.png"_s;
+    const QString dest = shm->path() + u"/photo.png"_s;
     // A Plumo that is killed while it copies its result beside a destination on another file
     // system: the finished file is a FIFO that the test feeds, so the copy is under way for
     // as long as the test wants.
@@ -119,7 +130,7 @@ TEST(WorkFolder, AKilledCopyAcrossFileSystemsIsRemovedAtTheNextStart) {
     ASSERT_GE(feed, 0);
     ASSERT_EQ(::write(feed, "partial", 7), 7);
     const auto hidden = [&] {
-        return QDir(shm.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return QDir(shm->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     };
     for (int i = 0; i < 6000 && hidden().isEmpty(); ++i) ::usleep(10000);
     ::kill(plumo, SIGKILL);
@@ -154,12 +165,10 @@ TEST(CommitFile, ReplacesWhenAllowed) {
 }
 
 TEST(CommitFile, CrossesFileSystems) {
-    // /dev/shm is a tmpfs on Linux: a different file system from the sandbox's disk.
-    if (!QDir(u"/dev/shm"_s).exists()) GTEST_SKIP() << "no /dev/shm";
+    const auto shm = otherFileSystem();
+    if (!shm) GTEST_SKIP() << "no /dev/shm";
     test::Sandbox box;
-    QTemporaryDir shm(u"/dev/shm/plumo-test-XXXXXX"_s);
-    ASSERT_TRUE(shm.isValid());
-    const QString done = shm.path() + u"/done.png"_s;
+    const QString done = shm->path() + u"/done.png"_s;
     {
         QFile f(done);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
