@@ -554,20 +554,20 @@ TEST(ConverterQuality, JPEGHuffmanTablesAreMadeForThePicture) {
     Sandbox box;
     // PNG to JPEG at full size: the pixels reach the encoder as they are, so libvips' own
     // encoder with and without optimized tables gives the two sizes to compare with.
-    const VImage noise =
-        (VImage::gaussnoise(320, 240, VImage::option()->set("sigma", 40.0)) + 128)
-            .cast(VIPS_FORMAT_UCHAR);
-    const VImage rgb = noise.bandjoin(noise.rot180()).bandjoin(noise).copy(
-        VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    const VImage noise = (VImage::gaussnoise(320, 240, VImage::option()->set("sigma", 40.0)) + 128)
+                             .cast(VIPS_FORMAT_UCHAR);
+    const VImage rgb = noise.bandjoin(noise.rot180())
+                           .bandjoin(noise)
+                           .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     const QString src = save(rgb, box.path(u"noise.png"_s));
     const QString to = box.path(u"noise.jpg"_s);
-    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::jpeg, MetadataHandling::strip()),
-                                       to, false, kCwebp));
+    EXPECT_SUCCEEDS(Converter::convert(
+        src, optionsFor(OutputFormat::jpeg, MetadataHandling::strip()), to, false, kCwebp));
     const auto encoded = [&](bool optimize) {
         const QString path = box.path(optimize ? u"opt.jpg"_s : u"plain.jpg"_s);
-        rgb.jpegsave(QFile::encodeName(path).constData(),
-                     VImage::option()->set("Q", 80)->set("optimize_coding", optimize)->set(
-                         "strip", true));
+        rgb.jpegsave(
+            QFile::encodeName(path).constData(),
+            VImage::option()->set("Q", 80)->set("optimize_coding", optimize)->set("strip", true));
         return FilePaths::size(path);
     };
     const qint64 plain = encoded(false);

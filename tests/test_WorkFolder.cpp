@@ -81,19 +81,25 @@ TEST(WorkFolder, StaleFoldersGoLiveOnesAndOthersStay) {
     auto live = WorkFolder::create();
     ASSERT_TRUE(std::holds_alternative<WorkFolder>(live));
     const QString livePath = std::get<WorkFolder>(live).path();
-    const QString old = box.write(u"tmp/plumo-OLD/in.png"_s, "left by a killed Plumo");
+    const QString old = box.write(u"tmp/plumo-0D3E5F1A-2B4C-4D6E-8F00-112233445566/in.png"_s,
+                                  "left by a killed Plumo");
+    const QString mine = box.write(u"tmp/plumo-notes/todo.txt"_s, "a user's own folder");
     const QString target = box.write(u"elsewhere/keep.txt"_s, "not ours to remove");
-    ASSERT_TRUE(QFile::link(box.path(u"elsewhere"_s), box.path(u"tmp/plumo-link"_s)));
-    const QString other = box.write(u"tmp/plumo-OTHER/x"_s, "another user's");
+    ASSERT_TRUE(QFile::link(box.path(u"elsewhere"_s),
+                            box.path(u"tmp/plumo-0D3E5F1A-2B4C-4D6E-8F00-AAAAAAAAAAAA"_s)));
+    const QString other =
+        box.write(u"tmp/plumo-99999999-2B4C-4D6E-8F00-112233445566/x"_s, "another user's");
     const bool chowned =
         ::geteuid() == 0 &&
-        ::chown(QFile::encodeName(box.path(u"tmp/plumo-OTHER"_s)).constData(), 65534, 65534) == 0;
+        ::chown(QFile::encodeName(FilePaths::folderOf(other)).constData(), 65534, 65534) == 0;
 
     EXPECT_EQ(WorkFolder::removeStale(), 1);
     EXPECT_FALSE(QFileInfo::exists(FilePaths::folderOf(old)));
     EXPECT_TRUE(QFileInfo(livePath).isDir());
     EXPECT_EQ(test::contents(target), "not ours to remove");
-    EXPECT_TRUE(QFileInfo(box.path(u"tmp/plumo-link"_s)).isSymLink());
+    EXPECT_EQ(test::contents(mine), "a user's own folder");
+    EXPECT_TRUE(
+        QFileInfo(box.path(u"tmp/plumo-0D3E5F1A-2B4C-4D6E-8F00-AAAAAAAAAAAA"_s)).isSymLink());
     if (chowned) {
         EXPECT_TRUE(QFileInfo::exists(other));
     }

@@ -39,10 +39,22 @@ int noReplaceInPlace(const QByteArray& from, const QByteArray& to) {
 constexpr char kLockName[] = "/.lock";
 constexpr char kBesideName[] = "/.beside";
 
+// `prefix`, "plumo-" and a UUID in its text form, as the whole name.
+QRegularExpression plumoName(const char* prefix) {
+    return QRegularExpression(QLatin1String("^") + QLatin1String(prefix) +
+                              QLatin1String("plumo-[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-"
+                                            "[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+}
+
 // A hidden copy as commitFile names it: ".<name>.plumo-<uuid>".
 bool isBesideCopyName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^\\..+\\.plumo-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    static const QRegularExpression pattern = plumoName("\\..+\\.");
+    return pattern.match(name).hasMatch();
+}
+
+// A work folder as create names it, and nothing else a user may have called "plumo-...".
+bool isWorkFolderName(const QString& name) {
+    static const QRegularExpression pattern = plumoName("");
     return pattern.match(name).hasMatch();
 }
 
@@ -171,6 +183,7 @@ int WorkFolder::removeStale() {
     const QStringList names = QDir(base).entryList(
         {QStringLiteral("plumo-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
     for (const QString& name : names) {
+        if (!isWorkFolderName(name)) continue;
         const QString folder = base + QLatin1Char('/') + name;
         struct stat st {};
         // A real folder of this user only: never a link, never someone else's.
