@@ -14,12 +14,18 @@
 
 namespace plumo::fuzz {
 
+// Removed when the fuzzer ends.
+struct InputFile {
+    QString path;
+    ~InputFile() { QFile::remove(path); }
+};
+
 inline QString writeInput(const uint8_t* data, size_t size, const char* extension) {
-    static const QString folder =
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    const QString path =
-        folder +
-        QStringLiteral("/plumo-fuzz-%1.%2").arg(::getpid()).arg(QString::fromLatin1(extension));
+    static const InputFile input{
+        (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                   : QDir::tempPath()) +
+        QStringLiteral("/plumo-fuzz-%1.%2").arg(::getpid()).arg(QString::fromLatin1(extension))};
+    const QString& path = input.path;
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
