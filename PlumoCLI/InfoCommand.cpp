@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-
 namespace plumo::cli {
 
 namespace {

@@ -17,6 +17,6 @@ if(PLUMO_SANITIZE)
   target_compile_options(plumo_policy INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined
     # GCC 12 reports false "maybe uninitialized" on std::optional under the sanitizers.
-    -Wno-maybe-uninitialized)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   target_link_options(plumo_policy INTERFACE -fsanitize=address,undefined)
 endif()

@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -78,9 +78,9 @@ TEST(ChildProcess, BothStreamsCapturedTogether) {
 TEST(ChildProcess, DiesWithTheProcessThatWaitsForIt) {
     test::Sandbox box;
     const QString pidFile = box.path(u"pid"_s);
-    const QByteArray script =
-        "echo $$ > '" + QFile::encodeName(pidFile) + ".part'; mv '" + QFile::encodeName(pidFile) +
-        ".part' '" + QFile::encodeName(pidFile) + "'; exec sleep 600";
+    const QByteArray script = "echo $$ > '" + QFile::encodeName(pidFile) + ".part'; mv '" +
+                              QFile::encodeName(pidFile) + ".part' '" + QFile::encodeName(pidFile) +
+                              "'; exec sleep 600";
     const pid_t waiter = ::fork();
     if (waiter == 0) {
         // Waits for the tool as a conversion does, until it is killed.

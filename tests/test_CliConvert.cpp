@@ -20,12 +20,12 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <map>
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;

@@ -11,10 +11,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -104,10 +104,8 @@ TEST(CliImages, InfoOnWhatIsNotAnImageFails) {
 
 TEST(CliImages, WhatIsNotARegularFileIsRefusedInConvertAndInfo) {
     Sandbox box;
-    const QString fifo = box.path(u"x.jpg"_s);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString zero = box.path(u"a.png"_s);
-    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString fifo = makeFifo(box, u"x.jpg"_s);
+    const QString zero = makeEndlessLink(box, u"a.png"_s);
     const QString sentence = ConvertError::notRegularFile().description();
     QByteArray out, err;
     for (const QString& file : {fifo, zero}) {
@@ -116,10 +114,10 @@ TEST(CliImages, WhatIsNotARegularFileIsRefusedInConvertAndInfo) {
     }
     // Nine photos and a FIFO: the nine are converted and the batch returns.
     QStringList files;
-    for (int i = 0; i < 9; ++i)
-        files << save(gradient(24, 16), box.path(u"p%1.png"_s.arg(i)));
+    for (int i = 0; i < 9; ++i) files << save(gradient(24, 16), box.path(u"p%1.png"_s.arg(i)));
     files.insert(4, fifo);
-    EXPECT_EQ(run(cli(), QStringList{u"convert"_s, u"--format"_s, u"jpeg"_s} + files, &out, &err), 1);
+    EXPECT_EQ(run(cli(), QStringList{u"convert"_s, u"--format"_s, u"jpeg"_s} + files, &out, &err),
+              1);
     EXPECT_EQ(QString::fromUtf8(out).split(u'\n', Qt::SkipEmptyParts).size(), 9);
     EXPECT_EQ(QString::fromUtf8(err).trimmed(), u"x.jpg : "_s + sentence);
     EXPECT_TRUE(box.leftovers().isEmpty());
@@ -147,9 +145,9 @@ TEST(CliImages, AnUnreadableFileSaysItIsNotAllowed) {
     QByteArray out, err;
     EXPECT_EQ(plumo({u"info"_s, src}, &out, &err), 1);
     EXPECT_EQ(QString::fromUtf8(err).trimmed(), src + u" : "_s + sentence);
-    EXPECT_EQ(plumo({u"convert"_s, u"--format"_s, u"jpeg"_s, u"--output"_s, box.tmp(), src}, &out,
-                    &err),
-              1);
+    EXPECT_EQ(
+        plumo({u"convert"_s, u"--format"_s, u"jpeg"_s, u"--output"_s, box.tmp(), src}, &out, &err),
+        1);
     EXPECT_EQ(QString::fromUtf8(err).trimmed(), u"locked.png : "_s + sentence);
 }
 
@@ -164,11 +162,12 @@ TEST(CliImages, ANameThatIsNotUTF8IsSaidUnreadable) {
     // The shell hands the name's own bytes over, as a terminal would.
     QByteArray out, err;
     for (const char* command : {"convert --format jpeg", "info"}) {
-        EXPECT_EQ(run(u"/bin/sh"_s,
-                      {u"-c"_s, u"cd \"$1\" && exec \"$0\" %1 caf*.png"_s.arg(QLatin1String(command)),
-                       cli(), box.path(QString())},
-                      &out, &err),
-                  1)
+        EXPECT_EQ(
+            run(u"/bin/sh"_s,
+                {u"-c"_s, u"cd \"$1\" && exec \"$0\" %1 caf*.png"_s.arg(QLatin1String(command)),
+                 cli(), box.path(QString())},
+                &out, &err),
+            1)
             << command;
         EXPECT_EQ(QString::fromUtf8(err).trimmed(), u"caf\uFFFD.png : "_s + sentence) << command;
     }

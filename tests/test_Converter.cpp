@@ -10,12 +10,12 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -478,7 +478,8 @@ TEST(ConverterMetadata, IPTCTravelsAsXMPWhereTheFormatHasNoIPTC) {
         const QJsonObject t = tags(to);
         if (format == OutputFormat::jpeg || format == OutputFormat::tiff) {
             EXPECT_EQ(t.value(u"IPTC:Keywords"_s).toArray(), keywords) << name;
-            EXPECT_EQ(t.value(u"IPTC:Caption-Abstract"_s).toString(), u"Le phare au soir"_s) << name;
+            EXPECT_EQ(t.value(u"IPTC:Caption-Abstract"_s).toString(), u"Le phare au soir"_s)
+                << name;
             EXPECT_EQ(t.value(u"IPTC:By-line"_s).toString(), u"Anne Dupont"_s) << name;
         } else {
             EXPECT_EQ(t.value(u"XMP-dc:Description"_s).toString(), u"Le phare au soir"_s) << name;
@@ -547,6 +548,32 @@ TEST(ConverterQuality, IsClampedAndLosslessMeansBest) {
     EXPECT_EQ(encode(250, false, u"q250.jpg"_s), encode(100, false, u"q100.jpg"_s));
     EXPECT_EQ(encode(10, true, u"lossless.jpg"_s), encode(100, false, u"q100b.jpg"_s));
     EXPECT_LT(encode(1, false, u"small.jpg"_s).size(), encode(100, false, u"big.jpg"_s).size());
+}
+
+TEST(ConverterQuality, JPEGHuffmanTablesAreMadeForThePicture) {
+    Sandbox box;
+    // PNG to JPEG at full size: the pixels reach the encoder as they are, so libvips' own
+    // encoder with and without optimized tables gives the two sizes to compare with.
+    const VImage noise = (VImage::gaussnoise(320, 240, VImage::option()->set("sigma", 40.0)) + 128)
+                             .cast(VIPS_FORMAT_UCHAR);
+    const VImage rgb = noise.bandjoin(noise.rot180())
+                           .bandjoin(noise)
+                           .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    const QString src = save(rgb, box.path(u"noise.png"_s));
+    const QString to = box.path(u"noise.jpg"_s);
+    EXPECT_SUCCEEDS(Converter::convert(
+        src, optionsFor(OutputFormat::jpeg, MetadataHandling::strip()), to, false, kCwebp));
+    const auto encoded = [&](bool optimize) {
+        const QString path = box.path(optimize ? u"opt.jpg"_s : u"plain.jpg"_s);
+        rgb.jpegsave(
+            QFile::encodeName(path).constData(),
+            VImage::option()->set("Q", 80)->set("optimize_coding", optimize)->set("strip", true));
+        return FilePaths::size(path);
+    };
+    const qint64 plain = encoded(false);
+    const qint64 optimized = encoded(true);
+    ASSERT_LT(optimized, plain);
+    EXPECT_LE(FilePaths::size(to), optimized + 64) << plain;
 }
 
 TEST(ConverterCwebp, ArgumentListIsExact) {
@@ -651,10 +678,10 @@ TEST(ConverterCwebp, ItsWordsOnlyExplainAFailure) {
                                            box.path(u"w.webp"_s), false, chatty));
     });
     EXPECT_EQ(printed, QByteArray());
-    const QString failing =
-        fakeTool(box, u"failing"_s, "echo 'Saving file'\necho 'Error! Cannot read input' >&2\nexit 1");
-    EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::webp),
-                                         box.path(u"f.webp"_s), false, failing),
+    const QString failing = fakeTool(
+        box, u"failing"_s, "echo 'Saving file'\necho 'Error! Cannot read input' >&2\nexit 1");
+    EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::webp), box.path(u"f.webp"_s),
+                                         false, failing),
                       ConvertError::system(u"L’image n’a pas pu être écrite dans ce format "
                                            u"(cwebp : Error! Cannot read input)."_s));
     EXPECT_TRUE(box.leftovers().isEmpty());
@@ -709,10 +736,8 @@ TEST(ConverterInput, BadFilesAreRefusedAsUnreadable) {
 
 TEST(ConverterInput, WhatIsNotARegularFileIsRefusedBeforeOpening) {
     Sandbox box;
-    const QString fifo = box.path(u"x.jpg"_s);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString zero = box.path(u"a.png"_s);
-    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString fifo = makeFifo(box, u"x.jpg"_s);
+    const QString zero = makeEndlessLink(box, u"a.png"_s);
     const QString folder = box.path(u"d.png"_s);
     QDir().mkpath(folder);
     // Opening the FIFO would block for ever and reading /dev/zero would never end.
@@ -723,8 +748,8 @@ TEST(ConverterInput, WhatIsNotARegularFileIsRefusedBeforeOpening) {
     };
     for (const auto& [source, error] : cases) {
         for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp}) {
-            const QString to = box.path(u"out-"_s + FilePaths::fileName(source) + u"."_s +
-                                        fileExtension(format));
+            const QString to =
+                box.path(u"out-"_s + FilePaths::fileName(source) + u"."_s + fileExtension(format));
             EXPECT_FAILS_WITH(Converter::convert(source, optionsFor(format), to, false, kCwebp),
                               error);
             EXPECT_FALSE(FilePaths::exists(to));
@@ -745,7 +770,8 @@ TEST(ConverterInput, ACutJPEGIsRefusedEveryTime) {
             ConvertError::unreadable());
         EXPECT_FALSE(FilePaths::exists(to));
     }
-    EXPECT_SUCCEEDS(Converter::convert(box.path(u"whole.jpg"_s), resized({ResizeMode::fit, 300, 300}),
+    EXPECT_SUCCEEDS(Converter::convert(box.path(u"whole.jpg"_s),
+                                       resized({ResizeMode::fit, 300, 300}),
                                        box.path(u"whole.png"_s), false, kCwebp));
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
@@ -756,11 +782,11 @@ TEST(ConverterInput, ThePixelLimitIsOnWhatIsDecoded) {
     const QString big = box.path(u"big.jpg"_s);
     VImage::black(20000, 14000).jpegsave(QFile::encodeName(big).constData());
     const QString small = box.path(u"big-small.jpg"_s);
-    EXPECT_SUCCEEDS(Converter::convert(big, resized({ResizeMode::fit, 1920, 1920}, OutputFormat::jpeg),
-                                       small, false, kCwebp));
+    EXPECT_SUCCEEDS(Converter::convert(
+        big, resized({ResizeMode::fit, 1920, 1920}, OutputFormat::jpeg), small, false, kCwebp));
     EXPECT_EQ(load(small).width(), 1920);
-    EXPECT_FAILS_WITH(Converter::convert(big, optionsFor(OutputFormat::jpeg), box.path(u"whole.jpg"_s),
-                                         false, kCwebp),
+    EXPECT_FAILS_WITH(Converter::convert(big, optionsFor(OutputFormat::jpeg),
+                                         box.path(u"whole.jpg"_s), false, kCwebp),
                       ConvertError::tooLarge(280.0, kLimitMegapixels));
     // A PNG has no reduction on load: its header alone decides, before any decoding.
     const QString claim = box.write(u"huge.png"_s, pngClaiming(100000, 100000));
@@ -819,13 +845,13 @@ TEST(ConverterFiles, FullTemporaryFolderAndLongNamesSayWhy) {
         save(VImage::gaussnoise(600, 600).cast(VIPS_FORMAT_UCHAR), box.path(u"noise.png"_s));
     const QString name = QString(250, u'n') + u".png"_s;
     for (OutputFormat format : {OutputFormat::png, OutputFormat::jpeg, OutputFormat::webp})
-        EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(format),
-                                             box.path(QString(256, u'n') + u"."_s +
-                                                      fileExtension(format)),
-                                             false, kCwebp),
-                          ConvertError::fromErrno(ENAMETOOLONG));
-    EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::png), box.path(name), false,
-                                       kCwebp));
+        EXPECT_FAILS_WITH(
+            Converter::convert(src, optionsFor(format),
+                               box.path(QString(256, u'n') + u"."_s + fileExtension(format)), false,
+                               kCwebp),
+            ConvertError::fromErrno(ENAMETOOLONG));
+    EXPECT_SUCCEEDS(
+        Converter::convert(src, optionsFor(OutputFormat::png), box.path(name), false, kCwebp));
     const QString tiny = makeTinyDisk(box, u"tiny-tmp"_s, 128);
     if (tiny.isEmpty()) GTEST_SKIP() << "no tiny disk can be mounted here";
     qputenv("TMPDIR", QFile::encodeName(tiny));

@@ -24,15 +24,15 @@ QByteArray jpegBytes(const test::Sandbox& box, const QString& name, VImage image
 
 TEST(ImageHeader, AJPEGIsCompleteOnlyUpToItsEndMarker) {
     test::Sandbox box;
-    const VImage noise =
-        (VImage::gaussnoise(300, 200, VImage::option()->set("sigma", 40.0)) + 128)
-            .cast(VIPS_FORMAT_UCHAR);
+    const VImage noise = (VImage::gaussnoise(300, 200, VImage::option()->set("sigma", 40.0)) + 128)
+                             .cast(VIPS_FORMAT_UCHAR);
     const struct {
         const char* name;
         QByteArray bytes;
     } encodings[] = {
         {"baseline", jpegBytes(box, u"b.jpg"_s, noise, VImage::option()->set("Q", 90))},
-        {"progressive", jpegBytes(box, u"p.jpg"_s, noise, VImage::option()->set("interlace", true))},
+        {"progressive",
+         jpegBytes(box, u"p.jpg"_s, noise, VImage::option()->set("interlace", true))},
         {"restart markers",
          jpegBytes(box, u"r.jpg"_s, noise, VImage::option()->set("restart_interval", 2))},
         {"with EXIF and its thumbnail", test::contents(test::cameraPhoto(box.path(u"c.jpg"_s)))},

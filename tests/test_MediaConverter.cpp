@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <functional>
-#include <sys/stat.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -206,9 +206,9 @@ TEST_F(MediaConverterTest, BadSources) {
             ConvertError::media(u"ce fichier ne contient que du son ; choisis un format de son "
                                 u"pour le convertir"_s));
     // A photo named .mp4 is no video either, and no range was chosen.
-    const QString photo = test::makeMedia(box, u"photo.jpg"_s,
-                                          {u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=64x48"_s,
-                                           u"-frames:v"_s, u"1"_s});
+    const QString photo = test::makeMedia(
+        box, u"photo.jpg"_s,
+        {u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=64x48"_s, u"-frames:v"_s, u"1"_s});
     ASSERT_TRUE(QFile::rename(photo, box.path(u"photo.mp4"_s)));
     EXPECT_FAILS_WITH(MediaConverter::video(box.path(u"photo.mp4"_s), VideoOptions{},
                                             out(u"photo.mp4"_s), false, std::nullopt),
@@ -245,10 +245,8 @@ TEST_F(MediaConverterTest, BadSources) {
 }
 
 TEST_F(MediaConverterTest, WhatIsNotARegularFileIsRefusedBeforeOpening) {
-    const QString fifo = box.path(u"pipe.mp4"_s);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString zero = box.path(u"zero.wav"_s);
-    ASSERT_TRUE(QFile::link(u"/dev/zero"_s, zero));
+    const QString fifo = test::makeFifo(box, u"pipe.mp4"_s);
+    const QString zero = test::makeEndlessLink(box, u"zero.wav"_s);
     const QString folder = box.path(u"folder.mp4"_s);
     QDir().mkpath(folder);
     for (const std::optional<QString>& tool :
@@ -267,8 +265,8 @@ TEST_F(MediaConverterTest, WhatIsNotARegularFileIsRefusedBeforeOpening) {
 TEST_F(MediaConverterTest, FullTemporaryFolderAndLongNamesSayWhy) {
     const QString clip = test::makeClip(box, u"clip.mp4"_s, u"320x240"_s, 1.0);
     const QString sound = test::makeSound(box, u"s.wav"_s, 48000, 2, u"pcm_s16le"_s, 2.0);
-    EXPECT_FAILS_WITH(MediaConverter::video(clip, VideoOptions{}, out(QString(252, u'c') + u".mp4"_s),
-                                            false, ffmpeg),
+    EXPECT_FAILS_WITH(MediaConverter::video(clip, VideoOptions{},
+                                            out(QString(252, u'c') + u".mp4"_s), false, ffmpeg),
                       ConvertError::fromErrno(ENAMETOOLONG));
     const QString tiny = test::makeTinyDisk(box, u"tiny-tmp"_s, 16);
     if (tiny.isEmpty()) GTEST_SKIP() << "mounting a tiny disk needs root";

@@ -3,6 +3,7 @@
 #include "support/MediaClips.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -180,6 +181,22 @@ TEST_F(PlatformMedia, Readable) {
     EXPECT_TRUE(openableAudio(sound));
     EXPECT_TRUE(openableAudio(cover));
     EXPECT_FALSE(openableAudio(box.write(u"noise.wav"_s, QByteArray(4000, '\x5a'))));
+}
+
+// Every input the media fuzzer keeps, crashes it once found included, is probed without harm.
+TEST(PlatformProbe, FuzzCorpusIsProbedSafely) {
+    const QDir corpus(QStringLiteral(PLUMO_FUZZ_CORPUS "/media_probe"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = corpus.filePath(name);
+        (void)readable(path, true);
+        (void)readable(path, false);
+        (void)openableAudio(path);
+    }
+    // libavformat 5.1 crashed here when the probe analysed one context twice.
+    EXPECT_FALSE(readable(corpus.filePath(u"crash-analysed-twice"_s), true));
 }
 
 TEST_F(PlatformMedia, PosterTimeIsNeverEarly) {

@@ -84,10 +84,11 @@ TEST(Tools, MissingToolTextsAndHelp) {
 // The Part's words, with the Debian command in place of Homebrew's: written out here, not taken
 // from the code's constant, so that a changed word fails.
 TEST(Tools, MissingToolTextsWordForWord) {
-    EXPECT_EQ(Tools::noWebP(),
-              u"Pour enregistrer en WebP, Plumo a besoin d’un outil gratuit à installer une fois "
-              u"(dans le Terminal : « sudo apt install webp »), puis reviens dans Plumo. Les autres "
-              u"formats marchent sans."_s);
+    EXPECT_EQ(
+        Tools::noWebP(),
+        u"Pour enregistrer en WebP, Plumo a besoin d’un outil gratuit à installer une fois "
+        u"(dans le Terminal : « sudo apt install webp »), puis reviens dans Plumo. Les autres "
+        u"formats marchent sans."_s);
     EXPECT_EQ(Tools::noFFmpeg(),
               u"Pour WebM, AV1, Opus, MP3, MKV et AVI, Plumo a besoin d’un outil gratuit à "
               u"installer une fois (dans le Terminal : « sudo apt install ffmpeg »), puis reviens "

@@ -20,9 +20,23 @@
 #include <vector>
 
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
+
+namespace {
+
+// A folder on another file system than the sandbox's: /dev/shm is a tmpfs on Linux.
+std::unique_ptr<QTemporaryDir> otherFileSystem() {
+    if (!QDir(u"/dev/shm"_s).exists()) return nullptr;
+    auto dir = std::make_unique<QTemporaryDir>(u"/dev/shm/plumo-test-XXXXXX"_s);
+    return dir->isValid() ? std::move(dir) : nullptr;
+}
+
+}  // namespace
 
 TEST(WorkFolder, LivesInTmpdirAndIsRemovedWithItsContents) {
     test::Sandbox box;
@@ -87,6 +101,7 @@ TEST(WorkFolder, StaleFoldersGoLiveOnesAndOthersStay) {
     const QString notOurs = box.write(u"tmp/plumo-window-test-Xy12Ab/photo.jpg"_s, "a test's");
     const QString lowercase =
         box.write(u"tmp/plumo-0c7b1e52-6f0a-4d7b-9a43-2e5d8c1f9b61/x"_s, "not a name Plumo makes");
+    const QString mine = box.write(u"tmp/plumo-notes/todo.txt"_s, "a user's own folder");
 
     EXPECT_EQ(WorkFolder::removeStale(), 1);
     EXPECT_FALSE(QFileInfo::exists(FilePaths::folderOf(old)));
@@ -96,17 +111,17 @@ TEST(WorkFolder, StaleFoldersGoLiveOnesAndOthersStay) {
         QFileInfo(box.path(u"tmp/plumo-5A1E0B7C-3D2F-4E6A-8B9C-0D1E2F3A4B5C"_s)).isSymLink());
     EXPECT_EQ(test::contents(notOurs), "a test's");
     EXPECT_EQ(test::contents(lowercase), "not a name Plumo makes");
+    EXPECT_EQ(test::contents(mine), "a user's own folder");
     if (chowned) {
         EXPECT_TRUE(QFileInfo::exists(other));
     }
 }
 
 TEST(WorkFolder, AKilledCopyAcrossFileSystemsIsRemovedAtTheNextStart) {
-    if (!QDir(u"/dev/shm"_s).exists()) GTEST_SKIP() << "no /dev/shm";
+    const auto shm = otherFileSystem();
+    if (!shm) GTEST_SKIP() << "no /dev/shm";
     test::Sandbox box;
-    QTemporaryDir shm(u"/dev/shm/plumo-test-XXXXXX"_s);
-    ASSERT_TRUE(shm.isValid());
-    const QString dest = shm.path() + u"/photo.png"_s;
+    const QString dest = shm->path() + u"/photo.png"_s;
     // A Plumo that is killed while it copies its result beside a destination on another file
     // system: the finished file is a FIFO that the test feeds, so the copy is under way for
     // as long as the test wants.
@@ -133,7 +148,7 @@ TEST(WorkFolder, AKilledCopyAcrossFileSystemsIsRemovedAtTheNextStart) {
     ASSERT_GE(feed, 0);
     ASSERT_EQ(::write(feed, "partial", 7), 7);
     const auto hidden = [&] {
-        return QDir(shm.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        return QDir(shm->path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     };
     for (int i = 0; i < 6000 && hidden().isEmpty(); ++i) ::usleep(10000);
     ::kill(plumo, SIGKILL);
@@ -168,12 +183,10 @@ TEST(CommitFile, ReplacesWhenAllowed) {
 }
 
 TEST(CommitFile, CrossesFileSystems) {
-    // /dev/shm is a tmpfs on Linux: a different file system from the sandbox's disk.
-    if (!QDir(u"/dev/shm"_s).exists()) GTEST_SKIP() << "no /dev/shm";
+    const auto shm = otherFileSystem();
+    if (!shm) GTEST_SKIP() << "no /dev/shm";
     test::Sandbox box;
-    QTemporaryDir shm(u"/dev/shm/plumo-test-XXXXXX"_s);
-    ASSERT_TRUE(shm.isValid());
-    const QString done = shm.path() + u"/done.png"_s;
+    const QString done = shm->path() + u"/done.png"_s;
     {
         QFile f(done);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));

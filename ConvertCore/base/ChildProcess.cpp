@@ -2,12 +2,13 @@
 
 #include <QFile>
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 #include <vector>
 
 extern char** environ;
@@ -41,6 +42,8 @@ int routeInChild(int fd, Stream stream, int pipeWrite) {
     return 0;
 }
 
+// Runs in a vfork child, on the parent's memory: it only makes system calls, then execs or
+// exits, and never returns.
 [[noreturn]] void startChild(pid_t parent, const char* path, char* const* argv, Stream out,
                              Stream err, int pipeWrite, int reportWrite) {
     const auto fail = [reportWrite](int e) {
@@ -101,9 +104,17 @@ Result run(const QString& program, const QStringList& arguments, Stream out, Str
     argv.push_back(nullptr);
 
     const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) startChild(parent, path.constData(), argv.data(), out, err, pipeFds[1], report[1]);
+    // vfork: no copy of this process's memory (a fork cost 9 ms a WebP file here). No signal
+    // handler of ours may run in the child before it has reset them: all are held meanwhile.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::vfork();
+    if (pid == 0)
+        startChild(parent, path.constData(), argv.data(), out, err, pipeFds[1], report[1]);
     const int forkError = pid < 0 ? errno : 0;
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (capturing) ::close(pipeFds[1]);
     ::close(report[1]);
     if (pid < 0) {

@@ -44,7 +44,8 @@ ConvertError ConvertError::fromErrno(int errnum) {
         case ETXTBSY:
             return system(QStringLiteral("Le fichier est occupé par un autre programme."));
         case ENOEXEC:
-            return system(QStringLiteral("Ce programme ne peut pas être lancé sur cet ordinateur."));
+            return system(
+                QStringLiteral("Ce programme ne peut pas être lancé sur cet ordinateur."));
         case ENXIO:
         case ENODEV:
             return system(QStringLiteral("Le périphérique n’est pas disponible."));
@@ -55,7 +56,8 @@ ConvertError ConvertError::fromErrno(int errnum) {
             return system(QStringLiteral("L’opération a été interrompue ; réessaie."));
         default:
             // The system's own words are English; the number lets a developer find them.
-            return system(QStringLiteral("Le système a refusé l’opération (erreur %1).").arg(errnum));
+            return system(
+                QStringLiteral("Le système a refusé l’opération (erreur %1).").arg(errnum));
     }
 }
 

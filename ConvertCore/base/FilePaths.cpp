@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QUrl>
 
-#include <climits>
 #include <sys/stat.h>
+#include <climits>
 
 namespace plumo::FilePaths {
 

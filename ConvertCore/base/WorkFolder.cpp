@@ -39,18 +39,24 @@ int noReplaceInPlace(const QByteArray& from, const QByteArray& to) {
 constexpr char kLockName[] = "/.lock";
 constexpr char kBesideName[] = "/.beside";
 
-// A work folder as `create` names it: "plumo-<UUID>". Anything else under TMPDIR that merely
-// begins with "plumo-" belongs to someone else and is never swept.
-bool isWorkFolderName(const QString& name) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^plumo-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
-    return pattern.match(name).hasMatch();
+// `prefix`, "plumo-" and a UUID in its text form, as the whole name.
+QRegularExpression plumoName(const char* prefix) {
+    return QRegularExpression(QLatin1String("^") + QLatin1String(prefix) +
+                              QLatin1String("plumo-[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-"
+                                            "[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
 }
 
 // A hidden copy as commitFile names it: ".<name>.plumo-<uuid>".
 bool isBesideCopyName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^\\..+\\.plumo-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    static const QRegularExpression pattern = plumoName("\\..+\\.");
+    return pattern.match(name).hasMatch();
+}
+
+// A work folder as create names it, and nothing else a user may have called "plumo-...".
+bool isWorkFolderName(const QString& name) {
+    // `create` writes the UUID in capitals; a name in any other form is not one of ours.
+    static const QRegularExpression pattern(
+        QStringLiteral("^plumo-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
     return pattern.match(name).hasMatch();
 }
 

@@ -54,8 +54,6 @@ int orientationOf(const VImage& image) {
     return value >= 1 && value <= 8 ? value : 1;
 }
 
-// JPEG decodes at 1/2, 1/4 or 1/8 of its size in the DCT itself, far cheaper than decoding it
-// whole; the Lanczos step then goes from that (never smaller than the target) to the exact size.
 bool isJpeg(const VImage& header) {
     return header.get_typeof("vips-loader") != 0 &&
            std::string_view(header.get_string("vips-loader")) == "jpegload_source";
@@ -72,6 +70,8 @@ bool jpegFileComplete(const QString& path) {
         QByteArrayView(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size)));
 }
 
+// JPEG decodes at 1/2, 1/4 or 1/8 of its size in the DCT itself, far cheaper than decoding it
+// whole; the Lanczos step then goes from that (never smaller than the target) to the exact size.
 int jpegShrink(const VImage& header, double widthFactor, double heightFactor) {
     if (!isJpeg(header)) return 1;
     const double factor = std::min(widthFactor, heightFactor);
@@ -333,9 +333,9 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
     switch (options.outputFormat) {
         case OutputFormat::jpeg:
             // Huffman tables made for the picture: the same pixels in fewer bytes.
-            image.jpegsave(file.constData(), VImage::option()
-                                                 ->set("Q", saverQuality(options))
-                                                 ->set("optimize_coding", true));
+            image.jpegsave(
+                file.constData(),
+                VImage::option()->set("Q", saverQuality(options))->set("optimize_coding", true));
             break;
         case OutputFormat::png:
             image.pngsave(file.constData());
@@ -426,7 +426,8 @@ ConvertError cwebpFailure(const QByteArray& said) {
         const QString line = it->trimmed();
         if (line.isEmpty()) continue;
         return ConvertError::system(
-            QStringLiteral("L’image n’a pas pu être écrite dans ce format (cwebp : %1).").arg(line));
+            QStringLiteral("L’image n’a pas pu être écrite dans ce format (cwebp : %1).")
+                .arg(line));
     }
     return ConvertError::encode();
 }

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plumo::test {
@@ -66,6 +67,20 @@ QString makeTinyDisk(const Sandbox& box, const QString& name, int kilobytes) {
         return {};
     }
     box.mounts_.prepend(p);
+    return p;
+}
+
+QString makeFifo(const Sandbox& box, const QString& name) {
+    const QString p = box.path(name);
+    if (::mkfifo(QFile::encodeName(p).constData(), 0600) != 0)
+        ADD_FAILURE() << "mkfifo " << p.toStdString();
+    return p;
+}
+
+QString makeEndlessLink(const Sandbox& box, const QString& name) {
+    const QString p = box.path(name);
+    if (!QFile::link(QStringLiteral("/dev/zero"), p))
+        ADD_FAILURE() << "cannot link " << p.toStdString();
     return p;
 }
 

@@ -45,6 +45,11 @@ QString makeReadOnlyFolder(const Sandbox& box, const QString& name);
 // allowed (not root). Unmounted by the Sandbox's destructor.
 QString makeTinyDisk(const Sandbox& box, const QString& name, int kilobytes);
 
+// A FIFO named `name` in the sandbox: opening it would block until a writer comes.
+QString makeFifo(const Sandbox& box, const QString& name);
+// A link named `name` to /dev/zero: reading it never ends.
+QString makeEndlessLink(const Sandbox& box, const QString& name);
+
 // The whole file, or "(missing)" when it cannot be read.
 QByteArray contents(const QString& path);
 
