@@ -13,7 +13,8 @@ targets=(preset history image_header media_probe)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DPLUMO_FUZZ=ON -DPLUMO_SANITIZE=ON -DPLUMO_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}"
+# The media probe reads through the media engine, a module of its own.
+cmake --build build-fuzz -j "$jobs" --target "${targets[@]/#/fuzz_}" plumo-media
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,6 +1,7 @@
 """The plumo window end to end, through the accessibility bus: files handed over on the command
 line, "Convertir" pressed, outputs and history.json checked on disk; then a batch of videos
-stopped with "Arrêter". Exits non-zero with a French message on the first failure."""
+stopped with "Arrêter"; then a preset saved and used, and the history cleared. Exits non-zero
+with a French message on the first failure."""
 
 import json
 import os
@@ -72,6 +73,31 @@ def press(element, name, seconds=60.0):
         return state.contains(pyatspi.STATE_SHOWING) and state.contains(pyatspi.STATE_ENABLED)
     wait(ready, "« %s » affiché et actif" % name, seconds)
     element.queryAction().doAction(0)
+
+
+def click(element):
+    """A real click in the middle of an element, for what offers no action over AT-SPI (the
+    rows of the sidebar)."""
+    box = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2),
+                    str(box.y + box.height // 2), "click", "1"], check=True)
+
+
+def screen(app, name):
+    """Shows one of the window's screens by clicking its row in the sidebar."""
+    row = wait(lambda: find(app, name, pyatspi.ROLE_LIST_ITEM) or find(app, name,
+                                                                        pyatspi.ROLE_TABLE_CELL),
+               "la ligne « %s » de la barre latérale" % name)
+    click(row)
+
+
+def presets_file():
+    try:
+        with open(os.path.join(os.environ["XDG_DATA_HOME"], "Plumo", "presets.json"),
+                  encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
 
 
 def local(url):
@@ -162,6 +188,30 @@ def main():
         print("arrêté : %s" % ("; ".join("%s → %s" % (os.path.basename(e["source"]), e.get("error") or
                                                     os.path.basename(e["output"])) for e in done)
                                 or "aucune vidéo convertie, %d en attente" % len(clips)), flush=True)
+
+        # A preset made of the current settings, then used; then the history cleared.
+        screen(app, "Préréglages")
+        name = wait(lambda: find(app, "Nom du préréglage", pyatspi.ROLE_TEXT),
+                    "le champ « Nom du préréglage »")
+        name.queryEditableText().setTextContents("  Été à la mer ")
+        save = wait(lambda: find(app, "Enregistrer", pyatspi.ROLE_PUSH_BUTTON), "« Enregistrer »")
+        press(save, "Enregistrer")
+        stored = wait(lambda: (p := presets_file()) and p, "presets.json écrit")
+        names = [preset.get("name") for preset in stored]
+        if names != ["Été à la mer"]:
+            fail("préréglages enregistrés : %s" % names)
+        use = wait(lambda: find(app, "Utiliser Été à la mer", pyatspi.ROLE_PUSH_BUTTON),
+                   "« Utiliser » du nouveau préréglage")
+        press(use, "Utiliser")
+        wait(lambda: find(app, "Fichiers (7)"), "l’écran de conversion après « Utiliser »")
+        screen(app, "Historique")
+        erase = wait(lambda: find(app, "Effacer l’historique", pyatspi.ROLE_PUSH_BUTTON),
+                     "« Effacer l’historique »")
+        press(erase, "Effacer l’historique")
+        wait(lambda: history() == [], "history.json vidé")
+        wait(lambda: find(app, "Rien pour l’instant : chaque conversion arrive ici."),
+             "le texte d’un historique vide")
+        print("préréglage enregistré et utilisé, historique effacé", flush=True)
     finally:
         window.terminate()
         try:

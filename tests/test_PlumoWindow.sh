@@ -9,7 +9,7 @@ plumo=${1:?plumo}
 cli=${2:-$(dirname "$plumo")/../../PlumoCLI/plumo-cli}
 
 if [ -z "${PLUMO_WINDOW_INSIDE:-}" ]; then
-  for tool in Xvfb dbus-run-session ffmpeg; do
+  for tool in Xvfb dbus-run-session ffmpeg xdotool; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool manque (bash scripts/install-deps)"; exit 77; }
   done
   [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core manque"; exit 77; }
