@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     else
         plumo::cli::err(QStringLiteral("Commande inconnue : %1\n").arg(command) +
                         QString::fromUtf8(kUsage).trimmed());
-    if (!zygote) vips_shutdown();
+    if (zygote)
+        plumo::Zygote::stop();
+    else
+        vips_shutdown();
     return status;
 }
