@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
     else
         err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));
-    if (!zygote) vips_shutdown();
+    if (zygote)
+        plumo::Zygote::stop();
+    else
+        vips_shutdown();
     return status;
 }

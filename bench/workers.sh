@@ -42,33 +42,38 @@ fi
 
 if wants 1; then
   echo
-  echo "1. 20 photos 12 Mpx, fit 1920 (médiane de $rounds tours, secondes)"
-  printf '%-6s' "" ; for side in "${sides[@]}"; do printf '%12s' "${side%%|*}"; done; echo "   workers/in-process"
+  echo "1. 20 photos 12 Mpx, fit 1920 (médiane de $rounds tours : secondes écoulées / secondes de processeur, tout l’arbre)"
+  printf '%-6s' "" ; for side in "${sides[@]}"; do printf '%16s' "${side%%|*}"; done; echo "   workers/in-process (écoulé, processeur)"
   for task in jpeg webp avif; do
     case $task in
       jpeg) opts="--format jpeg --quality 82" ;;
       webp) opts="--format webp --quality 80" ;;
       avif) opts="--format avif --quality 60" ;;
     esac
-    declare -A times=()
+    declare -A walls=() cpus=()
     for r in $(seq "$rounds"); do
       for side in "${sides[@]}"; do
         fresh
         # shellcheck disable=SC2086
-        t=$(seconds ${side#*|} convert $opts --resize fit:1920x1920 --output "$work/out" "$work"/photos/*.jpg)
+        /usr/bin/time -o "$work/t" -f '%e %U %S' ${side#*|} convert $opts --resize fit:1920x1920 --output "$work/out" "$work"/photos/*.jpg >/dev/null 2>&1 || true
         [ "$(ls "$work/out" | wc -l)" -eq 20 ] || echo "  ! ${side%%|*} : $(ls "$work/out" | wc -l) fichiers sur 20" >&2
-        times[${side%%|*}]+="$t "
+        read -r e u s < "$work/t"
+        walls[${side%%|*}]+="$e "
+        cpus[${side%%|*}]+="$(echo "$u + $s" | bc -l) "
       done
     done
     printf '%-6s' "$task"
     for side in "${sides[@]}"; do
-      m=$(tr ' ' '\n' <<<"${times[${side%%|*}]}" | grep . | median); printf '%12s' "$m"
-      eval "med_${side%%|*//-/_}=$m" 2>/dev/null || true
+      w=$(tr ' ' '\n' <<<"${walls[${side%%|*}]}" | grep . | median)
+      c=$(tr ' ' '\n' <<<"${cpus[${side%%|*}]}" | grep . | median)
+      printf '%16s' "$(printf '%.2f / %.2f' "$w" "$c")"
     done
-    w=$(tr ' ' '\n' <<<"${times[workers]}" | grep . | median)
-    i=$(tr ' ' '\n' <<<"${times[in-process]}" | grep . | median)
-    awk -v w="$w" -v i="$i" 'BEGIN { printf "   %+.1f %%\n", (w / i - 1) * 100 }'
-    unset times
+    ww=$(tr ' ' '\n' <<<"${walls[workers]}" | grep . | median)
+    wi=$(tr ' ' '\n' <<<"${walls[in-process]}" | grep . | median)
+    cw=$(tr ' ' '\n' <<<"${cpus[workers]}" | grep . | median)
+    ci=$(tr ' ' '\n' <<<"${cpus[in-process]}" | grep . | median)
+    awk -v a="$ww" -v b="$wi" -v c="$cw" -v d="$ci" 'BEGIN { printf "   %+.1f %%, %+.1f %%\n", (a / b - 1) * 100, (c / d - 1) * 100 }'
+    unset walls cpus
   done
 fi
 

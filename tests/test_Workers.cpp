@@ -471,6 +471,15 @@ TEST_F(WorkersTest, ThePoolReplacesAWorkerAfterItsLimits) {
         EXPECT_TRUE(pool.convert(item(1), settings, {}, nullptr).outcome.ok());
         EXPECT_EQ(pool.started(), 2);
     }
+    {
+        // One whose folder a cleaner of TMPDIR took while it waited is replaced too.
+        Workers::Pool pool(*Workers::program(), Workers::Settings(), sources);
+        EXPECT_TRUE(pool.convert(item(0), settings, {}, nullptr).outcome.ok());
+        ASSERT_EQ(box_.leftovers().size(), 1);
+        QDir(box_.tmp() + u"/"_s + box_.leftovers()[0]).removeRecursively();
+        EXPECT_TRUE(pool.convert(item(1), settings, {}, nullptr).outcome.ok());
+        EXPECT_EQ(pool.started(), 2);
+    }
     EXPECT_TRUE(workerProcesses().empty());
     EXPECT_TRUE(box_.leftovers().isEmpty());
 }

@@ -79,8 +79,8 @@ namespace {
 class Shared {
 public:
     Shared(const std::vector<PlannedItem>& plan, const Environment& environment)
-        : environment_(environment) {
-        if (environment.workers) settings_ = *environment.workers;
+        : environment_(environment),
+          settings_(environment.workers ? *environment.workers : Workers::Settings::standard()) {
         for (const PlannedItem& item : plan)
             if (item.output) readable_ << item.source;
         sources_ = QSet<QString>(readable_.begin(), readable_.end());
@@ -107,7 +107,7 @@ public:
 
 private:
     const Environment& environment_;
-    Workers::Settings settings_;
+    const Workers::Settings settings_;
     QStringList readable_;
     QSet<QString> sources_;
     std::mutex mutex_;
@@ -146,7 +146,7 @@ Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
     }
     // Outside a batch (or for a file it did not plan): a worker for this item alone.
     Shared* shared = here ? here->shared : nullptr;
-    const Workers::Settings limits = shared ? shared->settings() : Workers::Settings();
+    const Workers::Settings limits = shared ? shared->settings() : Workers::Settings::standard();
     if (Workers::available(limits)) {
         Workers::Pool pool(Workers::program(limits).value_or(QString()), limits, {item.source});
         Workers::Result result =

@@ -152,6 +152,14 @@ std::optional<QString> program(const Settings& settings) {
     return beside;
 }
 
+Settings Settings::standard() {
+    Settings settings;
+    bool ok = false;
+    const int files = qEnvironmentVariableIntValue("PLUMO_WORKER_FILES", &ok);
+    if (ok && files > 0) settings.filesPerWorker = files;
+    return settings;
+}
+
 bool available(const Settings& settings) {
     if (settings.program) return !settings.program->isEmpty();
     if (qEnvironmentVariableIsSet("PLUMO_WORKER") && !program(settings)) return false;
@@ -325,17 +333,24 @@ int Pool::sandbox() const {
 }
 
 std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
+    std::vector<std::unique_ptr<Worker>> unfit;
     {
         std::lock_guard lock(mutex_);
         while (!idle_.empty()) {
             std::unique_ptr<Worker> w = std::move(idle_.back());
             idle_.pop_back();
-            // One that died while it waited is of no use.
-            if (endedWithin(w->pidfd, 0)) continue;
+            // One that died while it waited is of no use, nor one whose folder went (a
+            // cleaner of TMPDIR): its sandbox would not let it write a new one.
+            if (endedWithin(w->pidfd, 0) || !QFileInfo(w->folder->path()).isDir()) {
+                unfit.push_back(std::move(w));
+                continue;
+            }
             busy_.push_back(w->pid);
             return w;
         }
     }
+    for (auto& w : unfit) w->end(0);
+    unfit.clear();
     auto worker = std::make_unique<Worker>();
     auto created = WorkFolder::create();
     if (auto* e = std::get_if<ConvertError>(&created)) {

@@ -24,6 +24,10 @@
 namespace plumo::Workers {
 
 struct Settings {
+    // The defaults, with $PLUMO_WORKER_FILES in place of `filesPerWorker` when set (for
+    // measurements).
+    static Settings standard();
+
     // The program; none: found by `program()`.
     std::optional<QString> program;
     // A worker is replaced once it has converted this many files...

@@ -27,6 +27,7 @@ namespace {
 
 // The parent's end of the line to the zygote; -1 when there is none.
 int line = -1;
+pid_t zygotePid = -1;
 std::mutex lineMutex;
 
 constexpr size_t kFolderMax = 4096;
@@ -138,7 +139,13 @@ struct Reply {
         Request request{};
         int channel = -1;
         const ssize_t n = receiveWithFd(socket, &request, sizeof request, &channel);
-        if (n <= 0) ::_exit(0);  // the parent is gone
+        if (n <= 0) {
+            // The parent is done (or gone): its workers first, so that their time and their
+            // end are the parent's to see once it has waited for this process.
+            while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+            }
+            ::_exit(0);
+        }
         request.folder[kFolderMax - 1] = '\0';
         Reply reply{-1, 0};
         if (channel < 0 || !alone) {
@@ -194,7 +201,18 @@ bool start() {
     }
     ::close(ends[1]);
     line = ends[0];
+    zygotePid = pid;
     return true;
+}
+
+void stop() {
+    std::lock_guard lock(lineMutex);
+    if (zygotePid <= 0) return;
+    if (line >= 0) ::close(line);
+    line = -1;
+    while (::waitpid(zygotePid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    zygotePid = -1;
 }
 
 bool running() {

@@ -18,6 +18,10 @@ bool start();
 // Whether there is a zygote to ask.
 bool running();
 
+// Ends the zygote once its workers have ended, and waits for it: nothing of this program runs
+// afterwards. For the end of main(); workers cannot be started afterwards.
+void stop();
+
 struct Spawned {
     pid_t pid;
     int pidfd;  // the worker's process descriptor, -1 when the kernel has none

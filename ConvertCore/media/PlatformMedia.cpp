@@ -1,35 +1,43 @@
 #include "media/PlatformMedia.h"
 
-#include "media/AvSupport.h"
-#include "media/MediaKind.h"
-
+#include <algorithm>
+#include <cmath>
 
 namespace plumo::MediaConverter {
 
-bool readable(const QString& path, bool video) {
-    if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(path))) return false;
-    av::Input input;
-    // The header is enough to answer; the conversion reads the file in full afterwards.
-    bool analysed = false;
-    if (av::open(path, input, false, &analysed) < 0) return false;
-    if (!video || av::videoStream(input.get()) >= 0) return true;
-    // A header that left a stream undescribed: look at the frames before saying no, unless
-    // `open` already did (a second analysis of one context crashes libavformat 5.1).
-    if (analysed) return false;
-    if (avformat_find_stream_info(input.get(), nullptr) < 0) return false;
-    return av::videoStream(input.get()) >= 0;
+namespace {
+
+// Times from seconds sit on a grid of 1/600 s.
+double onGrid(double seconds) { return std::round(seconds * 600.0) / 600.0; }
+
+}  // namespace
+
+TimeRange range(const VideoOptions& options, double duration) {
+    const double s = std::isfinite(duration) ? std::max(duration, 0.0) : 0.0;
+    double start = options.trimStart.value_or(0.0);
+    if (!(start >= 0)) start = 0;  // negative or not a number
+    start = std::min(start, s);
+    double end = options.trimEnd.value_or(s);
+    if (std::isnan(end)) end = s;
+    end = std::min(std::max(end, start), s);
+    return {onGrid(start), onGrid(end)};
 }
 
-bool withoutVideo(const QString& source) {
-    av::Input input;
-    if (av::open(source, input) < 0) return false;
-    return av::videoStream(input.get()) < 0;
+int gifFrameCount(const TimeRange& range, qint64 fps) {
+    const double rate = static_cast<double>(std::clamp<qint64>(fps, 1, 30));
+    const double n = std::floor(range.length() * rate + 1e-9);
+    return static_cast<int>(std::clamp(n, 1.0, 600.0));
 }
 
-double duration(const QString& source) {
-    av::Input input;
-    if (av::open(source, input) < 0) return 0;
-    return av::duration(input.get());
+std::vector<int> gifDelays(int count, qint64 fps) {
+    const qint64 rate = std::clamp<qint64>(fps, 1, 30);
+    std::vector<int> delays;
+    delays.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (qint64 i = 0; i < count; ++i) {
+        const qint64 centiseconds = (i + 1) * 100 / rate - i * 100 / rate;
+        delays.push_back(static_cast<int>(centiseconds * 10));
+    }
+    return delays;
 }
 
 }  // namespace plumo::MediaConverter
