@@ -3,6 +3,7 @@
 #include "OptionTable.h"
 
 #include "batch/Workers.h"
+#include "batch/Zygote.h"
 
 #include <QCoreApplication>
 
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
     // The hidden worker command (batch/Workers.h), before anything else: no Qt application, no
     // thread yet.
     if (argc == 2 && std::strcmp(argv[1], "worker") == 0) return plumo::Workers::serve();
+    // `convert` converts in workers forked from a zygote, which starts libvips meanwhile: this
+    // process then decodes nothing itself and needs no libvips.
+    const bool zygote = argc >= 2 && std::strcmp(argv[1], "convert") == 0 && plumo::Zygote::start();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
@@ -59,12 +63,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.first().startsWith(QLatin1Char('-'))) return programOption(args);
-    if (VIPS_INIT(argv[0]) != 0) {
-        err(QStringLiteral("libvips ne démarre pas."));
-        return 1;
+    if (!zygote) {
+        if (VIPS_INIT(argv[0]) != 0) {
+            err(QStringLiteral("libvips ne démarre pas."));
+            return 1;
+        }
+        // liborc's vector code crashes when several pipelines build and free programs at once.
+        vips_vector_set_enabled(FALSE);
     }
-    // liborc's vector code crashes when several pipelines build and free programs at once.
-    vips_vector_set_enabled(FALSE);
     const QString command = args.takeFirst();
     int status = 2;
     if (command == QLatin1String("convert"))
@@ -78,6 +84,6 @@ int main(int argc, char** argv) {
     else
         err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));
-    vips_shutdown();
+    if (!zygote) vips_shutdown();
     return status;
 }

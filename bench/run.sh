@@ -6,3 +6,5 @@ build=${1:-build}
 "$here/images.sh" "$build"
 "$here/media.sh" "$build"
 "$here/batch.sh" "$build"
+"$here/workers.sh" "$build"
+"$here/soak.sh" "$build"

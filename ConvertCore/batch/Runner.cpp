@@ -6,6 +6,7 @@
 #include "media/MediaConverter.h"
 #include "media/MediaKind.h"
 
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -82,17 +83,23 @@ public:
         if (environment.workers) settings_ = *environment.workers;
         for (const PlannedItem& item : plan)
             if (item.output) readable_ << item.source;
+        sources_ = QSet<QString>(readable_.begin(), readable_.end());
     }
 
     StopFlag* stop() const { return environment_.stop; }
+    const Workers::Settings& settings() const { return settings_; }
+
+    // Whether the batch's workers may read this file (an injected converter may ask for another).
+    bool covers(const QString& source) const { return sources_.contains(source); }
 
     // The pool, or none when conversions stay in this process.
     Workers::Pool* pool() {
         std::lock_guard lock(mutex_);
         if (!tried_) {
             tried_ = true;
-            if (const auto program = Workers::program(settings_))
-                pool_ = std::make_unique<Workers::Pool>(*program, settings_, readable_);
+            if (Workers::available(settings_))
+                pool_ = std::make_unique<Workers::Pool>(
+                    Workers::program(settings_).value_or(QString()), settings_, readable_);
         }
         return pool_.get();
     }
@@ -101,6 +108,7 @@ private:
     const Environment& environment_;
     Workers::Settings settings_;
     QStringList readable_;
+    QSet<QString> sources_;
     std::mutex mutex_;
     bool tried_ = false;
     std::unique_ptr<Workers::Pool> pool_;
@@ -124,7 +132,7 @@ Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
                     const Tools::Paths& tools) {
     if (!item.output) return ConvertError::encode();
     Current* here = current;
-    if (here && here->shared) {
+    if (here && here->shared && here->shared->covers(item.source)) {
         if (Workers::Pool* pool = here->shared->pool()) {
             Workers::Result result = pool->convert(item, settings, tools, here->shared->stop());
             if (result.stopped) {
@@ -135,10 +143,15 @@ Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
         }
         return convertHere(item, settings, tools);
     }
-    // Outside a batch: a worker for this item alone.
-    if (const auto program = Workers::program()) {
-        Workers::Pool pool(*program, Workers::Settings(), {item.source});
-        Workers::Result result = pool.convert(item, settings, tools, nullptr);
+    // Outside a batch (or for a file it did not plan): a worker for this item alone.
+    Shared* shared = here ? here->shared : nullptr;
+    const Workers::Settings limits = shared ? shared->settings() : Workers::Settings();
+    if (Workers::available(limits)) {
+        Workers::Pool pool(Workers::program(limits).value_or(QString()), limits, {item.source});
+        Workers::Result result =
+            pool.convert(item, settings, tools, shared ? shared->stop() : nullptr);
+        if (result.stopped && here) here->stopped = true;
+        if (result.stopped) return stoppedOutcome();
         if (!result.unavailable) return result.outcome;
     }
     return convertHere(item, settings, tools);
