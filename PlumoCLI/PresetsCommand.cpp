@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "HelpText.h"
+#include "OptionTable.h"
 
 #include "presets/PresetLibrary.h"
 #include "presets/Summary.h"
@@ -47,13 +48,22 @@ void warnIfUnreadable(const PresetLibrary& library) {
 
 }  // namespace
 
-int presetsCommand(const QStringList& args) {
-    if (args.isEmpty()) return usage();
-    const QString action = args.first();
-    if (args.size() == 1 && (action == QLatin1String("--help") || action == QLatin1String("-h"))) {
-        out(commandHelp(*command(QStringLiteral("presets"))).trimmed());
+int presetsCommand(const QStringList& input) {
+    // Options first (only --help), so that "-x" is refused and "--" lets a file start with "-".
+    const Command& presets = *command(QStringLiteral("presets"));
+    QString usageError;
+    const auto parsed = parseOptions(presets.options, input, &usageError);
+    if (!parsed) {
+        err(usageError);
+        return usage();
+    }
+    if (parsed->has(QStringLiteral("help"))) {
+        out(commandHelp(presets).trimmed());
         return 0;
     }
+    const QStringList& args = parsed->operands;
+    if (args.isEmpty()) return usage();
+    const QString action = args.first();
     PresetLibrary library(PresetStore::standard());
 
     if (action == QLatin1String("list") && args.size() == 1) {

@@ -32,12 +32,12 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=4000x3000:rate=1"
 photos=("$work/photos"/*.jpg)
 cat "${photos[@]}" >/dev/null
 
-# "WALL CPU": elapsed seconds and processor seconds (user + system, children included). On a shared
-# machine the wall time follows the load; the processor time is the work each tool needs.
+# Elapsed seconds. (Processor time is not comparable here: plumo-cli's workers are forked from a
+# zygote that the shell does not wait for, so `time` would not count them.)
 measure() {
-  local TIMEFORMAT='%R %U %S' t
-  t=$({ time "$@" >/dev/null 2>"$work/last.err"; } 2>&1) || { cat "$work/last.err" >&2; echo "nan nan"; return; }
-  awk '{ printf "%.2f %.2f", $1, $2 + $3 }' <<<"$t"
+  local TIMEFORMAT='%R' t
+  t=$({ time "$@" >/dev/null 2>"$work/last.err"; } 2>&1) || { cat "$work/last.err" >&2; echo nan; return; }
+  printf '%.2f' "$t"
 }
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 0) print "n/a"; else printf "%.2f", a / b }'; }
@@ -55,23 +55,18 @@ vips_xargs() {
 }
 
 # Two rounds, alternating, the best of each kept: the machine may be shared.
-declare -A wall cpu
+declare -A wall
 for round in 1 2; do
   for tool in plumo_default plumo_four vips_loop vips_loop1 sharp_run vips_xargs; do
-    read -r w c <<<"$(measure "$tool")"
+    w=$(measure "$tool")
     if [ -z "${wall[$tool]:-}" ] || awk -v a="$w" -v b="${wall[$tool]}" 'BEGIN { exit !(a < b) }'; then
       wall[$tool]=$w
-    fi
-    if [ -z "${cpu[$tool]:-}" ] || awk -v a="$c" -v b="${cpu[$tool]}" 'BEGIN { exit !(a < b) }'; then
-      cpu[$tool]=$c
     fi
   done
 done
 printf '\n%s photos, JPEG q82, fit 1920 (meilleur de 2 tours ; charge : %s)\n' "$count" "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf '  %-34s %8s %8s   %s\n' "" "durée" "CPU" "rapports durée, CPU"
 row() {
-  printf '  %-34s %7ss %7ss   %s %s\n' "$1" "${wall[$2]}" "${cpu[$2]}" \
-    "$(ratio "${wall[$2]}" "${wall[plumo_default]}")" "$(ratio "${cpu[$2]}" "${cpu[plumo_default]}")"
+  printf '  %-34s %7ss   %s\n' "$1" "${wall[$2]}" "$(ratio "${wall[$2]}" "${wall[plumo_default]}")"
 }
 row "plumo-cli (défaut : -j $cores)" plumo_default
 row "plumo-cli -j 4" plumo_four

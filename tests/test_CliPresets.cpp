@@ -251,3 +251,18 @@ TEST(CliPresets, ImportKeepsAnUnreadableStoreAside) {
     EXPECT_EQ(StoreFile::read(box.path(u"data/Plumo/"_s + aside[0]), 100).bytes, "[{\"version\": 3}]");
     EXPECT_EQ(PresetStore{box.store()}.load().presets.size(), 1u);
 }
+
+TEST(CliPresets, OptionsBeforeFilesAndDoubleDash) {
+    CliBox box;
+    QDir::setCurrent(box.path(QString()));
+    auto r = box.cli({u"presets"_s, u"export"_s, u"web-webp"_s, u"--"_s, u"-web.veypreset"_s});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    r = box.cli({u"presets"_s, u"import"_s, u"-web.veypreset"_s});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.startsWith(u"Option inconnue : -w\n"_s)) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(box.store()));
+    r = box.cli({u"presets"_s, u"import"_s, u"--"_s, u"-web.veypreset"_s});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(PresetStore{box.store()}.load().presets.size(), 1u);
+    QDir::setCurrent(QDir::tempPath());
+}
