@@ -115,7 +115,7 @@ echo "Rafale : $lines résultats, $distinct sources distinctes, $outputs fichier
   echo "  chaque photo convertie une fois, sous son nom : NON"
 echo "  plumo-cli convert : ${convert_time} s | plumo-cli watch : ${watch_time} s (depuis le début de la copie)"
 awk -v w="$watch_time" -v c="$convert_time" 'BEGIN { printf "  rapport watch / convert : %.3f (but : 1,15 au plus)\n", w / c }'
-echo "  mémoire de pointe de son plus gros processus : ${peak} Mo (but : moins de 400)"
+echo "  mémoire de pointe de plumo-cli watch lui-même : ${peak} Mo"
 echo "  mémoire de pointe de tous ses processus (travailleurs et cwebp compris, relevée toutes les"
 echo "  0,2 s) : $(($(cat "$work/watch.peak") / 1024)) Mo ; de même pour plumo-cli convert : $(($(cat "$work/convert.peak") / 1024)) Mo"
 
