@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     // The hidden worker command (batch/Workers.h), before anything else: no Qt application, no
     // thread yet.
     if (argc == 2 && std::strcmp(argv[1], "worker") == 0) return plumo::Workers::serve();
-    // `convert` and `watch` convert in workers forked from a zygote, which starts libvips meanwhile; this
-    // process never decodes a file itself and needs no libvips.
+    // `convert` and `watch` convert in workers forked from a zygote, which starts libvips
+    // meanwhile; this process never decodes a file itself and needs no libvips.
     const bool converting =
         argc >= 2 && (std::strcmp(argv[1], "convert") == 0 || std::strcmp(argv[1], "watch") == 0);
     if (converting) plumo::Zygote::start();
