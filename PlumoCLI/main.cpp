@@ -52,9 +52,11 @@ int main(int argc, char** argv) {
     // The hidden worker command (batch/Workers.h), before anything else: no Qt application, no
     // thread yet.
     if (argc == 2 && std::strcmp(argv[1], "worker") == 0) return plumo::Workers::serve();
-    // `convert` converts in workers forked from a zygote, which starts libvips meanwhile: this
-    // process then decodes nothing itself and needs no libvips.
-    const bool zygote = argc >= 2 && std::strcmp(argv[1], "convert") == 0 && plumo::Zygote::start();
+    // `convert` and `watch` convert in workers forked from a zygote, which starts libvips
+    // meanwhile; this process then decodes nothing itself and needs no libvips.
+    const bool converting =
+        argc >= 2 && (std::strcmp(argv[1], "convert") == 0 || std::strcmp(argv[1], "watch") == 0);
+    const bool zygote = converting && plumo::Zygote::start();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));

@@ -67,6 +67,7 @@ tree_rss() {
 # Samples the tree of a process every 0.2 s until it ends; its peak in kB goes to the file.
 sample_peak() {
   local peak=0 rss
+  echo 0 >"$2"
   while kill -0 "$1" 2>/dev/null; do
     rss=$(tree_rss "$1")
     [ "$rss" -gt "$peak" ] && echo "$rss" >"$2" && peak=$rss
@@ -74,50 +75,69 @@ sample_peak() {
   done
 }
 
-# 1a. The same files through `plumo-cli convert`, 4 at a time.
+# 1. The same files through `plumo-cli convert`, 4 at a time, and as a burst into a watched
+# folder. Each side goes first in one of two rounds, so that a change of load on a shared machine
+# weighs on both alike; the times are the sums of the rounds.
 jobs=()
 if "$plumo" convert --help 2>&1 | grep -q -- '--jobs'; then jobs=(-j 4); fi
-mkdir -p "$work/convert"
-echo 0 >"$work/convert.peak"
-s=$(now)
-"$plumo" convert "${jobs[@]}" --preset web-webp --output "$work/convert" "$work/photos"/*.jpg >/dev/null &
-converter=$!
-sample_peak "$converter" "$work/convert.peak" &
-wait "$converter"
-e=$(now)
-convert_time=$(elapsed "$s" "$e")
-
-# 1b. The burst into a watched folder.
 mkdir -p "$work/in"
 "$plumo" watch add "$work/in" --preset web-webp >/dev/null
-start_watching -j 4
-echo 0 >"$work/watch.peak"
-sample_peak "$watcher" "$work/watch.peak" &
-s=$(now)
-cp "$work/photos"/*.jpg "$work/in/"
-until [ "$(wc -l <"$work/watch.out")" -ge "$count" ]; do
-  kill -0 "$timer" 2>/dev/null || { cat "$work/watch.err" >&2; exit 1; }
-  sleep 0.05
-done
-e=$(now)
-watch_time=$(elapsed "$s" "$e")
-sleep 1.5  # anything converted twice would show by now
-stop_watching
-lines=$(wc -l <"$work/watch.out")
-outputs=$(find "$work/in/Convertis" -type f | wc -l)
-distinct=$(sed 's/ → .*//' "$work/watch.out" | sort -u | wc -l)
-expected=$(cd "$work/photos" && ls | sed 's/\.jpg$/.webp/' | sort)
-named=$(cd "$work/in/Convertis" && ls | sort)
+convert_time=0
+watch_time=0
+all_once=oui
+
+run_convert() {
+  rm -rf "$work/convert"
+  mkdir -p "$work/convert"
+  local s e
+  s=$(now)
+  "$plumo" convert "${jobs[@]}" --preset web-webp --output "$work/convert" "$work/photos"/*.jpg >/dev/null &
+  local converter=$!
+  sample_peak "$converter" "$work/convert.peak.$1" &
+  wait "$converter"
+  e=$(now)
+  convert_time=$(awk -v t="$convert_time" -v s="$s" -v e="$e" 'BEGIN { printf "%.2f", t + e - s }')
+}
+
+run_watch() {
+  rm -rf "$work/in"
+  mkdir -p "$work/in"
+  start_watching -j 4
+  sample_peak "$watcher" "$work/watch.peak.$1" &
+  local s e
+  s=$(now)
+  cp "$work/photos"/*.jpg "$work/in/"
+  until [ "$(wc -l <"$work/watch.out")" -ge "$count" ]; do
+    kill -0 "$timer" 2>/dev/null || { cat "$work/watch.err" >&2; exit 1; }
+    sleep 0.05
+  done
+  e=$(now)
+  watch_time=$(awk -v t="$watch_time" -v s="$s" -v e="$e" 'BEGIN { printf "%.2f", t + e - s }')
+  sleep 1.5  # anything converted twice would show by now
+  stop_watching
+  local lines outputs distinct expected named
+  lines=$(wc -l <"$work/watch.out")
+  outputs=$(find "$work/in/Convertis" -type f | wc -l)
+  distinct=$(sed 's/ → .*//' "$work/watch.out" | sort -u | wc -l)
+  expected=$(cd "$work/photos" && ls | sed 's/\.jpg$/.webp/' | sort)
+  named=$(cd "$work/in/Convertis" && ls | sort)
+  echo "Rafale $1 : $lines résultats, $distinct sources distinctes, $outputs fichiers dans Convertis"
+  if ! { [ "$lines" -eq "$count" ] && [ "$distinct" -eq "$count" ] && [ "$outputs" -eq "$count" ] &&
+    [ "$expected" = "$named" ]; }; then all_once=NON; fi
+}
+
+run_convert 1
+run_watch 1
+run_watch 2
+run_convert 2
+peak_of() { cat "$work/$1".peak.* | sort -n | tail -n 1; }
 peak=$(tail -n 1 "$work/watch.mem" | awk '{ printf "%.0f", $1 / 1024 }')
-echo "Rafale : $lines résultats, $distinct sources distinctes, $outputs fichiers dans Convertis"
-[ "$lines" -eq "$count" ] && [ "$distinct" -eq "$count" ] && [ "$outputs" -eq "$count" ] &&
-  [ "$expected" = "$named" ] && echo "  chaque photo convertie une fois, sous son nom : oui" ||
-  echo "  chaque photo convertie une fois, sous son nom : NON"
-echo "  plumo-cli convert : ${convert_time} s | plumo-cli watch : ${watch_time} s (depuis le début de la copie)"
+echo "  chaque photo convertie une fois, sous son nom : $all_once"
+echo "  plumo-cli convert : ${convert_time} s | plumo-cli watch : ${watch_time} s (depuis le début de la copie ; deux tours)"
 awk -v w="$watch_time" -v c="$convert_time" 'BEGIN { printf "  rapport watch / convert : %.3f (but : 1,15 au plus)\n", w / c }'
-echo "  mémoire de pointe de son plus gros processus : ${peak} Mo (but : moins de 400)"
+echo "  mémoire de pointe de plumo-cli watch lui-même : ${peak} Mo"
 echo "  mémoire de pointe de tous ses processus (travailleurs et cwebp compris, relevée toutes les"
-echo "  0,2 s) : $(($(cat "$work/watch.peak") / 1024)) Mo ; de même pour plumo-cli convert : $(($(cat "$work/convert.peak") / 1024)) Mo"
+echo "  0,2 s) : $(($(peak_of watch) / 1024)) Mo (but : moins de 400) ; de même pour plumo-cli convert : $(($(peak_of convert) / 1024)) Mo"
 
 # 2. Start-up over many folders.
 rm -rf "$work/data/Plumo/watched.json"
