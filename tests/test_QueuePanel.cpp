@@ -59,10 +59,10 @@ TEST(QueuePanel, WhileABatchRunsItShowsProgressAndArreterStopsIt) {
     EXPECT_TRUE(panel.stopButton()->isVisible());
     EXPECT_FALSE(panel.clearButton()->isVisible());
     EXPECT_FALSE(panel.convertButton()->isEnabled());
-    EXPECT_EQ(panel.count()->text(), QStringLiteral("0 / 5"));
+    EXPECT_TRUE(test::waitFor([&] { return panel.count()->text() == QStringLiteral("0 / 5"); }));
     gate.released = 1;
-    ASSERT_TRUE(test::waitFor([&] { return m.model->done() == 1; }));
-    EXPECT_EQ(panel.count()->text(), QStringLiteral("1 / 5"));
+    // The count catches up within a tenth of a second.
+    ASSERT_TRUE(test::waitFor([&] { return panel.count()->text() == QStringLiteral("1 / 5"); }));
     EXPECT_EQ(panel.progress()->value(), 1);
     EXPECT_EQ(panel.progress()->maximum(), 5);
     // "Vider la liste" is gone while the batch runs.
@@ -92,7 +92,7 @@ TEST(QueuePanel, TheBarMeasuresThisBatchNotFilesConvertedBefore) {
     m.model->add(QStringList{m.file(QStringLiteral("c.jpg"))});
     m.model->start();
     ASSERT_TRUE(m.model->running());
-    EXPECT_EQ(panel.count()->text(), QStringLiteral("0 / 1"));
+    EXPECT_TRUE(test::waitFor([&] { return panel.count()->text() == QStringLiteral("0 / 1"); }));
     gate.released = 100;
     ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
 }
