@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "batch/Workers.h"
+#include "batch/Zygote.h"
 
 #include <QCoreApplication>
 
@@ -25,14 +26,20 @@ int main(int argc, char** argv) {
     // The hidden worker command (batch/Workers.h), before anything else: no Qt application, no
     // thread yet.
     if (argc == 2 && std::strcmp(argv[1], "worker") == 0) return plumo::Workers::serve();
+    // `convert` converts in workers forked from a zygote, which starts libvips meanwhile; this
+    // process never decodes a file itself and needs no libvips.
+    const bool converting = argc >= 2 && std::strcmp(argv[1], "convert") == 0;
+    if (converting) plumo::Zygote::start();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
-    if (VIPS_INIT(argv[0]) != 0) {
-        plumo::cli::err(QStringLiteral("libvips ne démarre pas."));
-        return 1;
+    if (!converting) {
+        if (VIPS_INIT(argv[0]) != 0) {
+            plumo::cli::err(QStringLiteral("libvips ne démarre pas."));
+            return 1;
+        }
+        // liborc's vector code crashes when several pipelines build and free programs at once.
+        vips_vector_set_enabled(FALSE);
     }
-    // liborc's vector code crashes when several pipelines build and free programs at once.
-    vips_vector_set_enabled(FALSE);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         plumo::cli::out(QString::fromUtf8(kUsage).trimmed());
@@ -45,6 +52,6 @@ int main(int argc, char** argv) {
     else if (command == QLatin1String("tools")) status = plumo::cli::toolsCommand(args);
     else if (command == QLatin1String("presets")) status = plumo::cli::presetsCommand(args);
     else plumo::cli::err(QStringLiteral("Commande inconnue : %1\n").arg(command) + QString::fromUtf8(kUsage).trimmed());
-    vips_shutdown();
+    if (!converting) vips_shutdown();
     return status;
 }

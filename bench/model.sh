@@ -12,7 +12,7 @@ build=${1:-$root/build}
 cli=$build/PlumoCLI/plumo-cli
 driver=$build/bench/plumo-model-bench
 count=${PLUMO_BENCH_PHOTOS:-1000}
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 [ -x "$cli" ] && [ -x "$driver" ] || { echo "plumo-cli ou plumo-model-bench introuvable dans $build" >&2; exit 2; }
 # The model's conversions run in `plumo-cli worker` processes, as the application's do.
 export PLUMO_WORKER=$cli
@@ -28,21 +28,30 @@ photos=("$work/photos"/*.jpg)
 cat "${photos[@]}" >/dev/null
 
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; }
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); echo "$s $e" | awk '{printf "%.3f", $2 - $1}'; }
+# A file that fails (exit status 1) still gives a time; the failures are counted apart.
+seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null || true; e=$(date +%s.%N); echo "$s $e" | awk '{printf "%.3f", $2 - $1}'; }
 
-best_cli=; best_model=; worst_stall=0; worst_idle=0
-for ((i = 0; i < runs; i++)); do
+best_cli=; best_model=; worst_stall=0; worst_idle=0; failed=0
+run_cli() {
   fresh
   # The same 5 ms timer in an idle process during plumo-cli's first 4 seconds: what the loaded
   # machine alone costs a main thread.
   "$driver" idle 4 >"$work/idle" &
-  idle_pid=$!
+  local idle_pid=$!
   c=$(seconds "$cli" convert --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${photos[@]}")
-  wait "$idle_pid"
+  wait "$idle_pid" || true
   d=$(awk '{print $4}' "$work/idle")
+}
+run_model() {
   fresh
-  line=$("$driver" batch "$work/out" "${photos[@]}")
+  local line
+  line=$("$driver" batch "$work/out" "${photos[@]}" || true)
   m=$(awk '{print $6}' <<<"$line"); s=$(awk '{print $8}' <<<"$line")
+  failed=$((failed + $(awk '{print $4}' <<<"$line")))
+}
+for ((i = 0; i < runs; i++)); do
+  # Each goes first in turn, so that a machine growing busier weighs on both alike.
+  if ((i % 2 == 0)); then run_cli; run_model; else run_model; run_cli; fi
   echo "  essai $((i + 1)) : plumo-cli ${c} s, modèle ${m} s ; pire retard du fil principal ${s} ms" \
     "(processus inactif pendant plumo-cli : ${d} ms)"
   best_cli=$(awk -v a="$best_cli" -v b="$c" 'BEGIN { print (a == "" || b < a) ? b : a }')
@@ -52,7 +61,7 @@ for ((i = 0; i < runs; i++)); do
 done
 echo "Lot de $count photos (meilleur de $runs) : plumo-cli ${best_cli} s, modèle ${best_model} s," \
   "rapport modèle/cli $(awk -v a="$best_model" -v b="$best_cli" 'BEGIN { printf "%.3f", a / b }')" \
-  "(but : au plus 1,05)"
+  "(but : au plus 1,05) ; fichiers en échec dans le modèle : $failed"
 echo "Pire retard d’un minuteur de 5 ms sur le fil principal du modèle : ${worst_stall} ms (but : au plus 20) ;" \
   "le même dans un processus inactif pendant plumo-cli : ${worst_idle} ms"
 
@@ -65,6 +74,6 @@ for i in 1 2 3 4; do
     -f lavfi -i "sine=frequency=$((300 + 100 * i)):duration=60" -c:v libx264 -preset ultrafast \
     -c:a aac -shortest "$work/videos/long$i.mp4"
 done
-line=$("$driver" stop 3 "$work/videos"/*.mp4)
+line=$("$driver" stop 3 "$work/videos"/*.mp4 || true)
 echo "stop() pendant 4 longues vidéos : $(awk '{print $4}' <<<"$line") s jusqu’à la fin du lot" \
   "(but : au plus 1), $(awk '{print $6}' <<<"$line") en attente"

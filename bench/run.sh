@@ -6,6 +6,8 @@ build=${1:-build}
 "$here/images.sh" "$build"
 "$here/media.sh" "$build"
 "$here/batch.sh" "$build"
+"$here/workers.sh" "$build"
+"$here/soak.sh" "$build"
 "$here/model.sh" "$build"
 "$here/app.sh" "$build"
 "$here/window.sh" "$build"

@@ -8,6 +8,8 @@ target_compile_options(plumo_policy INTERFACE
 target_compile_definitions(plumo_policy INTERFACE
   QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_NO_URL_CAST_FROM_STRING QT_STRICT_ITERATORS)
+# A library nothing calls is not loaded at start.
+target_link_options(plumo_policy INTERFACE -Wl,--as-needed)
 if(PLUMO_WERROR)
   target_compile_options(plumo_policy INTERFACE -Werror)
 endif()

@@ -5,6 +5,7 @@
 #include "batch/Batch.h"
 #include "batch/WorkerProtocol.h"
 #include "batch/Workers.h"
+#include "image/ImageLibraries.h"
 #include "media/PlatformMedia.h"
 
 #include "support/ImageFixtures.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <vips/vector.h>
 
 #include <chrono>
 #include <csignal>
@@ -26,6 +28,7 @@
 #include <set>
 #include <thread>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -68,15 +71,18 @@ std::optional<pid_t> workerHolding(const QString& path) {
     return std::nullopt;
 }
 
-// Any process at all whose command line names this file (an orphaned ffmpeg, say).
-bool anyProcessNames(const QString& path) {
+// Any process at all whose command line names this file (an orphaned ffmpeg, say), or only
+// those whose program name contains `program`.
+bool anyProcessNames(const QString& path, const QByteArray& program = {}) {
     const QByteArray wanted = QFile::encodeName(path);
     for (const QString& entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
         bool number = false;
         entry.toInt(&number);
         if (!number || entry.toInt() == ::getpid()) continue;
         QFile cmdline(u"/proc/%1/cmdline"_s.arg(entry));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(wanted)) return true;
+        if (!cmdline.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = cmdline.readAll();
+        if (line.contains(wanted) && line.left(line.indexOf('\0')).contains(program)) return true;
     }
     return false;
 }
@@ -532,4 +538,83 @@ TEST(InProcessProgress, ASecondStreamAnalysisIsNeverAsked) {
                         {u"-f"_s, u"lavfi"_s, u"-i"_s, u"sine=duration=1"_s, u"-c:a"_s, u"mp2"_s});
     EXPECT_FALSE(MediaConverter::readable(sound, true));
     EXPECT_TRUE(MediaConverter::readable(sound, false));
+}
+
+// The PR_SET_PDEATHSIG trap: a worker started from a short-lived thread must still end with the
+// program, and take its ffmpeg along; with the zygote and without.
+TEST_F(WorkersTest, AProgramKilledTakesItsWorkersAndTheirChildrenAlong) {
+    const QString cli = qEnvironmentVariable("PLUMO_CLI");
+    if (cli.isEmpty() || !Tools::Paths::found().ffmpeg)
+        GTEST_SKIP() << "needs plumo-cli and ffmpeg";
+    const QString clip = test::makeClip(box_, u"long.mov"_s, u"640x480"_s, 20.0);
+    for (const char* zygote : {"on", "off"}) {
+        SCOPED_TRACE(zygote);
+        qputenv("PLUMO_ZYGOTE", zygote);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const QByteArray program = QFile::encodeName(cli);
+            const QByteArray output = QFile::encodeName(out_);
+            const QByteArray source = QFile::encodeName(clip);
+            ::execl(program.constData(), program.constData(), "convert", "--video-format", "webm",
+                    "--codec", "vp9", "--output", output.constData(), source.constData(), nullptr);
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        // Until its ffmpeg runs.
+        const auto begin = Clock::now();
+        while (!anyProcessNames(clip, "ffmpeg") && Clock::now() - begin < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(anyProcessNames(clip, "ffmpeg"));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        const auto killed = Clock::now();
+        while (anyProcessNames(clip) && Clock::now() - killed < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(anyProcessNames(clip)) << "a worker or its ffmpeg outlived the program";
+        EXPECT_TRUE(outputs().isEmpty());
+    }
+    qunsetenv("PLUMO_ZYGOTE");
+}
+
+TEST(ImageLibraries, VectorCodeIsOff) {
+    // liborc crashed now and then when several pipelines built and freed programs at once.
+    ImageLibraries::ensureStarted();
+    EXPECT_FALSE(vips_vector_isenabled());
+}
+
+// Photos never load FFmpeg's libraries, in the program or its workers; a sound does.
+TEST_F(WorkersTest, FFmpegIsLoadedForVideosAndSoundsOnly) {
+    const QString cli = qEnvironmentVariable("PLUMO_CLI");
+    if (cli.isEmpty()) GTEST_SKIP() << "needs plumo-cli";
+    const auto loaded = [&](const QString& source, const QString& name) {
+        const QString logs = box_.path(u"ld-"_s + name);
+        QDir().mkpath(logs);
+        // Workers started as programs, so that each writes a log of its own (a zygote closes
+        // the loader's log before it forks them).
+        qputenv("PLUMO_ZYGOTE", "off");
+        qputenv("LD_DEBUG", "files");
+        qputenv("LD_DEBUG_OUTPUT", QFile::encodeName(logs + u"/log"_s));
+        const int rc = test::run(cli, {u"convert"_s, u"--format"_s, u"jpeg"_s, u"--audio-format"_s,
+                                       u"flac"_s, u"--output"_s, out_, source});
+        qunsetenv("LD_DEBUG");
+        qunsetenv("LD_DEBUG_OUTPUT");
+        qunsetenv("PLUMO_ZYGOTE");
+        EXPECT_EQ(rc, 0);
+        QStringList libraries;
+        const QDir folder(logs);
+        EXPECT_GE(folder.entryList(QDir::Files).size(), 2);  // the program and a worker at least
+        for (const QString& log : folder.entryList(QDir::Files))
+            for (const QByteArray& line : test::contents(folder.filePath(log)).split('\n'))
+                if (line.contains("calling init: ")) libraries << QString::fromUtf8(line);
+        return libraries.filter(u"libavformat"_s).size() +
+               libraries.filter(u"libplumo-media"_s).size();
+    };
+    // Not even named by the program itself.
+    QByteArray dynamic;
+    test::run(u"readelf"_s, {u"-d"_s, cli}, &dynamic);
+    EXPECT_TRUE(dynamic.contains("libQt6Core")) << dynamic.toStdString();
+    EXPECT_FALSE(dynamic.contains("libav")) << dynamic.toStdString();
+    EXPECT_EQ(loaded(photo(u"p.png"_s), u"photo"_s), 0);
+    EXPECT_GT(loaded(test::makeSound(box_, u"tone.wav"_s), u"sound"_s), 0);
 }

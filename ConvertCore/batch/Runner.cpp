@@ -91,8 +91,9 @@ public:
         std::lock_guard lock(mutex_);
         if (!tried_) {
             tried_ = true;
-            if (const auto program = Workers::program(settings_))
-                pool_ = std::make_unique<Workers::Pool>(*program, settings_, readable_);
+            if (Workers::available(settings_))
+                pool_ = std::make_unique<Workers::Pool>(
+                    Workers::program(settings_).value_or(QString()), settings_, readable_);
         }
         return pool_.get();
     }
@@ -136,8 +137,9 @@ Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
         return convertHere(item, settings, tools);
     }
     // Outside a batch: a worker for this item alone.
-    if (const auto program = Workers::program()) {
-        Workers::Pool pool(*program, Workers::Settings(), {item.source});
+    if (Workers::available()) {
+        Workers::Pool pool(Workers::program().value_or(QString()), Workers::Settings(),
+                           {item.source});
         Workers::Result result = pool.convert(item, settings, tools, nullptr);
         if (!result.unavailable) return result.outcome;
     }

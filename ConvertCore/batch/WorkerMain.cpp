@@ -6,6 +6,7 @@
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "batch/WorkerProtocol.h"
+#include "media/MediaEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <atomic>
@@ -120,6 +122,9 @@ int restrictTo(const QStringList& sources, const Tools::Paths& tools) {
     for (const QString& folder :
          qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         rules.executeTrees << folder;
+    // The media engine, loaded on the first video or sound.
+    if (const QString engine = MediaEngine::location(); !engine.isEmpty())
+        rules.executeTrees << QFileInfo(engine).absolutePath();
     for (const auto& tool : {tools.cwebp, tools.ffmpeg})
         if (tool) rules.executeTrees << folderOf(QFileInfo(*tool).canonicalFilePath());
     rules.readTrees = {QStringLiteral("/etc"), QStringLiteral("/proc"), QStringLiteral("/sys"),
@@ -136,6 +141,12 @@ int serve() {
     // glibc gives each new thread an arena of its own, and libvips and the codecs make many:
     // two keep a long-lived worker's memory flat at the same speed.
     ::mallopt(M_ARENA_MAX, 2);
+    // A crash leaves no core file: it would hold the user's pictures, wherever cores go.
+    // PLUMO_WORKER_CORE=1 keeps them for whoever debugs a decoder.
+    if (qEnvironmentVariable("PLUMO_WORKER_CORE") != QLatin1String("1")) {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    }
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGINT, SIG_IGN);
 

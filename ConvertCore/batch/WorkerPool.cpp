@@ -5,6 +5,7 @@
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "batch/WorkerProtocol.h"
+#include "batch/Zygote.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,6 +152,12 @@ std::optional<QString> program(const Settings& settings) {
     return beside;
 }
 
+bool available(const Settings& settings) {
+    if (settings.program) return !settings.program->isEmpty();
+    if (qEnvironmentVariableIsSet("PLUMO_WORKER") && !program(settings)) return false;
+    return Zygote::running() || program(settings).has_value();
+}
+
 // One worker process, used by one conversion at a time.
 struct Pool::Worker {
     pid_t pid = -1;
@@ -159,6 +166,7 @@ struct Pool::Worker {
     std::optional<WorkFolder> folder;
     QByteArray pending;  // bytes read that do not make a line yet
     int files = 0;
+    bool ours = true;  // ours to reap; else the zygote's child, followed through its pidfd
     bool reaped = false;
     // Its cwebp or ffmpeg, seen while it ran: killed with it, waited for before its folder goes.
     struct Child {
@@ -180,11 +188,15 @@ struct Pool::Worker {
         // The folder goes last, once nothing writes into it any more.
     }
 
-    // Its exit status; blocks until it has ended.
+    // Its exit status (0 when it is not ours to reap); blocks until it has ended.
     int reap() {
         int status = 0;
         if (reaped) return status;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (ours) {
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+        } else {
+            endedWithin(pidfd, -1);
         }
         reaped = true;
         return status;
@@ -343,6 +355,28 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
         theirs = ::fcntl(ends[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         ::close(ends[1]);
     }
+    // From the zygote when there is one (and no program was asked for by name).
+    if (!settings_.program && Zygote::running()) {
+        if (const std::optional<Zygote::Spawned> spawned =
+                Zygote::spawn(theirs, worker->folder->path())) {
+            ::close(theirs);
+            worker->pid = spawned->pid;
+            worker->pidfd = spawned->pidfd;
+            worker->channel = ends[0];
+            worker->ours = false;
+            std::lock_guard lock(mutex_);
+            ++started_;
+            busy_.push_back(worker->pid);
+            return worker;
+        }
+    }
+    if (program_.isEmpty()) {
+        ::close(theirs);
+        ::close(ends[0]);
+        *failure = ConvertError::fromErrno(ENOENT).description();
+        return nullptr;
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, theirs, STDIN_FILENO);

@@ -44,6 +44,10 @@ struct Settings {
 // program.
 std::optional<QString> program(const Settings& settings = {});
 
+// Whether conversions run in workers at all: a program set by name, else none when
+// $PLUMO_WORKER is "off", else the zygote (batch/Zygote.h) or `program()`.
+bool available(const Settings& settings = {});
+
 // The item's own messages when its worker died or stopped answering.
 const QString& crashedText();
 const QString& hungText();
@@ -63,6 +67,7 @@ struct Result {
 class Pool {
 public:
     // `readable`: the files the workers may read, once sandboxed (the batch's sources).
+    // `program` may be empty when the zygote starts the workers.
     Pool(QString program, Settings settings, QStringList readable);
     ~Pool();
     Pool(const Pool&) = delete;

@@ -3,7 +3,6 @@
 #include "base/FilePaths.h"
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
-#include "media/AvSupport.h"
 #include "media/FFmpeg.h"
 #include "media/MediaKind.h"
 #include "media/PlatformMedia.h"
@@ -22,22 +21,12 @@ std::optional<ConvertError> missing(const QString& source) {
     return ConvertError::fromErrno(ENOENT);
 }
 
-// Whether the libraries open the file and find it has no picture to convert at all. `ffmpeg`
-// would then turn a sound into a video without image and report a success.
-bool openedWithoutVideo(const QString& source) {
-    av::Input input;
-    if (av::open(source, input) < 0) return false;
-    return av::videoStream(input.get()) < 0;
-}
-
 // Seconds the `ffmpeg` program will write, to follow its position; 0 when nobody listens or the
 // libraries cannot tell.
 double lengthOf(const QString& source, const VideoOptions* options) {
     if (!Progress::listened()) return 0;
-    av::Input input;
-    if (av::open(source, input) < 0) return 0;
-    const double duration = av::duration(input.get());
-    return options ? range(*options, duration).length() : duration;
+    const double length = duration(source);
+    return options ? range(*options, length).length() : length;
 }
 
 // Whether the destination is the source itself (by any name): replacing it would lose the original.
@@ -80,7 +69,7 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
                     return transcode(source, options, temporary);
             }
         }
-        if (openedWithoutVideo(source)) return ConvertError::unreadableMedia();
+        if (withoutVideo(source)) return ConvertError::unreadableMedia();
         if (!ffmpeg) {
             // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
             // an empty or broken MP4 stays unreadable.

@@ -5,7 +5,9 @@
 
 #include <QString>
 
-// Conversions in process on FFmpeg's libraries, each writing one temporary file.
+// Conversions in process on FFmpeg's libraries, each writing one temporary file. They run in the
+// media engine, a module loaded on first use (media/MediaEngine.h): without it, nothing reads
+// (`readable` and `openableAudio` say no) and the conversions fail with its message.
 namespace plumo::MediaConverter {
 
 // The part of a media to keep, in seconds on a grid of 1/600 s.
@@ -41,5 +43,11 @@ Outcome transcodeAudio(const QString& source, const AudioOptions& options, const
 
 // Number of GIF frames for a range and rate: at least 1, at most 600.
 int gifFrameCount(const TimeRange& range, qint64 fps);
+
+// Whether the libraries open the file and find it has no picture to convert at all.
+bool withoutVideo(const QString& source);
+
+// The duration of a file in seconds, 0 when the libraries cannot tell.
+double duration(const QString& source);
 
 }  // namespace plumo::MediaConverter

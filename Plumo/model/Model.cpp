@@ -23,6 +23,13 @@ QString storeFile(const QString& folder, const QString& name) {
     return QDir(folder).filePath(name);
 }
 
+// The history store once loaded into `entries`: it then knows whether its file must be kept
+// aside at the first save.
+HistoryStore loaded(HistoryStore store, HistoryList& entries) {
+    entries = store.load();
+    return store;
+}
+
 }  // namespace
 
 Model::Model(const QString& folder, QSettings* defaults, Environment environment, QObject* parent)
@@ -31,16 +38,16 @@ Model::Model(const QString& folder, QSettings* defaults, Environment environment
       defaults_(defaults),
       environment_(std::move(environment)),
       library_(PresetStore{storeFile(folder, QStringLiteral("presets.json"))}),
-      historyStore_(storeFile(folder, QStringLiteral("history.json"))) {
+      historyStore_(
+          loaded(HistoryStore(storeFile(folder, QStringLiteral("history.json"))), history_)),
+      historyWriter_(std::make_unique<HistoryWriter>(historyStore_)) {
     // 1. The tools decide the first image format.
     const Tools::Paths found =
         environment_.findTools ? environment_.findTools() : Tools::Paths::found();
     cwebp_ = found.cwebp;
     ffmpeg_ = found.ffmpeg;
     settings_.image.outputFormat = cwebp_ ? OutputFormat::webp : OutputFormat::jpeg;
-    // 2 and 3. The presets were loaded with the library; the history now.
-    history_ = historyStore_.load();
-    historyWriter_ = std::make_unique<HistoryWriter>(historyStore_);
+    // 2 and 3. The presets and the history were loaded with their stores.
     // 4. The output folder, written back as every assignment is.
     if (defaults_) {
         const QVariant saved = defaults_->value(outputFolderKey);

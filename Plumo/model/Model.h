@@ -259,7 +259,9 @@ private:
     OptionalText ffmpeg_;
     OptionalText outputFolder_;
     PresetLibrary library_;
-    HistoryStore historyStore_;
+    // Only ever written through historyWriter_, off the main thread: saveHistory().
+    const HistoryStore historyStore_;
+    std::unique_ptr<HistoryWriter> historyWriter_;
     bool stopping_ = false;
 
     // The paths in the queue, for `add`'s freshness test.
@@ -267,7 +269,6 @@ private:
     QHash<QUuid, double> progress_;
     std::unique_ptr<Batch::StopFlag> stop_;
     std::unique_ptr<QThread> batch_;
-    std::unique_ptr<HistoryWriter> historyWriter_;
 };
 
 }  // namespace plumo

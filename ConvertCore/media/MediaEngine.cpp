@@ -1,0 +1,109 @@
+#include "media/MediaEngine.h"
+
+#include "media/PlatformMedia.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace plumo::MediaEngine {
+
+namespace {
+
+const Host kHost{kVersion, &Progress::report, &Progress::listened, &Progress::relay};
+
+}  // namespace
+
+QString location() {
+    static const QString found = [] {
+        QStringList candidates;
+        if (qEnvironmentVariableIsSet("PLUMO_MEDIA_ENGINE"))
+            candidates << qEnvironmentVariable("PLUMO_MEDIA_ENGINE");
+        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        if (!self.isEmpty()) {
+            const QString folder = QFileInfo(self).absolutePath();
+            candidates << folder + QStringLiteral("/../lib/plumo/libplumo-media.so")
+                       << folder + QStringLiteral("/libplumo-media.so");
+        }
+#ifdef PLUMO_MEDIA_INSTALLED
+        candidates << QStringLiteral(PLUMO_MEDIA_INSTALLED);
+#endif
+#ifdef PLUMO_MEDIA_BUILT
+        candidates << QStringLiteral(PLUMO_MEDIA_BUILT);
+#endif
+        for (const QString& c : candidates)
+            if (QFileInfo(c).isFile()) return QFileInfo(c).canonicalFilePath();
+        return QString();
+    }();
+    return found;
+}
+
+const Functions* get() {
+    static const Functions* functions = nullptr;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString path = location();
+        if (path.isEmpty()) return;
+        void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) return;
+        const auto entry = reinterpret_cast<Entry>(::dlsym(module, kEntryName));
+        const Functions* offered = entry ? entry(&kHost) : nullptr;
+        if (offered && offered->version == kVersion) functions = offered;
+        // Never unloaded: its libraries hold threads and globals for the rest of the process.
+    });
+    return functions;
+}
+
+ConvertError missing() {
+    return ConvertError::media(
+        QStringLiteral("le module vidéo et son de Plumo (libplumo-media.so) est introuvable"));
+}
+
+}  // namespace plumo::MediaEngine
+
+namespace plumo::MediaConverter {
+
+bool readable(const QString& path, bool video) {
+    const MediaEngine::Functions* engine = MediaEngine::get();
+    return engine && engine->readable(path, video);
+}
+
+Outcome poster(const QString& source, const VideoOptions& options, const QString& to) {
+    const MediaEngine::Functions* engine = MediaEngine::get();
+    return engine ? engine->poster(source, options, to) : Outcome(MediaEngine::missing());
+}
+
+Outcome gif(const QString& source, const VideoOptions& options, const QString& to) {
+    const MediaEngine::Functions* engine = MediaEngine::get();
+    return engine ? engine->gif(source, options, to) : Outcome(MediaEngine::missing());
+}
+
+Outcome transcode(const QString& source, const VideoOptions& options, const QString& to) {
+    const MediaEngine::Functions* engine = MediaEngine::get();
+    return engine ? engine->transcode(source, options, to) : Outcome(MediaEngine::missing());
+}
+
+bool openableAudio(const QString& path) {
+    const MediaEngine::Functions* engine = MediaEngine::get();
+    return engine && engine->openableAudio(path);
+}
+
+Outcome transcodeAudio(const QString& source, const AudioOptions& options, const QString& to) {
+    const MediaEngine::Functions* engine = MediaEngine::get();
+    return engine ? engine->transcodeAudio(source, options, to) : Outcome(MediaEngine::missing());
+}
+
+bool withoutVideo(const QString& source) {
+    const MediaEngine::Functions* engine = MediaEngine::get();
+    return engine && engine->withoutVideo(source);
+}
+
+double duration(const QString& source) {
+    const MediaEngine::Functions* engine = MediaEngine::get();
+    return engine ? engine->duration(source) : 0.0;
+}
+
+}  // namespace plumo::MediaConverter

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The cost of converting in worker processes, measured side by side in one run (never in ctest):
+#   1. 20 photos of 12 megapixels, fit 1920 (JPEG q82, WebP q80, AVIF q60): in process
+#      (PLUMO_WORKER=off) against workers, and against another plumo-cli when BASELINE is given;
+#   2. the pool's overhead per item: 200 tiny PNGs, one at a time (taskset on one processor);
+#   3. one small photo through plumo-cli, start to end, against `vips copy`;
+#   4. memory: the peak of a 1000-photo batch against a 20-photo batch (whole process tree), and
+#      every file accounted for.
+# Rounds alternate the sides, and each figure is the median of its rounds.
+#   bench/workers.sh [BUILD_DIR]        ROUNDS=5  BASELINE=/path/to/older/plumo-cli  ONLY=1,2,3,4
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../build}
+cli=$(realpath "$build/PlumoCLI/plumo-cli")
+rounds=${ROUNDS:-5}
+only=${ONLY:-1,2,3,4}
+baseline=${BASELINE:-}
+peak="python3 $here/peak.py"
+[ -x "$cli" ] || { echo "plumo-cli introuvable : $cli" >&2; exit 2; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/bench-workers-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR" "$work/photos" "$work/out"
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; e=$(date +%s.%N); echo "$s $e" | awk '{ printf "%.3f\n", $2 - $1 }'; }
+fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; }
+wants() { [[ ",$only," == *",$1,"* ]]; }
+
+# The sides: a label and the command prefix that runs plumo-cli that way.
+sides=("workers|env $cli" "in-process|env PLUMO_WORKER=off $cli")
+[ -n "$baseline" ] && sides+=("baseline|env $baseline")
+
+echo "Machine : $(nproc) processeurs, charge $(cut -d' ' -f1-3 /proc/loadavg), noyau $(uname -r)"
+
+if wants 1 || wants 4; then
+  ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=4000x3000:rate=1" \
+    -vf "noise=alls=24:allf=t+u" -frames:v 20 -q:v 2 "$work/photos/IMG_%04d.jpg"
+  cat "$work"/photos/*.jpg >/dev/null
+fi
+
+if wants 1; then
+  echo
+  echo "1. 20 photos 12 Mpx, fit 1920 (médiane de $rounds tours, secondes)"
+  printf '%-6s' "" ; for side in "${sides[@]}"; do printf '%12s' "${side%%|*}"; done; echo "   workers/in-process"
+  for task in jpeg webp avif; do
+    case $task in
+      jpeg) opts="--format jpeg --quality 82" ;;
+      webp) opts="--format webp --quality 80" ;;
+      avif) opts="--format avif --quality 60" ;;
+    esac
+    declare -A times=()
+    for r in $(seq "$rounds"); do
+      for side in "${sides[@]}"; do
+        fresh
+        # shellcheck disable=SC2086
+        t=$(seconds ${side#*|} convert $opts --resize fit:1920x1920 --output "$work/out" "$work"/photos/*.jpg)
+        [ "$(ls "$work/out" | wc -l)" -eq 20 ] || echo "  ! ${side%%|*} : $(ls "$work/out" | wc -l) fichiers sur 20" >&2
+        times[${side%%|*}]+="$t "
+      done
+    done
+    printf '%-6s' "$task"
+    for side in "${sides[@]}"; do
+      m=$(tr ' ' '\n' <<<"${times[${side%%|*}]}" | grep . | median); printf '%12s' "$m"
+      eval "med_${side%%|*//-/_}=$m" 2>/dev/null || true
+    done
+    w=$(tr ' ' '\n' <<<"${times[workers]}" | grep . | median)
+    i=$(tr ' ' '\n' <<<"${times[in-process]}" | grep . | median)
+    awk -v w="$w" -v i="$i" 'BEGIN { printf "   %+.1f %%\n", (w / i - 1) * 100 }'
+    unset times
+  done
+fi
+
+if wants 2; then
+  echo
+  echo "2. Coût du pool par fichier : 200 PNG de 16×16, un à la fois (un processeur)"
+  mkdir -p "$work/tiny"
+  vips black "$work/t.v" 16 16 --bands 3
+  for i in $(seq -w 1 200); do vips copy "$work/t.v" "$work/tiny/t$i.png"; done
+  declare -A tiny=()
+  for r in $(seq "$rounds"); do
+    for side in "workers|env $cli" "in-process|env PLUMO_WORKER=off $cli"; do
+      fresh
+      # shellcheck disable=SC2086
+      t=$(seconds taskset -c 0 ${side#*|} convert --format jpeg --output "$work/out" "$work"/tiny/*.png)
+      tiny[${side%%|*}]+="$t "
+    done
+  done
+  w=$(tr ' ' '\n' <<<"${tiny[workers]}" | grep . | median)
+  i=$(tr ' ' '\n' <<<"${tiny[in-process]}" | grep . | median)
+  awk -v w="$w" -v i="$i" 'BEGIN { printf "   workers %.3f s, in-process %.3f s : %.2f ms de plus par fichier\n", w, i, (w - i) * 1000 / 200 }'
+fi
+
+if wants 3; then
+  echo
+  echo "3. Une petite photo (1600×1200 JPEG vers JPEG), du lancement à la fin"
+  ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=1600x1200" -frames:v 1 -q:v 2 "$work/small.jpg"
+  cmds=(-n workers "$cli convert --format jpeg --output $work/out $work/small.jpg"
+        -n in-process "env PLUMO_WORKER=off $cli convert --format jpeg --output $work/out $work/small.jpg"
+        -n "vips copy" "vips copy $work/small.jpg $work/out/v.jpg")
+  [ -n "$baseline" ] && cmds+=(-n baseline "$baseline convert --format jpeg --output $work/out $work/small.jpg")
+  hyperfine -N -w 5 -r $((rounds * 10)) --prepare "rm -rf $work/out/*" --export-json "$work/h.json" "${cmds[@]}" >/dev/null
+  python3 - "$work/h.json" <<'EOF'
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print(f"   {r['command']:12s} médiane {r['median']*1000:6.1f} ms   min {r['min']*1000:6.1f} ms   moyenne {r['mean']*1000:6.1f} ms")
+EOF
+fi
+
+if wants 4; then
+  echo
+  echo "4. Mémoire : 1000 photos contre 20 (fit 1920, JPEG q82 ; RSS et PSS de tout l’arbre, Mo)"
+  mkdir -p "$work/many"
+  for i in $(seq -w 1 1000); do ln "$work/photos/IMG_00$(printf '%02d' $(( (10#$i - 1) % 20 + 1 ))).jpg" "$work/many/P$i.jpg"; done
+  printf '   %-12s %8s %10s %10s %10s %12s\n' côté photos secondes "RSS pic" "PSS pic" "+ gros proc."
+  for side in "workers|env $cli" "in-process|env PLUMO_WORKER=off $cli"; do
+    for set in photos many; do
+      fresh
+      files=("$work/$set"/*.jpg)
+      # shellcheck disable=SC2086
+      read -r wall rss pss one rc < <($peak -- ${side#*|} convert --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${files[@]}")
+      made=$(ls "$work/out" | wc -l)
+      printf '   %-12s %8s %10s %10s %10s %12s   %s\n' "${side%%|*}" "${#files[@]}" "$wall" "$rss" "$pss" "$one" \
+        "$([ "$made" -eq "${#files[@]}" ] && echo "tous convertis" || echo "$made sur ${#files[@]} !")"
+    done
+  done
+fi
