@@ -10,10 +10,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# WebP and the ffmpeg formats are offered when their tools are there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "webp, ffmpeg")
-# The Qt plugins a window needs, which no library link names.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+# WebP and the ffmpeg formats are offered when their tools are there; Qt's dialogs speak French
+# with its translations; Wayland sessions get a native window with its plugin (else XWayland).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "webp, ffmpeg, qt6-translations-l10n, qt6-wayland")
+# The SVG plugins draw the icons; no library link names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 

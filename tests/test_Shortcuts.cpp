@@ -3,6 +3,8 @@
 #include "support/PlumoProcess.h"
 #include "support/TestSupport.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +41,14 @@ TEST(Shortcuts, TheCatalogueInItsOrder) {
     EXPECT_EQ(all[0].label(), u"Ctrl+O"_s);
     EXPECT_EQ(all[1].label(), u"Ctrl+↩"_s);
     EXPECT_EQ(all[2].label(), u"Ctrl+/"_s);
+}
+
+TEST(Shortcuts, EqualAndHashedOverEveryField) {
+    const QSet<Shortcut> set(Shortcuts::all().begin(), Shortcuts::all().end());
+    EXPECT_EQ(set.size(), 3);
+    EXPECT_TRUE(set.contains(Shortcut{u"Convertir"_s, QChar(13), u"Convertir"_s}));
+    EXPECT_FALSE(set.contains(Shortcut{u"Convertir"_s, QChar(13), std::nullopt}));
+    EXPECT_FALSE(set.contains(Shortcut{u"Convertir"_s, QChar(13), QString()}));
 }
 
 TEST(Shortcuts, JsonByteForByte) {

@@ -31,20 +31,23 @@ struct MessageUnref {
 using Connection = std::unique_ptr<DBusConnection, ConnectionCloser>;
 using Message = std::unique_ptr<DBusMessage, MessageUnref>;
 
-// A private connection to the session bus, or none; never autolaunches a bus.
+// A private connection to the session bus, or none.
 Connection connect() {
-    const std::optional<QString> address = sessionAddress();
-    if (!address) return {};
+    if (!sessionBusReachable()) return {};
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* raw = dbus_connection_open_private(address->toUtf8().constData(), &error);
+    const std::optional<QString> address = sessionAddress();
+    // Without an address, libdbus finds the display's bus as Qt will (X11 autolaunch).
+    DBusConnection* raw = address
+                              ? dbus_connection_open_private(address->toUtf8().constData(), &error)
+                              : dbus_bus_get_private(DBUS_BUS_SESSION, &error);
     if (raw == nullptr) {
         dbus_error_free(&error);
         return {};
     }
     Connection connection(raw);
     dbus_connection_set_exit_on_disconnect(raw, FALSE);
-    if (!dbus_bus_register(raw, &error)) {
+    if (address && !dbus_bus_register(raw, &error)) {
         dbus_error_free(&error);
         return {};
     }
@@ -117,6 +120,15 @@ std::optional<QString> sessionAddress() {
     const QString socket = runtime + QStringLiteral("/bus");
     if (!QFileInfo::exists(socket)) return std::nullopt;
     return QStringLiteral("unix:path=") + socket;
+}
+
+bool sessionBusReachable() { return sessionAddress() || !qEnvironmentVariableIsEmpty("DISPLAY"); }
+
+void exportSessionAddress() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    if (const std::optional<QString> address = sessionAddress()) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address->toUtf8());
+    }
 }
 
 bool handOver(const QStringList& uris, const QString& busName) {

@@ -16,6 +16,11 @@ QString objectPath();
 // The session bus address, without starting a bus: DBUS_SESSION_BUS_ADDRESS, else the
 // user's $XDG_RUNTIME_DIR/bus socket; none when there is no bus.
 std::optional<QString> sessionAddress();
+// Whether a session bus may be reached: an address as above, or an X11 display through which
+// the bus is found or started (dbus-launch), as every application there does.
+bool sessionBusReachable();
+// Puts the address found from XDG_RUNTIME_DIR in DBUS_SESSION_BUS_ADDRESS, for Qt's connection.
+void exportSessionAddress();
 
 // Sends Open(uris) (or Activate when there are none) to the running instance, waiting for its
 // answer. False when no instance runs or no bus is reachable: the caller then runs alone.

@@ -35,8 +35,8 @@ InstanceService::~InstanceService() {
 }
 
 InstanceService::Claim InstanceService::claim(const QString& busName) {
-    // Qt would autolaunch a bus through X11 when none is given: with none, run alone.
-    if (!InstanceBus::sessionAddress()) return Claim::noBus;
+    if (!InstanceBus::sessionBusReachable()) return Claim::noBus;
+    InstanceBus::exportSessionAddress();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return Claim::noBus;
     if (!bus.registerObject(InstanceBus::objectPath(), this, QDBusConnection::ExportAdaptors)) {

@@ -1,5 +1,6 @@
 #include "Shortcuts.h"
 
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +10,11 @@ namespace plumo {
 QString Shortcut::label() const {
     const QString keyText = key == QChar(13) ? QStringLiteral("↩") : QString(key).toUpper();
     return QStringLiteral("Ctrl+") + keyText;
+}
+
+size_t qHash(const Shortcut& shortcut, size_t seed) noexcept {
+    return qHashMulti(seed, shortcut.title, shortcut.key, shortcut.screen.has_value(),
+                      shortcut.screen.value_or(QString()));
 }
 
 namespace Shortcuts {

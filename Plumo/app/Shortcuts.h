@@ -22,6 +22,8 @@ struct Shortcut {
     bool operator==(const Shortcut&) const = default;
 };
 
+size_t qHash(const Shortcut& shortcut, size_t seed = 0) noexcept;
+
 namespace Shortcuts {
 
 const Shortcut& addFiles();

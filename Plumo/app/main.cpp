@@ -118,7 +118,11 @@ int main(int argc, char** argv) {
 
     vey::Appearance::apply(vey::Appearance::systemPrefersDark());
     // The desktop portal's answer, when there is one, replaces the guess from Qt's palette.
-    ColorScheme colorScheme([](bool dark) { vey::Appearance::apply(dark); });
+    std::optional<ColorScheme> colorScheme;
+    InstanceBus::exportSessionAddress();
+    if (InstanceBus::sessionBusReachable()) {
+        colorScheme.emplace([](bool dark) { vey::Appearance::apply(dark); });
+    }
     Model& model = Model::shared();
     AppHooks hooks;
     std::unique_ptr<MainWindow> window;
