@@ -112,3 +112,24 @@ TEST(QueuePanel, CtrlReturnConverts) {
     EXPECT_EQ(m.model->done(), 1);
     EXPECT_FALSE(panel->convertButton()->isEnabled());
 }
+
+TEST(QueuePanel, ReturnOnAPhotoOpensItsInfoAndEscapeClosesIt) {
+    test::ModelBox m;
+    QWidget window;
+    auto* panel = new QueuePanel(*m.model, Qt::red, &window);
+    window.show();
+    m.model->add(
+        QStringList{m.file(QStringLiteral("son.flac")), m.file(QStringLiteral("photo.jpg"))});
+    QListView* list = panel->list();
+    list->setFocus();
+    list->setCurrentIndex(panel->rows()->index(0));
+    Q_EMIT list->activated(panel->rows()->index(0));
+    EXPECT_EQ(panel->infoPopover(), nullptr);
+    list->setCurrentIndex(panel->rows()->index(1));
+    Q_EMIT list->activated(panel->rows()->index(1));
+    QWidget* popover = panel->infoPopover();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    QTest::keyClick(popover, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitFor([&] { return panel->infoPopover() == nullptr; }, 2000));
+}

@@ -156,6 +156,8 @@ QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
     connect(delegate_, &QueueRow::revealRequested, this, &QueuePanel::reveal);
     connect(delegate_, &QueueRow::helpRequested, this, &openHelpPage);
     connect(list_, &QueueListView::menuRequested, this, &QueuePanel::openMenu);
+    // Return (or a double click) on an image's row opens its photo info.
+    connect(list_, &QAbstractItemView::activated, this, &QueuePanel::showInfo);
 
     progressTimer_->setSingleShot(true);
     connect(progressTimer_, &QTimer::timeout, this, &QueuePanel::showProgress);
@@ -242,13 +244,18 @@ void QueuePanel::showInfo(const QModelIndex& index) {
     popover->setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(popover);
     column->setContentsMargins(1, 1, 1, 1);
-    column->addWidget(new MetadataView(rows_->item(index.row()).url, accent_, popover));
+    auto* view = new MetadataView(rows_->item(index.row()).url, accent_, popover);
+    column->addWidget(view);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), popover);
+    connect(close, &QShortcut::activated, popover, &QWidget::close);
     const QRect row = list_->visualRect(index);
     const QPoint anchor = list_->viewport()->mapToGlobal(QPoint(row.right() - 200, row.bottom()));
     popover->adjustSize();
     popover->move(anchor);
     info_ = popover;
     popover->show();
+    // The keyboard scrolls the info at once.
+    view->setFocus();
 }
 
 void QueuePanel::reveal(const QModelIndex& index) {
