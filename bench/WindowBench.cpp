@@ -97,8 +97,11 @@ int batch(const QString& out, const QStringList& files) {
     settings.image.resize = ResizeOptions(ResizeMode::fit, 1920, 1920);
     model.setSettings(settings);
     model.add(files);
-    // The queue in view, as someone watching the batch would have it.
+    // The queue shown (dropping is measured on its own) and in view, as someone watching the
+    // batch would have it.
+    for (int round = 0; round < 5; ++round) QApplication::processEvents();
     w.view.home()->ensureWidgetVisible(w.view.home()->queuePanel());
+    QApplication::processEvents();
     StallMeter meter;
     QElapsedTimer clock;
     clock.start();
@@ -109,6 +112,7 @@ int batch(const QString& out, const QStringList& files) {
     QApplication::exec();
     const qsizetype failed = std::count_if(model.lastBatch().begin(), model.lastBatch().end(),
                                            [](const HistoryEntry& e) { return e.failed(); });
+    std::fprintf(stderr, "worst at %.3f s\n", meter.worstAt());
     std::printf("files %lld failed %lld seconds %.3f worst_stall_ms %.2f\n",
                 static_cast<long long>(files.size()), static_cast<long long>(failed),
                 double(clock.nsecsElapsed()) / 1e9, meter.worstMilliseconds());

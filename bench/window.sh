@@ -17,6 +17,8 @@ runs=${RUNS:-3}
 [ -x "$window" ] && [ -x "$model" ] || { echo "plumo-window-bench ou plumo-model-bench introuvable dans $build" >&2; exit 2; }
 command -v ffmpeg >/dev/null || { echo "ffmpeg est nécessaire" >&2; exit 2; }
 export QT_QPA_PLATFORM=offscreen
+# Conversions run in this process unless PLUMO_WORKER names plumo-cli (as beside an installed
+# plumo); both drivers run the same way.
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-window-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -39,9 +41,9 @@ cat "${photos[@]}" >/dev/null
 worst_window=0; worst_model=0
 for ((i = 0; i < runs; i++)); do
   rm -rf "$work/out" && mkdir -p "$work/out"
-  w=$("$window" batch "$work/out" "${photos[@]}" 2>/dev/null)
+  w=$("$window" batch "$work/out" "${photos[@]}" 2>/dev/null) || echo "  (la fenêtre : des fichiers ont échoué)" >&2
   rm -rf "$work/out" && mkdir -p "$work/out"
-  m=$("$model" batch "$work/out" "${photos[@]}" 2>/dev/null)
+  m=$("$model" batch "$work/out" "${photos[@]}" 2>/dev/null) || echo "  (le modèle : des fichiers ont échoué)" >&2
   ws=$(awk '{print $8}' <<<"$w"); ms=$(awk '{print $8}' <<<"$m")
   echo "  essai $((i + 1)) : fenêtre $(awk '{print $6}' <<<"$w") s, pire retard ${ws} ms ; modèle seul $(awk '{print $6}' <<<"$m") s, pire retard ${ms} ms"
   worst_window=$(awk -v a="$worst_window" -v b="$ws" 'BEGIN { print (b > a) ? b : a }')

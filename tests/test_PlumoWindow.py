@@ -149,7 +149,11 @@ def main():
         outputs = sorted(os.path.basename(e["output"]) for e in entries)
         if outputs != ["chanson.m4a", "photo-0.webp", "photo-1.webp"]:
             fail("sorties inattendues : %s" % outputs)
-        print("converti :", ", ".join(outputs), flush=True)
+        # Each row reads as one phrase: the file, then what became of it.
+        row = wait(lambda: pyatspi.findDescendant(
+            app, lambda a: a is not None and (a.name or "").startswith(
+                "photo-0.jpg, converti en photo-0.webp")), "la ligne de photo-0.jpg lue d’un bloc", 20)
+        print("converti :", ", ".join(outputs), "; la ligne se lit :", row.name, flush=True)
 
         # A batch of videos, stopped while it runs.
         clips = []

@@ -59,10 +59,10 @@ TEST(QueuePanel, WhileABatchRunsItShowsProgressAndArreterStopsIt) {
     EXPECT_TRUE(panel.stopButton()->isVisible());
     EXPECT_FALSE(panel.clearButton()->isVisible());
     EXPECT_FALSE(panel.convertButton()->isEnabled());
-    EXPECT_EQ(panel.count()->text(), QStringLiteral("0 / 5"));
+    EXPECT_TRUE(test::waitFor([&] { return panel.count()->text() == QStringLiteral("0 / 5"); }));
     gate.released = 1;
-    ASSERT_TRUE(test::waitFor([&] { return m.model->done() == 1; }));
-    EXPECT_EQ(panel.count()->text(), QStringLiteral("1 / 5"));
+    // The count catches up within a tenth of a second.
+    ASSERT_TRUE(test::waitFor([&] { return panel.count()->text() == QStringLiteral("1 / 5"); }));
     EXPECT_EQ(panel.progress()->value(), 1);
     EXPECT_EQ(panel.progress()->maximum(), 5);
     // "Vider la liste" is gone while the batch runs.
@@ -92,7 +92,7 @@ TEST(QueuePanel, TheBarMeasuresThisBatchNotFilesConvertedBefore) {
     m.model->add(QStringList{m.file(QStringLiteral("c.jpg"))});
     m.model->start();
     ASSERT_TRUE(m.model->running());
-    EXPECT_EQ(panel.count()->text(), QStringLiteral("0 / 1"));
+    EXPECT_TRUE(test::waitFor([&] { return panel.count()->text() == QStringLiteral("0 / 1"); }));
     gate.released = 100;
     ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
 }
@@ -111,4 +111,25 @@ TEST(QueuePanel, CtrlReturnConverts) {
     ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
     EXPECT_EQ(m.model->done(), 1);
     EXPECT_FALSE(panel->convertButton()->isEnabled());
+}
+
+TEST(QueuePanel, ReturnOnAPhotoOpensItsInfoAndEscapeClosesIt) {
+    test::ModelBox m;
+    QWidget window;
+    auto* panel = new QueuePanel(*m.model, Qt::red, &window);
+    window.show();
+    m.model->add(
+        QStringList{m.file(QStringLiteral("son.flac")), m.file(QStringLiteral("photo.jpg"))});
+    QListView* list = panel->list();
+    list->setFocus();
+    list->setCurrentIndex(panel->rows()->index(0));
+    Q_EMIT list->activated(panel->rows()->index(0));
+    EXPECT_EQ(panel->infoPopover(), nullptr);
+    list->setCurrentIndex(panel->rows()->index(1));
+    Q_EMIT list->activated(panel->rows()->index(1));
+    QWidget* popover = panel->infoPopover();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    QTest::keyClick(popover, Qt::Key_Escape);
+    EXPECT_TRUE(test::waitFor([&] { return panel->infoPopover() == nullptr; }, 2000));
 }

@@ -31,9 +31,9 @@ QString Panel::title() const { return title_->text(); }
 void Panel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    // A shade off the screen's ground, so that fields and check boxes stand out on it.
-    QColor ground = palette().color(QPalette::AlternateBase);
-    ground.setAlphaF(0.92);
+    // A shade off the screen's ground, so that fields and check boxes stand out on it; opaque,
+    // so that what changes inside (the queue's rows) is drawn without the screen behind.
+    const QColor ground = palette().color(QPalette::AlternateBase);
     QColor outline = palette().color(QPalette::Mid);
     p.setPen(QPen(outline, 1));
     p.setBrush(ground);

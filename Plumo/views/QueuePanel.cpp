@@ -22,6 +22,20 @@
 
 namespace plumo {
 
+namespace {
+
+// The part of a widget its ancestors let show (the screen scrolls the list, not the list itself).
+QRect inSight(const QWidget* widget) {
+    QRect r = widget->rect();
+    for (const QWidget* a = widget->parentWidget(); a && !r.isEmpty(); a = a->parentWidget()) {
+        r &= QRect(widget->mapFrom(a, QPoint(0, 0)), a->size());
+        if (a->isWindow()) break;
+    }
+    return r;
+}
+
+}  // namespace
+
 QueueListView::QueueListView(QWidget* parent) : QListView(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -32,7 +46,9 @@ QueueListView::QueueListView(QWidget* parent) : QListView(parent) {
     setDefaultDropAction(Qt::CopyAction);
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
+    // Opaque in the panel's colour: a row drawn again stops here, not at the textured screen.
+    viewport()->setBackgroundRole(QPalette::AlternateBase);
+    viewport()->setAutoFillBackground(true);
     setAccessibleName(QStringLiteral("Fichiers"));
 }
 
@@ -89,12 +105,18 @@ QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
       stop_(new QPushButton(QStringLiteral("Arrêter"), this)),
       clear_(new QPushButton(QStringLiteral("Vider la liste"), this)),
       convert_(new QPushButton(QStringLiteral("Convertir"), this)),
-      spinner_(new QTimer(this)) {
+      spinner_(new QTimer(this)),
+      progressTimer_(new QTimer(this)) {
     list_->setModel(rows_);
     list_->setItemDelegate(delegate_);
     body()->addWidget(list_);
 
-    auto* bar = new QHBoxLayout;
+    // Opaque like the rows: the count and the bar, drawn again ten times a second, stop here.
+    auto* barRow = new QWidget(this);
+    barRow->setBackgroundRole(QPalette::AlternateBase);
+    barRow->setAutoFillBackground(true);
+    auto* bar = new QHBoxLayout(barRow);
+    bar->setContentsMargins(0, 0, 0, 0);
     progress_->setTextVisible(false);
     progress_->setAccessibleName(QStringLiteral("Progression"));
     progress_->setMaximumHeight(8);
@@ -117,7 +139,7 @@ QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
     bar->addWidget(clear_);
     bar->addStretch(0);
     bar->addWidget(convert_);
-    body()->addLayout(bar);
+    body()->addWidget(barRow);
 
     for (const QKeySequence& keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -134,11 +156,25 @@ QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
     connect(delegate_, &QueueRow::revealRequested, this, &QueuePanel::reveal);
     connect(delegate_, &QueueRow::helpRequested, this, &openHelpPage);
     connect(list_, &QueueListView::menuRequested, this, &QueuePanel::openMenu);
+    // Return (or a double click) on an image's row opens its photo info.
+    connect(list_, &QAbstractItemView::activated, this, &QueuePanel::showInfo);
 
+    progressTimer_->setSingleShot(true);
+    connect(progressTimer_, &QTimer::timeout, this, &QueuePanel::showProgress);
     spinner_->setInterval(80);
     connect(spinner_, &QTimer::timeout, this, [this] {
         delegate_->setSpinnerPhase(++phase_);
-        list_->viewport()->update();
+        // Only the working rows in sight are drawn again, not the whole screen behind them.
+        const QRect seen = inSight(list_->viewport());
+        if (seen.isEmpty()) return;
+        const QModelIndex first = list_->indexAt(seen.topLeft());
+        const int last = list_->indexAt(seen.bottomLeft()).isValid()
+                             ? list_->indexAt(seen.bottomLeft()).row()
+                             : rows_->rowCount() - 1;
+        for (int r = first.isValid() ? first.row() : 0; r <= last; ++r) {
+            if (rows_->item(r).state.is(QueueItem::State::Case::working))
+                list_->viewport()->update(list_->visualRect(rows_->index(r)));
+        }
     });
 
     connect(&model_, &Model::queueChanged, this, &QueuePanel::display);
@@ -168,9 +204,17 @@ void QueuePanel::display() {
     stop_->setEnabled(!model_.stopping());
     clear_->setVisible(!running);
     if (running) {
-        progress_->setRange(0, std::max(1, total));
-        progress_->setValue(std::min(model_.done(), std::max(1, total)));
-        count_->setText(QStringLiteral("%1 / %2").arg(model_.done()).arg(total));
+        // QProgressBar repaints at once on each new value; results come in bursts, so the bar
+        // and its count catch up at most ten times a second.
+        shownDone_ = model_.done();
+        shownTotal_ = total;
+        // Never at once: the model's own steps (running, then the count back to 0) end first.
+        if (!progressTimer_->isActive()) {
+            const qint64 since = shown_.isValid() ? shown_.elapsed() : progressInterval;
+            progressTimer_->start(int(std::max<qint64>(0, progressInterval - since)));
+        }
+    } else {
+        shown_.invalidate();
     }
     convert_->setEnabled(!running && waiting);
     if (working > 0 && !spinner_->isActive()) spinner_->start();
@@ -183,6 +227,15 @@ void QueuePanel::display() {
     }
 }
 
+void QueuePanel::showProgress() {
+    progressTimer_->stop();
+    shown_.start();
+    const int total = std::max(1, shownTotal_);
+    progress_->setRange(0, total);
+    progress_->setValue(std::min(shownDone_, total));
+    count_->setText(QStringLiteral("%1 / %2").arg(shownDone_).arg(shownTotal_));
+}
+
 void QueuePanel::showInfo(const QModelIndex& index) {
     if (!index.isValid() || !QueueRow::hasInfo(rows_->item(index.row()))) return;
     if (info_) info_->close();
@@ -191,13 +244,18 @@ void QueuePanel::showInfo(const QModelIndex& index) {
     popover->setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(popover);
     column->setContentsMargins(1, 1, 1, 1);
-    column->addWidget(new MetadataView(rows_->item(index.row()).url, accent_, popover));
+    auto* view = new MetadataView(rows_->item(index.row()).url, accent_, popover);
+    column->addWidget(view);
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), popover);
+    connect(close, &QShortcut::activated, popover, &QWidget::close);
     const QRect row = list_->visualRect(index);
     const QPoint anchor = list_->viewport()->mapToGlobal(QPoint(row.right() - 200, row.bottom()));
     popover->adjustSize();
     popover->move(anchor);
     info_ = popover;
     popover->show();
+    // The keyboard scrolls the info at once.
+    view->setFocus();
 }
 
 void QueuePanel::reveal(const QModelIndex& index) {

@@ -3,6 +3,7 @@
 #include "Panel.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QPointer>
 
@@ -61,8 +62,12 @@ public:
     QWidget* infoPopover() const { return info_; }
     void showInfo(const QModelIndex& index);
 
+    // How often at most the batch's bar and count are drawn again, in milliseconds.
+    static constexpr int progressInterval = 100;
+
 private:
     void display();
+    void showProgress();
     void openMenu(const QModelIndex& index, const QPoint& globalPos);
     void reveal(const QModelIndex& index);
 
@@ -77,6 +82,10 @@ private:
     QPushButton* clear_;
     QPushButton* convert_;
     QTimer* spinner_;
+    QTimer* progressTimer_;
+    QElapsedTimer shown_;
+    int shownDone_ = 0;
+    int shownTotal_ = 0;
     int phase_ = 0;
     std::pair<size_t, int> shape_{0, 0};
     QPointer<QWidget> info_;

@@ -84,8 +84,13 @@ bool QueueRow::hasInfo(const QueueItem& item) {
 }
 
 int QueueRow::height(const QFont& font, const QueueItem& item, int width) {
-    const QFontMetrics body(font);
-    const int line = std::max(body.height(), iconSide) + 2 * padY;
+    // Asked for every row at each layout: the one-line height is measured once per font.
+    static QFont measured;
+    static int line = -1;
+    if (line < 0 || font != measured) {
+        measured = font;
+        line = std::max(QFontMetrics(font).height(), iconSide) + 2 * padY;
+    }
     if (!item.state.is(Case::failed)) return line;
     const QFontMetrics caption(Fonts::caption(font));
     const int w = std::max(40, statusWidth(font, item, width));
