@@ -559,10 +559,17 @@ TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
     if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
     // Counts the conversions under way, to see that none is left when `running` goes false.
     const auto underWay = std::make_shared<std::atomic<int>>(0);
-    environment.batch.convert = [underWay](const PlannedItem& item,
-                                           const ConversionSettings& settings,
-                                           const Tools::Paths& paths) {
+    // The batch thread does not wait for the model to take in a result: on a busy machine it
+    // could finish every item before the first result reaches the model, and then nothing is
+    // left to stop. So the two first items run freely and the later ones start their work only
+    // once the stop has been asked for.
+    const auto started = std::make_shared<std::atomic<int>>(0);
+    const auto stopAsked = std::make_shared<test::Gate>();
+    environment.batch.convert = [underWay, started, stopAsked](const PlannedItem& item,
+                                                               const ConversionSettings& settings,
+                                                               const Tools::Paths& paths) {
         ++*underWay;
+        if (++*started > 2) stopAsked->wait();
         const Outcome outcome = Batch::convertItem(item, settings, paths);
         --*underWay;
         return outcome;
@@ -586,6 +593,7 @@ TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
         if (model->lastBatch().size() != 1 || stopped) return;
         stopped = true;
         model->stop();
+        stopAsked->open();
     });
     QObject::connect(model.get(), &Model::stoppingChanged, model.get(),
                      [&] { stoppingSeen = stoppingSeen || model->stopping(); });
