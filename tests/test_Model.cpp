@@ -1,7 +1,9 @@
 #include "Model.h"
 
 #include "base/FilePaths.h"
+#include "base/Progress.h"
 #include "batch/HistoryStore.h"
+#include "media/MediaKind.h"
 #include "support/ImageFixtures.h"
 #include "support/MediaClips.h"
 #include "support/ModelFixture.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaProperty>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -559,15 +562,24 @@ TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
     if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
     // Counts the conversions under way, to see that none is left when `running` goes false.
     const auto underWay = std::make_shared<std::atomic<int>>(0);
-    environment.batch.convert = [underWay](const PlannedItem& item,
-                                           const ConversionSettings& settings,
-                                           const Tools::Paths& paths) {
+    // The batch thread does not wait for the model to take in a result: on a busy machine it
+    // could finish every item before the first result reaches the model, and then nothing is
+    // left to stop. So the two first items run freely and the later ones start their work only
+    // once the stop has been asked for.
+    const auto started = std::make_shared<std::atomic<int>>(0);
+    const auto stopAsked = std::make_shared<test::Gate>();
+    environment.batch.convert = [underWay, started, stopAsked](const PlannedItem& item,
+                                                               const ConversionSettings& settings,
+                                                               const Tools::Paths& paths) {
         ++*underWay;
+        if (++*started > 2) stopAsked->wait();
         const Outcome outcome = Batch::convertItem(item, settings, paths);
         --*underWay;
         return outcome;
     };
     const auto model = make();
+    // Declared after the model: a test that fails early must not leave items held for ever.
+    const auto release = qScopeGuard([stopAsked] { stopAsked->open(); });
     const QString media = box.path(u"media"_s);
     QDir().mkpath(media);
     const QStringList sources{
@@ -586,6 +598,7 @@ TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
         if (model->lastBatch().size() != 1 || stopped) return;
         stopped = true;
         model->stop();
+        stopAsked->open();
     });
     QObject::connect(model.get(), &Model::stoppingChanged, model.get(),
                      [&] { stoppingSeen = stoppingSeen || model->stopping(); });
@@ -709,7 +722,28 @@ QStringList childProcesses() {
 
 TEST_F(ModelTest, StopCancelsAVideoUnderWayAndLeavesNothingOfIt) {
     if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    // The clip's first report holds its conversion until the model has been stopped: the report
+    // reaches the model as a queued call, and on a busy machine the clip could otherwise be
+    // finished by then, with nothing left to cancel. The encoder goes on meanwhile.
+    const auto stopAsked = std::make_shared<test::Gate>();
+    environment.batch.convert = [stopAsked](const PlannedItem& item,
+                                            const ConversionSettings& settings,
+                                            const Tools::Paths& paths) {
+        if (MediaKinds::of(item.source) != MediaKind::video)
+            return Batch::convertItem(item, settings, paths);
+        const Progress::Sink batch = Progress::relay();
+        bool held = false;
+        const Progress::Listener listener([&](double fraction) {
+            if (batch) batch(fraction);
+            if (held) return;
+            held = true;
+            stopAsked->wait();
+        });
+        return Batch::convertItem(item, settings, paths);
+    };
     const auto model = make();
+    // Declared after the model: a test that fails early must not leave the clip held for ever.
+    const auto release = qScopeGuard([stopAsked] { stopAsked->open(); });
     const QString media = box.path(u"media"_s);
     QDir().mkpath(media);
     const QString clip = test::makeClip(box, u"media/long.mov"_s, u"640x360"_s, 20.0);
@@ -722,6 +756,7 @@ TEST_F(ModelTest, StopCancelsAVideoUnderWayAndLeavesNothingOfIt) {
                          if (id != clipID || fraction >= 1.0 || stopped) return;
                          stopped = true;
                          model->stop();
+                         stopAsked->open();
                      });
     QObject::connect(model.get(), &Model::runningChanged, model.get(), [&] {
         if (!model->running()) childrenAtEnd = childProcesses();

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -384,17 +385,28 @@ TEST_F(WorkersTest, AStopFromAnotherThreadEndsTheBatchSoon) {
     Batch::StopFlag stop;
     Batch::Environment environment;
     environment.stop = &stop;
-    std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Another thread stops the batch once the clip is under way (its first report), not after
+    // some time: how long a conversion takes is the machine's business. That the batch ended
+    // before the clip's end is seen by the clip being stopped, with nothing written.
+    std::promise<void> underWay;
+    bool told = false;
+    std::thread stopper([&stop, started = underWay.get_future()] {
+        started.wait();
         stop.request();
     });
-    const auto begin = Clock::now();
-    const Record record = run({clip}, jpegSettings(), environment);
+    const Record record = run({clip}, jpegSettings(), environment, [&](qsizetype, double) {
+        if (told) return;
+        told = true;
+        underWay.set_value();
+    });
+    if (!told) underWay.set_value();  // no report at all: the assertions below say so
     stopper.join();
-    EXPECT_LT(Clock::now() - begin, std::chrono::seconds(5));
+    EXPECT_TRUE(told) << "the clip reported no progress";
     EXPECT_EQ(record.stopped, (std::set<qsizetype>{0}));
+    EXPECT_TRUE(record.entries.empty());
     EXPECT_TRUE(outputs().isEmpty());
     EXPECT_TRUE(box_.leftovers().isEmpty());
+    EXPECT_TRUE(workerProcesses().empty());
 }
 
 TEST_F(WorkersTest, ProgressOnlyGrowsAtMostTenTimesASecondAndEndsAtOne) {
