@@ -112,7 +112,7 @@ int batch(const QString& out, const QStringList& files) {
     QApplication::exec();
     const qsizetype failed = std::count_if(model.lastBatch().begin(), model.lastBatch().end(),
                                            [](const HistoryEntry& e) { return e.failed(); });
-    std::fprintf(stderr, "worst at %.3f s\n", meter.worstAt());
+    std::fprintf(stderr, "pire retard à %.3f s du début du lot\n", meter.worstAt());
     std::printf("files %lld failed %lld seconds %.3f worst_stall_ms %.2f\n",
                 static_cast<long long>(files.size()), static_cast<long long>(failed),
                 double(clock.nsecsElapsed()) / 1e9, meter.worstMilliseconds());
