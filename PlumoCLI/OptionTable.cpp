@@ -299,6 +299,16 @@ std::optional<int> parseJobs(const QString& value, QString* error) {
     return std::nullopt;
 }
 
+#ifdef PLUMO_WATCH_COMMAND
+// The service keeps the window's rule by default: it shares the machine with whoever is there.
+Option watchJobs() {
+    Option jobs = jobsOption();
+    jobs.defaultText = s("la règle de la fenêtre : 4, 2 avec une vidéo, jamais plus que les "
+                         "processeurs");
+    return jobs;
+}
+#endif
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> all{
         {s("convert"), s("[options] FICHIER..."),
@@ -319,6 +329,21 @@ const std::vector<Command>& commands() {
           {s("export ID FICHIER"), s("écrit un préréglage dans un fichier .veypreset")},
           {s("import FICHIER..."), s("ajoute les préréglages de ces fichiers")}}},
         {s("tools"), {}, s("Montre où sont cwebp et ffmpeg, ou « absent »."), {helpOption()}},
+#ifdef PLUMO_WATCH_COMMAND
+        {s("watch"),
+         s("[options] | ACTION ..."),
+         s("Surveille les dossiers de la fenêtre et convertit chaque nouveau fichier dans son "
+           "sous-dossier « Convertis », jusqu’à SIGINT ou SIGTERM."),
+         {jsonOption(s("chaque résultat en objet JSON d’entrée d’historique, un par ligne")),
+          watchJobs(),
+          {s("preset"), QLatin1Char('p'), s("ID|NOM"),
+           s("avec « add » : le préréglage du dossier"), {},
+           s("web-webp, ou web-jpeg sans cwebp"), {}, ValueKind::preset},
+          helpOption()},
+         {{s("add DOSSIER"), s("surveille aussi ce dossier (watched.json)")},
+          {s("list"), s("liste les dossiers surveillés et leur préréglage")},
+          {s("remove DOSSIER"), s("ne surveille plus ce dossier")}}},
+#endif
     };
     return all;
 }

@@ -1,4 +1,6 @@
 #include "Commands.h"
+#include "HelpText.h"
+#include "OptionTable.h"
 
 #include "Model.h"
 
@@ -27,26 +29,15 @@ namespace plumo::cli {
 
 namespace {
 
-const char* const kWatchUsage =
-    "Utilisation :\n"
-    "  plumo-cli watch [--json] [-j N]        surveille les dossiers jusqu’à SIGINT ou SIGTERM\n"
-    "  plumo-cli watch add DOSSIER [--preset ID|NOM]\n"
-    "  plumo-cli watch list\n"
-    "  plumo-cli watch remove DOSSIER\n"
-    "\n"
-    "  --json        chaque résultat en objet JSON d’entrée d’historique, un par ligne\n"
-    "  -j, --jobs N  nombre de conversions menées en même temps, de 1 à 64 (par défaut : la\n"
-    "                règle de la fenêtre, 4 au plus)\n"
-    "  --preset      le préréglage du dossier (par défaut : web-webp, ou web-jpeg sans cwebp)\n"
-    "\n"
-    "Un premier signal laisse finir les conversions en cours, un second les arrête.";
+// The command's help, from the option table like every other command's.
+QString watchUsage() { return commandHelp(*command(QStringLiteral("watch"))).trimmed(); }
 
 constexpr int minJobs = 1;
 constexpr int maxJobs = 64;
 
 int usage(const QString& problem) {
     if (!problem.isEmpty()) err(problem);
-    err(QString::fromUtf8(kWatchUsage));
+    err(watchUsage());
     return 2;
 }
 
@@ -273,7 +264,7 @@ int watchCommand(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            out(QString::fromUtf8(kWatchUsage));
+            out(watchUsage());
             return 0;
         }
         if (a == QLatin1String("--json")) {

@@ -124,7 +124,7 @@ TEST_F(CliWatch, BadArgumentsAreUsageErrors) {
     EXPECT_EQ(run({u"watch"_s, u"list"_s, u"extra"_s}), 2);
     QByteArray out;
     EXPECT_EQ(run({u"watch"_s, u"--help"_s}, &out), 0);
-    EXPECT_TRUE(out.contains("watch add"));
+    EXPECT_TRUE(out.contains("add DOSSIER"));
 }
 
 TEST_F(CliWatch, NothingToWatchSaysSo) {

@@ -147,6 +147,15 @@ std::optional<QString> program(const Settings& settings) {
         if (self.isEmpty()) return std::nullopt;
         const QString candidate = QFileInfo(self).absolutePath() + QStringLiteral("/plumo-cli");
         if (Tools::isExecutableFile(candidate)) return candidate;
+#ifdef PLUMO_BUILD_DIR
+        // A development run of the window from its build tree, where plumo-cli has a folder of
+        // its own. Only a program of that tree looks there.
+        const QString tree = QStringLiteral(PLUMO_BUILD_DIR);
+        if (self.startsWith(tree + QLatin1Char('/'))) {
+            const QString built = tree + QStringLiteral("/PlumoCLI/plumo-cli");
+            if (Tools::isExecutableFile(built)) return built;
+        }
+#endif
         return std::nullopt;
     }();
     return beside;
