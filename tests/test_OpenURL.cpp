@@ -5,6 +5,7 @@
 #include "support/TempHome.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,19 @@ TEST_F(Open, AFileChosenByTheUserIsTakenFromAnywhere) {
     EXPECT_EQ(model.queue()[0].url, photo);
     EXPECT_EQ(model.screen(), Screen::convertir);
     EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(Open, AFolderGivenByTheUserBringsTheMediaInside) {
+    home.file(u"Library/shoot/b.jpg"_s);
+    home.file(u"Library/shoot/a.png"_s);
+    home.file(u"Library/shoot/notes.txt"_s);
+    home.file(u"Library/shoot/.hidden.jpg"_s);
+    const QString folder = QFileInfo(home.file(u"Library/shoot/deep/c.wav"_s)).absolutePath();
+    EXPECT_EQ(open(QUrl::fromLocalFile(QFileInfo(folder).absolutePath()).toString()),
+              Opened::file);
+    QStringList names;
+    for (const QueueItem& item : model.queue()) names << QFileInfo(item.url).fileName();
+    EXPECT_EQ(names, (QStringList{u"a.png"_s, u"b.jpg"_s, u"c.wav"_s}));
 }
 
 TEST_F(Open, AnythingElseBeeps) {

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "ConvertLink.h"
+#include "MediaInFolders.h"
 #include "Model.h"
 
 namespace plumo {
@@ -25,8 +26,9 @@ Opened openURL(Model& model, const QUrl& url, const QString& home, const OpenHoo
     }
     // A file given on the command line or by the file manager: the user chose it, so it is
     // not limited to the hand-over folders.
-    if (ConvertLink::localPath(url)) {
-        model.add(QList<QUrl>{url});
+    if (const auto path = ConvertLink::localPath(url)) {
+        // A folder brings the media inside it, as when it is dropped on the window.
+        addWithFolders(model, QStringList{*path});
         model.setScreen(Screen::convertir);
         return Opened::file;
     }
