@@ -10,6 +10,7 @@
 #include "PresetArgument.h"
 #include "ProgressBar.h"
 
+#include "base/FileDates.h"
 #include "base/FilePaths.h"
 #include "base/Tools.h"
 #include "batch/Batch.h"
@@ -40,14 +41,6 @@ ConflictChoice choiceOf(const QString& text) {
     if (text == QLatin1String("replace")) return ConflictChoice::replace;
     if (text == QLatin1String("skip")) return ConflictChoice::skip;
     return ConflictChoice::keepBoth;
-}
-
-// The output gets the source's access and modification times, to the nanosecond.
-void copyDates(const QString& source, const QString& output) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(source).constData(), &st) != 0) return;
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, QFile::encodeName(output).constData(), times, 0);
 }
 
 // "1 converti", "12 convertis": French puts 0 and 1 in the singular.
@@ -234,7 +227,7 @@ int convertCommand(const QStringList& args) {
             else if (entry.failed())
                 status = entry.failedForReal() ? ItemStatus::failed : ItemStatus::skipped;
             if (status == ItemStatus::converted && request->keepDates)
-                copyDates(item.source, *entry.output);
+                FileDates::copyModificationTime(item.source, *entry.output);
             report(entry, status, item.output,
                    FilePaths::fileName(entry.source) + QStringLiteral(" : ") +
                        entry.error.value_or(QString()));

@@ -7,6 +7,7 @@
 //                                         `running` is false
 // One line of "key value" pairs on standard output; the scripts in bench/ compare them.
 #include "Model.h"
+#include "StallMeter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,35 +36,6 @@ long residentKilobytes() {
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
 }
-
-// The worst lateness of a 5 ms timer on this thread while it lives.
-class StallMeter {
-public:
-    StallMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            if (last_ >= 0 && now - last_ - 5'000'000 > worst_) {
-                worst_ = now - last_ - 5'000'000;
-                worstAt_ = now;
-            }
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    double worstMilliseconds() const { return double(worst_) / 1e6; }
-    // When it happened, in seconds since the meter started.
-    double worstAt() const { return double(worstAt_) / 1e9; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = -1;
-    qint64 worst_ = 0;
-    qint64 worstAt_ = 0;
-};
 
 struct Bench {
     QTemporaryDir support;

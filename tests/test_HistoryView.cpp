@@ -3,11 +3,9 @@
 #include "HistoryRowDelegate.h"
 #include "HistoryView.h"
 #include "Panel.h"
-#include "RootView.h"
-
-#include "Appearance.h"
 
 #include "support/ModelFixture.h"
+#include "support/WidgetTesting.h"
 
 #include "base/Tools.h"
 #include "batch/HistoryStore.h"
@@ -192,21 +190,7 @@ TEST_F(HistoryViewTest, RendersInTheWindowLightAndDark) {
     model->setHistory({failedWith(QStringLiteral("/p/IMG_0043.png"), Tools::noWebP()),
                        converted(photo, QStringLiteral("/p/IMG_0042.webp"), 4000, 1000),
                        failedWith(QStringLiteral("/p/IMG_0044.jpg"), skipText())});
-    model->setScreen(Screen::historique);
-    for (const bool dark : {false, true}) {
-        vey::Appearance::apply(dark);
-        RootView root(*model);
-        root.resize(1000, 820);
-        root.show();
-        QCoreApplication::processEvents();
-        const QImage shot = root.grab().toImage();
-        EXPECT_EQ(shot.size(), QSize(1000, 820) * shot.devicePixelRatio());
-        const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
-        if (!dir.isEmpty())
-            shot.save(dir + (dark ? QStringLiteral("/history-dark.png")
-                                  : QStringLiteral("/history-light.png")));
-    }
-    vey::Appearance::apply(false);
+    test::snapshotScreen(*model, Screen::historique, QStringLiteral("history"));
 }
 
 TEST_F(HistoryViewTest, TheRevealButtonShowsTheOutputAndReturnDoesTheSame) {

@@ -1,7 +1,4 @@
 #include "PresetsView.h"
-#include "RootView.h"
-
-#include "Appearance.h"
 
 #include "ExportName.h"
 #include "Model.h"
@@ -149,19 +146,5 @@ TEST(PresetExportName, ANameIsNeverAPath) {
 TEST_F(PresetsViewTest, RendersInTheWindowLightAndDark) {
     auto model = make();
     model->saveCurrent(QStringLiteral("Mes photos de vacances"));
-    model->setScreen(Screen::prereglages);
-    for (const bool dark : {false, true}) {
-        vey::Appearance::apply(dark);
-        RootView root(*model);
-        root.resize(1000, 820);
-        root.show();
-        QCoreApplication::processEvents();
-        const QImage shot = root.grab().toImage();
-        EXPECT_EQ(shot.size(), QSize(1000, 820) * shot.devicePixelRatio());
-        const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
-        if (!dir.isEmpty())
-            shot.save(dir + (dark ? QStringLiteral("/presets-dark.png")
-                                  : QStringLiteral("/presets-light.png")));
-    }
-    vey::Appearance::apply(false);
+    test::snapshotScreen(*model, Screen::prereglages, QStringLiteral("presets"));
 }

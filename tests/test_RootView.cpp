@@ -31,19 +31,6 @@ QListView* sidebarOf(RootView& view) {
     return nullptr;
 }
 
-// Saves what the window looks like when PLUMO_SNAPSHOT_DIR names a folder (for people to look
-// at; never compared).
-void keepSnapshot(QWidget& view, const QString& name) {
-    const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
-    QApplication::processEvents();
-    const QImage image = view.grab().toImage();
-    ASSERT_FALSE(image.isNull());
-    if (!dir.isEmpty()) {
-        QDir().mkpath(dir);
-        image.save(dir + QStringLiteral("/") + name + QStringLiteral(".png"));
-    }
-}
-
 }  // namespace
 
 TEST(RootView, TheSidebarFollowsTheScreenBothWays) {
@@ -142,24 +129,24 @@ TEST(RootView, SnapshotsOfTheConversionScreen) {
         RootView view(*m.model);
         view.resize(1000, 820);
         view.show();
-        keepSnapshot(view, QStringLiteral("empty") + look);
+        ASSERT_FALSE(test::keepSnapshot(view, QStringLiteral("empty") + look).isNull());
 
         m.model->add(QStringList{
             m.file(QStringLiteral("vacances-à-la-plage-avec-un-nom-très-long-2026.jpg")),
             m.file(QStringLiteral("fail-portrait.png")), m.file(QStringLiteral("concert.mov")),
             m.file(QStringLiteral("chanson.flac"))});
         m.model->setKind(MediaKind::image);
-        keepSnapshot(view, QStringLiteral("queue-waiting") + look);
+        ASSERT_FALSE(test::keepSnapshot(view, QStringLiteral("queue-waiting") + look).isNull());
         m.model->start();
         ASSERT_TRUE(m.model->running());
         gate.released = 1;
         ASSERT_TRUE(test::waitFor([&] { return m.model->done() == 1; }));
         view.home()->ensureWidgetVisible(view.home()->queuePanel());
-        keepSnapshot(view, QStringLiteral("queue-running") + look);
+        ASSERT_FALSE(test::keepSnapshot(view, QStringLiteral("queue-running") + look).isNull());
         gate.released = 100;
         ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
         EXPECT_TRUE(view.home()->summary()->isVisible());
-        keepSnapshot(view, QStringLiteral("batch-failed") + look);
+        ASSERT_FALSE(test::keepSnapshot(view, QStringLiteral("batch-failed") + look).isNull());
 
         // The photo info of a camera's photo, as its row's button opens it.
         const QString camera = test::cameraPhoto(m.box.path(QStringLiteral("appareil.jpg")));
@@ -167,28 +154,31 @@ TEST(RootView, SnapshotsOfTheConversionScreen) {
         QueuePanel* queue = view.home()->queuePanel();
         queue->showInfo(queue->rows()->index(queue->rows()->rowCount() - 1));
         ASSERT_NE(queue->infoPopover(), nullptr);
-        keepSnapshot(*queue->infoPopover(), QStringLiteral("photo-info") + look);
+        ASSERT_FALSE(test::keepSnapshot(*queue->infoPopover(), QStringLiteral("photo-info") + look)
+                         .isNull());
         queue->infoPopover()->close();
 
         view.home()->verticalScrollBar()->setValue(0);
         for (const MediaKind kind : {MediaKind::image, MediaKind::video, MediaKind::audio}) {
             m.model->setKind(kind);
-            keepSnapshot(view, QStringLiteral("settings-") + rawValue(kind) + look);
+            ASSERT_FALSE(
+                test::keepSnapshot(view, QStringLiteral("settings-") + rawValue(kind) + look)
+                    .isNull());
         }
         ConversionSettings gif = m.model->settings();
         gif.video.format = VideoFormat::gif;
         m.model->setSettings(gif);
         m.model->setKind(MediaKind::video);
-        keepSnapshot(view, QStringLiteral("settings-gif") + look);
+        ASSERT_FALSE(test::keepSnapshot(view, QStringLiteral("settings-gif") + look).isNull());
         test::ModelBox bare(false, false);
         RootView without(*bare.model);
         without.resize(1000, 820);
         without.show();
         bare.model->setMessage(Tools::noFFmpeg());
         bare.model->setKind(MediaKind::video);
-        keepSnapshot(without, QStringLiteral("without-tools-video") + look);
+        test::keepSnapshot(without, QStringLiteral("without-tools-video") + look);
         bare.model->setKind(MediaKind::image);
-        keepSnapshot(without, QStringLiteral("without-tools-image") + look);
+        test::keepSnapshot(without, QStringLiteral("without-tools-image") + look);
     }
     vey::Appearance::apply(false);
 }

@@ -1,5 +1,6 @@
 #include "PresetsView.h"
 
+#include "CaptionLabel.h"
 #include "Fonts.h"
 #include "Icons.h"
 #include "Model.h"
@@ -19,14 +20,6 @@
 namespace plumo {
 
 namespace {
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(Fonts::caption(label->font()));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setWordWrap(true);
-    return label;
-}
 
 QFrame* divider() {
     auto* line = new QFrame;
@@ -70,7 +63,7 @@ PresetsView::PresetsView(Model& model, QWidget* parent)
     entry->addWidget(name_, 1);
     entry->addWidget(save_);
     current->body()->addLayout(entry);
-    summary_ = caption(QString(), current);
+    summary_ = captionLabel(QString(), current);
     current->body()->addWidget(summary_);
     screen.column->addWidget(current);
 
@@ -82,8 +75,8 @@ PresetsView::PresetsView(Model& model, QWidget* parent)
     importRow->addWidget(import_);
     importRow->addStretch(1);
     all_->body()->addLayout(importRow);
-    all_->body()->addWidget(
-        caption(QStringLiteral("Les préréglages d’images d’vey convert s’importent aussi."), all_));
+    all_->body()->addWidget(captionLabel(
+        QStringLiteral("Les préréglages d’images d’vey convert s’importent aussi."), all_));
     screen.column->addWidget(all_);
     screen.column->addStretch(1);
 
@@ -129,7 +122,7 @@ QWidget* PresetsView::makeRow(const Preset& preset, bool builtIn) {
     texts->setSpacing(1);
     auto* name = new QLabel(preset.name, row);
     texts->addWidget(name);
-    texts->addWidget(caption(summary(preset.options), row));
+    texts->addWidget(captionLabel(summary(preset.options), row));
     line->addLayout(texts, 1);
 
     auto* use = new QPushButton(QStringLiteral("Utiliser"), row);

@@ -1,6 +1,7 @@
 #include "SettingsView.h"
 
 #include "AppIdentity.h"
+#include "CaptionLabel.h"
 #include "Fonts.h"
 #include "Icons.h"
 #include "MissingTool.h"
@@ -28,14 +29,6 @@ constexpr int kWidth = 560;
 constexpr int kPresetPickerWidth = 200;
 
 enum Destination { besideOriginal = 0, inFolder = 1 };
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(Fonts::caption(label->font()));
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setWordWrap(true);
-    return label;
-}
 
 QString lastComponent(const QString& path) {
     const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
@@ -69,7 +62,7 @@ SettingsView::SettingsView(Model& model, QWidget* parent)
     auto* whereForm = new QFormLayout;
     whereForm->addRow(QStringLiteral("Les fichiers convertis"), destination_);
     where->body()->addLayout(whereForm);
-    where->body()->addWidget(caption(
+    where->body()->addWidget(captionLabel(
         QStringLiteral("Un fichier qui existe déjà n’est jamais remplacé sans te demander."),
         where));
     keepDates_->setAccessibleName(keepDates_->text());
@@ -85,11 +78,11 @@ SettingsView::SettingsView(Model& model, QWidget* parent)
     addRow->addWidget(addFolder_);
     addRow->addStretch(1);
     watched->body()->addLayout(addRow);
-    watched->body()->addWidget(
-        caption(QStringLiteral("Chaque nouveau fichier du bon type est converti avec le "
-                               "préréglage, dans un sous-dossier « Convertis ». Rien n’est jamais "
-                               "remplacé."),
-                watched));
+    watched->body()->addWidget(captionLabel(
+        QStringLiteral("Chaque nouveau fichier du bon type est converti avec le "
+                       "préréglage, dans un sous-dossier « Convertis ». Rien n’est jamais "
+                       "remplacé."),
+        watched));
     column->addWidget(watched);
 
     auto* tools = new Panel(QStringLiteral("Outils"));

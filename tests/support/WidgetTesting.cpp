@@ -1,6 +1,8 @@
 // GCC 12 sees the scripted panels' optional answers as maybe uninitialized where they are moved.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "support/WidgetTesting.h"
+#include "Appearance.h"
+#include "RootView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +33,31 @@ void replaceText(QWidget* lineEdit, const QString& text) {
     } else {
         typeText(edit, text);
     }
+}
+
+QImage keepSnapshot(QWidget& view, const QString& name) {
+    const QString dir = qEnvironmentVariable("PLUMO_SNAPSHOT_DIR");
+    QApplication::processEvents();
+    const QImage image = view.grab().toImage();
+    if (!dir.isEmpty() && !image.isNull()) {
+        QDir().mkpath(dir);
+        image.save(dir + QStringLiteral("/") + name + QStringLiteral(".png"));
+    }
+    return image;
+}
+
+void snapshotScreen(Model& model, Screen screen, const QString& name) {
+    model.setScreen(screen);
+    for (const bool dark : {false, true}) {
+        vey::Appearance::apply(dark);
+        RootView root(model);
+        root.resize(1000, 820);
+        root.show();
+        const QImage shot =
+            keepSnapshot(root, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
+        EXPECT_EQ(shot.size(), QSize(1000, 820) * shot.devicePixelRatio());
+    }
+    vey::Appearance::apply(false);
 }
 
 bool waitFor(const std::function<bool()>& condition, int maxMilliseconds) {

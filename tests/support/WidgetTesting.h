@@ -5,6 +5,7 @@
 #include "support/ScriptedPanels.h"
 #include "support/TestSupport.h"
 
+#include <QImage>
 #include <QSettings>
 #include <QString>
 
@@ -22,6 +23,12 @@ namespace plumo::test {
 void typeText(QWidget* target, const QString& text);
 // Selects everything in a line edit and types the text over it (empty text clears it).
 void replaceText(QWidget* lineEdit, const QString& text);
+
+// Saves what a widget looks like when PLUMO_SNAPSHOT_DIR names a folder (for people to look at;
+// never compared), as NAME.png; returns the image (a test checks only that it was drawn).
+QImage keepSnapshot(QWidget& view, const QString& name);
+// The window showing `screen` at 1000 × 820, light then dark, kept as NAME-light and NAME-dark.
+void snapshotScreen(Model& model, Screen screen, const QString& name);
 
 // Runs the event loop until the condition holds or the events stop coming (about 5 s idle at
 // most); returns the condition.
