@@ -32,9 +32,6 @@ namespace {
 // The command's help, from the option table like every other command's.
 QString watchUsage() { return commandHelp(*command(QStringLiteral("watch"))).trimmed(); }
 
-constexpr int minJobs = 1;
-constexpr int maxJobs = 64;
-
 int usage(const QString& problem) {
     if (!problem.isEmpty()) err(problem);
     err(watchUsage());
@@ -282,15 +279,9 @@ int watchCommand(const QStringList& args) {
         } else {
             return usage(QStringLiteral("Argument inconnu : %1").arg(a));
         }
-        bool ok = false;
-        const int n = value.toInt(&ok);
-        if (!ok || n < minJobs || n > maxJobs) {
-            return usage(QStringLiteral("--jobs attend un nombre de %1 à %2, pas « %3 ».")
-                             .arg(minJobs)
-                             .arg(maxJobs)
-                             .arg(value));
-        }
-        jobs = n;
+        QString problem;
+        jobs = parseJobs(value, &problem);
+        if (!jobs) return usage(problem);
     }
     return runWatch(json, jobs);
 }
