@@ -25,8 +25,16 @@ std::optional<ConvertError> missing(const QString& source) {
 // libraries cannot tell.
 double lengthOf(const QString& source, const VideoOptions* options) {
     if (!Progress::listened()) return 0;
-    const double length = duration(source);
+    const double length = streams(source).duration;
     return options ? range(*options, length).length() : length;
+}
+
+// When the libraries open the file and find no picture in it to convert at all, why: `ffmpeg`
+// would turn a sound into a video without image and report a success.
+std::optional<ConvertError> withoutVideo(const QString& source) {
+    const Streams found = streams(source);
+    if (!found.opened || found.video) return std::nullopt;
+    return ConvertError::unreadableMedia();
 }
 
 // Whether the destination is the source itself (by any name): replacing it would lose the original.
@@ -69,7 +77,7 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
                     return transcode(source, options, temporary);
             }
         }
-        if (withoutVideo(source)) return ConvertError::unreadableMedia();
+        if (auto none = withoutVideo(source)) return *none;
         if (!ffmpeg) {
             // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
             // an empty or broken MP4 stays unreadable.
@@ -78,9 +86,9 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
                 return ConvertError::noFFmpeg();
             return ConvertError::unreadableMedia();
         }
-        return FFmpeg::run(
-            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)),
-            lengthOf(source, &options));
+        return FFmpeg::run(*ffmpeg,
+                           FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)),
+                           lengthOf(source, &options));
     });
 }
 

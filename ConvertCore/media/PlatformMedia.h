@@ -44,10 +44,15 @@ Outcome transcodeAudio(const QString& source, const AudioOptions& options, const
 // Number of GIF frames for a range and rate: at least 1, at most 600.
 int gifFrameCount(const TimeRange& range, qint64 fps);
 
-// Whether the libraries open the file and find it has no picture to convert at all.
-bool withoutVideo(const QString& source);
-
-// The duration of a file in seconds, 0 when the libraries cannot tell.
-double duration(const QString& source);
+// What the libraries find in a file, fully analysed: whether they open it, whether it holds a
+// real picture stream (cover pictures do not count) and a sound stream, its duration in seconds
+// (0 when they cannot tell).
+struct Streams {
+    bool opened = false;
+    bool video = false;
+    bool audio = false;
+    double duration = 0;
+};
+Streams streams(const QString& source);
 
 }  // namespace plumo::MediaConverter
