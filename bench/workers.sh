@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The cost of converting in worker processes, measured side by side in one run (never in ctest):
 #   1. 20 photos of 12 megapixels, fit 1920 (JPEG q82, WebP q80, AVIF q60): in process
-#      (PLUMO_WORKER=off) against workers, and against another plumo-cli when BASELINE is given;
+#      (PLUMO_WORKER=off) against workers, and against another plumo-cli when BASELINE is given
+#      (as it is, and with VIPS_NOVECTOR=1);
 #   2. the pool's overhead per item: 200 tiny PNGs, one at a time (taskset on one processor);
 #   3. one small photo through plumo-cli, start to end, against `vips copy`;
 #   4. memory: the peak of a 1000-photo batch against a 20-photo batch (whole process tree), and
@@ -30,7 +31,9 @@ wants() { [[ ",$only," == *",$1,"* ]]; }
 
 # The sides: a label and the command prefix that runs plumo-cli that way.
 sides=("workers|env $cli" "in-process|env PLUMO_WORKER=off $cli")
-[ -n "$baseline" ] && sides+=("baseline|env $baseline")
+# The older plumo-cli as it ran, and with libvips' vector code off as Plumo now has it: what the
+# workers cost and what turning liborc off costs, apart.
+[ -n "$baseline" ] && sides+=("baseline|env $baseline" "base-novec|env VIPS_NOVECTOR=1 $baseline")
 
 echo "Machine : $(nproc) processeurs, charge $(cut -d' ' -f1-3 /proc/loadavg), noyau $(uname -r)"
 

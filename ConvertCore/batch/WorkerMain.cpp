@@ -140,7 +140,10 @@ int restrictTo(const QStringList& sources, const Tools::Paths& tools) {
 int serve() {
     // glibc gives each new thread an arena of its own, and libvips and the codecs make many:
     // two keep a long-lived worker's memory flat at the same speed.
-    ::mallopt(M_ARENA_MAX, 2);
+    // ($PLUMO_WORKER_ARENAS sets another count for measurements; 0 leaves glibc's.)
+    bool set = false;
+    const int arenas = qEnvironmentVariableIntValue("PLUMO_WORKER_ARENAS", &set);
+    if (!set || arenas > 0) ::mallopt(M_ARENA_MAX, set ? arenas : 2);
     // A crash leaves no core file: it would hold the user's pictures, wherever cores go.
     // PLUMO_WORKER_CORE=1 keeps them for whoever debugs a decoder.
     if (qEnvironmentVariable("PLUMO_WORKER_CORE") != QLatin1String("1")) {

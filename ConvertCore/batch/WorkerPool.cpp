@@ -166,6 +166,7 @@ Settings Settings::standard() {
     bool ok = false;
     const int files = qEnvironmentVariableIntValue("PLUMO_WORKER_FILES", &ok);
     if (ok && files > 0) settings.filesPerWorker = files;
+    if (qEnvironmentVariable("PLUMO_SANDBOX") == QLatin1String("off")) settings.sandbox = false;
     return settings;
 }
 

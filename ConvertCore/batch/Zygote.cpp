@@ -8,7 +8,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -122,8 +121,8 @@ struct Reply {
         ::dup2(null, STDOUT_FILENO);
         ::close(null);
     }
-    // What every worker needs, once: libvips and its loaders, exiv2, the arenas.
-    ::mallopt(M_ARENA_MAX, 2);
+    // What every worker needs, once: libvips and its loaders, exiv2. (Each worker sets its
+    // malloc arenas itself, before its first thread.)
     ImageLibraries::ensureStarted();
     // Starting the libraries must not have started a thread: a fork keeps only the caller's.
     const bool alone = threadCount() == 1;

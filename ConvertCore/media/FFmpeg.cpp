@@ -254,8 +254,8 @@ Outcome run(const QString& path, const QStringList& arguments, double length) {
     QStringList list = arguments;
     std::optional<Follower> follower;
     if (Progress::Sink sink = Progress::relay(); sink && length > 0 && !arguments.isEmpty()) {
-        const QString report = QFileInfo(arguments.last()).absolutePath() +
-                               QStringLiteral("/.ffmpeg-progress");
+        const QString report =
+            QFileInfo(arguments.last()).absolutePath() + QStringLiteral("/.ffmpeg-progress");
         list = QStringList{QStringLiteral("-progress"), report, QStringLiteral("-stats_period"),
                            QStringLiteral("0.1")} +
                arguments;

@@ -19,9 +19,10 @@ namespace {
 // When the libraries open the file and find no picture in it to convert at all, why: `ffmpeg`
 // would turn a sound into a video without image and report a success.
 std::optional<ConvertError> withoutPicture(const QString& source) {
-    if (!withoutVideo(source)) return std::nullopt;
+    const Streams found = streams(source);
+    if (!found.opened || found.video) return std::nullopt;
     // A sound in a video container (an AAC-only .mp4).
-    if (openableAudio(source))
+    if (found.audio)
         return ConvertError::media(QStringLiteral(
             "ce fichier ne contient que du son ; choisis un format de son pour le convertir"));
     return ConvertError::unreadableMedia();
@@ -31,7 +32,7 @@ std::optional<ConvertError> withoutPicture(const QString& source) {
 // libraries cannot tell.
 double lengthOf(const QString& source, const VideoOptions* options) {
     if (!Progress::listened()) return 0;
-    const double length = duration(source);
+    const double length = streams(source).duration;
     return options ? range(*options, length).length() : length;
 }
 
@@ -87,9 +88,9 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
                 return ConvertError::noFFmpeg();
             return ConvertError::unreadableMedia();
         }
-        return FFmpeg::run(
-            *ffmpeg, FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)),
-            lengthOf(source, &options));
+        return FFmpeg::run(*ffmpeg,
+                           FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)),
+                           lengthOf(source, &options));
     });
 }
 

@@ -96,14 +96,9 @@ Outcome transcodeAudio(const QString& source, const AudioOptions& options, const
     return engine ? engine->transcodeAudio(source, options, to) : Outcome(MediaEngine::missing());
 }
 
-bool withoutVideo(const QString& source) {
+Streams streams(const QString& source) {
     const MediaEngine::Functions* engine = MediaEngine::get();
-    return engine && engine->withoutVideo(source);
-}
-
-double duration(const QString& source) {
-    const MediaEngine::Functions* engine = MediaEngine::get();
-    return engine ? engine->duration(source) : 0.0;
+    return engine ? engine->streams(source) : Streams();
 }
 
 }  // namespace plumo::MediaConverter

@@ -3,6 +3,7 @@
 #include "base/ConvertError.h"
 #include "base/Progress.h"
 #include "media/MediaOptions.h"
+#include "media/PlatformMedia.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@
 // The functions of media/PlatformMedia.h call into it. Internal to the core.
 namespace plumo::MediaEngine {
 
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
 
 // What the module asks of the program that loaded it: its progress listener.
 struct Host {
@@ -23,6 +24,7 @@ struct Host {
 };
 
 // What the module offers: the functions of media/PlatformMedia.h that need FFmpeg.
+using MediaConverter::Streams;
 struct Functions {
     int version;
     bool (*readable)(const QString& path, bool video);
@@ -32,8 +34,7 @@ struct Functions {
     bool (*openableAudio)(const QString& path);
     Outcome (*transcodeAudio)(const QString& source, const AudioOptions& options,
                               const QString& to);
-    bool (*withoutVideo)(const QString& source);
-    double (*duration)(const QString& source);
+    Streams (*streams)(const QString& source);
 };
 
 // The module's one exported function.

@@ -12,8 +12,7 @@ const plumo::MediaEngine::Functions kFunctions{
     plumo::MediaEngine::kVersion,           &plumo::MediaConverter::readable,
     &plumo::MediaConverter::poster,         &plumo::MediaConverter::gif,
     &plumo::MediaConverter::transcode,      &plumo::MediaConverter::openableAudio,
-    &plumo::MediaConverter::transcodeAudio, &plumo::MediaConverter::withoutVideo,
-    &plumo::MediaConverter::duration,
+    &plumo::MediaConverter::transcodeAudio, &plumo::MediaConverter::streams,
 };
 
 }  // namespace

@@ -51,10 +51,15 @@ int gifFrameCount(const TimeRange& range, qint64 fps);
 // so at 12 fps 80, 80, 90, 80, 80, 90... and not 80 every time, which plays 4 % fast.
 std::vector<int> gifDelays(int count, qint64 fps);
 
-// Whether the libraries open the file and find it has no picture to convert at all.
-bool withoutVideo(const QString& source);
-
-// The duration of a file in seconds, 0 when the libraries cannot tell.
-double duration(const QString& source);
+// What the libraries find in a file, fully analysed: whether they open it, whether it holds a
+// real picture stream (cover pictures do not count) and a sound stream, its duration in seconds
+// (0 when they cannot tell).
+struct Streams {
+    bool opened = false;
+    bool video = false;
+    bool audio = false;
+    double duration = 0;
+};
+Streams streams(const QString& source);
 
 }  // namespace plumo::MediaConverter

@@ -20,16 +20,15 @@ bool readable(const QString& path, bool video) {
     return av::videoStream(input.get()) >= 0;
 }
 
-bool withoutVideo(const QString& source) {
+Streams streams(const QString& source) {
+    Streams found;
     av::Input input;
-    if (av::open(source, input) < 0) return false;
-    return av::videoStream(input.get()) < 0;
-}
-
-double duration(const QString& source) {
-    av::Input input;
-    if (av::open(source, input) < 0) return 0;
-    return av::duration(input.get());
+    if (av::open(source, input) < 0) return found;
+    found.opened = true;
+    found.video = av::videoStream(input.get()) >= 0;
+    found.audio = av::audioStream(input.get()) >= 0;
+    found.duration = av::duration(input.get());
+    return found;
 }
 
 }  // namespace plumo::MediaConverter

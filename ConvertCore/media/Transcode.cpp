@@ -273,7 +273,8 @@ Outcome transcode(const QString& source, const VideoOptions& options, const QStr
         }
         // The encoder's position in the kept range.
         if (endTs > startTs)
-            Progress::report(static_cast<double>(ts - startTs) / static_cast<double>(endTs - startTs));
+            Progress::report(static_cast<double>(ts - startTs) /
+                             static_cast<double>(endTs - startTs));
         return encodeVideo(job, frame, std::max<int64_t>(ts - startTs, 0));
     };
     const auto useAudio = [&](AVFrame* frame) -> Outcome {
