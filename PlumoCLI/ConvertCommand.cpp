@@ -24,6 +24,7 @@
 
 #include <csignal>
 #include <map>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -201,7 +202,8 @@ int convertCommand(const QStringList& args) {
         bar.countDone();
     };
 
-    const Interruption interruption({
+    std::optional<Interruption> interruption;
+    interruption.emplace(Interruption::Callbacks{
         [&](int count, int) {
             if (count == 1) {
                 bar.print(
@@ -233,6 +235,9 @@ int convertCommand(const QStringList& args) {
                        entry.error.value_or(QString()));
         },
         environment);
+    // Its thread tells the signals that came in their order, maybe after the batch ended: their
+    // notices go before the summary, never after it.
+    interruption.reset();
 
     if (const int signal = Interruption::firstSignal()) {
         bar.print(summary(counts), true);

@@ -23,6 +23,7 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <csignal>
@@ -516,6 +517,7 @@ std::map<QString, QString> statusBySource(const QStringList& lines, QStringList*
 TEST_F(CliConvert, ManyWorkersOverOneOutputFolderConvertEachFileOnce) {
     if (test::which(u"parallel"_s).isEmpty() || test::which(u"split"_s).isEmpty())
         GTEST_SKIP() << "needs GNU parallel and split";
+    const test::HomeInSandbox home(box);  // parallel keeps ~/.parallel
     const QString png = photo(box, u"seed.png"_s);
     const QString jpg = photo(box, u"seed.jpg"_s);
     QDir().mkpath(box.path(u"in/a"_s));

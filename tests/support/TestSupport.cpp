@@ -19,11 +19,15 @@ Sandbox::Sandbox() {
 }
 
 Sandbox::~Sandbox() {
-    if (hadTmp_) qputenv("TMPDIR", oldTmp_);
-    else qunsetenv("TMPDIR");
-    for (const QString& m : mounts_) QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m});
+    if (hadTmp_)
+        qputenv("TMPDIR", oldTmp_);
+    else
+        qunsetenv("TMPDIR");
+    for (const QString& m : mounts_)
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), m});
     // Undo read-only folders a test made, so the sandbox can go.
-    QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+rwx"), dir_.path()});
+    QProcess::execute(QStringLiteral("chmod"),
+                      {QStringLiteral("-R"), QStringLiteral("u+rwx"), dir_.path()});
 }
 
 QString Sandbox::path(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
@@ -39,8 +43,23 @@ QString Sandbox::write(const QString& name, const QByteArray& bytes) const {
     const QString p = path(name);
     QDir().mkpath(QFileInfo(p).absolutePath());
     QFile f(p);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ADD_FAILURE() << "cannot write " << p.toStdString();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << p.toStdString();
     return p;
+}
+
+HomeInSandbox::HomeInSandbox(const Sandbox& box)
+    : saved_(qgetenv("HOME")), had_(qEnvironmentVariableIsSet("HOME")) {
+    const QString home = box.path(QStringLiteral("home"));
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
+}
+
+HomeInSandbox::~HomeInSandbox() {
+    if (had_)
+        qputenv("HOME", saved_);
+    else
+        qunsetenv("HOME");
 }
 
 QString makeReadOnlyFolder(const Sandbox& box, const QString& name) {
@@ -50,8 +69,9 @@ QString makeReadOnlyFolder(const Sandbox& box, const QString& name) {
         QFile::setPermissions(p, QFile::ReadOwner | QFile::ExeOwner);
         return p;
     }
-    if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                      QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), p}) != 0) {
+    if (run(QStringLiteral("mount"),
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+             QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), p}) != 0) {
         return {};
     }
     box.mounts_.prepend(p);
@@ -62,8 +82,9 @@ QString makeTinyDisk(const Sandbox& box, const QString& name, int kilobytes) {
     const QString p = box.path(name);
     QDir().mkpath(p);
     if (::geteuid() != 0) return {};
-    if (run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                      QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), p}) != 0) {
+    if (run(QStringLiteral("mount"),
+            {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+             QStringLiteral("size=%1k").arg(kilobytes), QStringLiteral("tmpfs"), p}) != 0) {
         return {};
     }
     box.mounts_.prepend(p);

@@ -37,6 +37,20 @@ private:
     bool hadTmp_ = false;
 };
 
+// HOME pointed at a folder of the sandbox while it lives, for the programs a test runs that keep
+// files of their own there (GNU parallel's ~/.parallel): the user's home is never written.
+class HomeInSandbox {
+public:
+    explicit HomeInSandbox(const Sandbox& box);
+    ~HomeInSandbox();
+    HomeInSandbox(const HomeInSandbox&) = delete;
+    HomeInSandbox& operator=(const HomeInSandbox&) = delete;
+
+private:
+    QByteArray saved_;
+    bool had_ = false;
+};
+
 // A folder that refuses writes: chmod for a user, a read-only tmpfs for root (who ignores modes).
 // Empty when the machine allows neither.
 QString makeReadOnlyFolder(const Sandbox& box, const QString& name);
@@ -63,19 +77,22 @@ QString which(const QString& program);
 }  // namespace plumo::test
 
 // Asserts that an Outcome failed with exactly this error.
-#define EXPECT_FAILS_WITH(outcome, expected)                                              \
-    do {                                                                                  \
-        const ::plumo::Outcome plumo_o_ = (outcome);                                      \
-        ASSERT_FALSE(plumo_o_.ok()) << "expected failure: " << (expected).description().toStdString(); \
-        EXPECT_EQ(plumo_o_.error().description().toStdString(),                           \
-                  (expected).description().toStdString());                                \
+#define EXPECT_FAILS_WITH(outcome, expected)                                   \
+    do {                                                                       \
+        const ::plumo::Outcome plumo_o_ = (outcome);                           \
+        ASSERT_FALSE(plumo_o_.ok())                                            \
+            << "expected failure: " << (expected).description().toStdString(); \
+        EXPECT_EQ(plumo_o_.error().description().toStdString(),                \
+                  (expected).description().toStdString());                     \
     } while (0)
 
-#define EXPECT_SUCCEEDS(outcome)                                                          \
-    do {                                                                                  \
-        const ::plumo::Outcome plumo_o_ = (outcome);                                      \
-        EXPECT_TRUE(plumo_o_.ok()) << plumo_o_.error().description().toStdString();      \
+#define EXPECT_SUCCEEDS(outcome)                                                    \
+    do {                                                                            \
+        const ::plumo::Outcome plumo_o_ = (outcome);                                \
+        EXPECT_TRUE(plumo_o_.ok()) << plumo_o_.error().description().toStdString(); \
     } while (0)
 
 // Readable QStrings in assertion messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
