@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 jobs=${PLUMO_JOBS:-$(nproc 2>/dev/null || echo 2)}
-targets=(preset history image_header media_probe)
+targets=(preset history image_header media_probe convertlink updatefeed)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DPLUMO_FUZZ=ON -DPLUMO_SANITIZE=ON -DPLUMO_BUILD_TESTS=OFF >/dev/null
