@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "worker") == 0) return plumo::Workers::serve();
     // `convert` converts in workers forked from a zygote, which starts libvips meanwhile: this
     // process then decodes nothing itself and needs no libvips.
-    const bool zygote = argc >= 2 && std::strcmp(argv[1], "convert") == 0 && plumo::Zygote::start();
+    const bool zygote =
+        argc >= 2 && std::strcmp(argv[1], "convert") == 0 && plumo::Zygote::start();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     if (!zygote) {
@@ -40,27 +41,19 @@ int main(int argc, char** argv) {
         vips_vector_set_enabled(FALSE);
     }
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
-        args.first() == QLatin1String("-h")) {
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         plumo::cli::out(QString::fromUtf8(kUsage).trimmed());
         return args.isEmpty() ? 2 : 0;
     }
     const QString command = args.takeFirst();
     int status = 2;
-    if (command == QLatin1String("convert"))
-        status = plumo::cli::convertCommand(args);
-    else if (command == QLatin1String("info"))
-        status = plumo::cli::infoCommand(args);
-    else if (command == QLatin1String("tools"))
-        status = plumo::cli::toolsCommand(args);
-    else if (command == QLatin1String("presets"))
-        status = plumo::cli::presetsCommand(args);
-    else
-        plumo::cli::err(QStringLiteral("Commande inconnue : %1\n").arg(command) +
-                        QString::fromUtf8(kUsage).trimmed());
-    if (zygote)
-        plumo::Zygote::stop();
-    else
-        vips_shutdown();
+    if (command == QLatin1String("convert")) status = plumo::cli::convertCommand(args);
+    else if (command == QLatin1String("info")) status = plumo::cli::infoCommand(args);
+    else if (command == QLatin1String("tools")) status = plumo::cli::toolsCommand(args);
+    else if (command == QLatin1String("presets")) status = plumo::cli::presetsCommand(args);
+    else plumo::cli::err(QStringLiteral("Commande inconnue : %1\n").arg(command) + QString::fromUtf8(kUsage).trimmed());
+    // Its workers and their zygote end before this program does.
+    if (zygote) plumo::Zygote::stop();
+    else vips_shutdown();
     return status;
 }
