@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     else
         err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));
+    // Its workers and their zygote end before this program does.
     if (zygote)
         plumo::Zygote::stop();
     else

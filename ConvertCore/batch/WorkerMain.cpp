@@ -153,11 +153,19 @@ int serve() {
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGINT, SIG_IGN);
 
-    pthread_t watcher;
     const int parent = parentPidfd();
-    if (::pthread_create(&watcher, nullptr, watchParent,
-                         reinterpret_cast<void*>(static_cast<intptr_t>(parent))) == 0)
-        ::pthread_detach(watcher);
+    // Started with the first job, once the sandbox is in place: Landlock binds the thread that
+    // asks and the threads it starts afterwards, so every thread of the worker is in it. Until
+    // then a parent gone only ends the wait for a line.
+    bool watching = false;
+    const auto watch = [&] {
+        if (watching) return;
+        watching = true;
+        pthread_t watcher;
+        if (::pthread_create(&watcher, nullptr, watchParent,
+                             reinterpret_cast<void*>(static_cast<intptr_t>(parent))) == 0)
+            ::pthread_detach(watcher);
+    };
 
     // The finished file stays in the worker's folder; the parent puts it in place.
     std::optional<QString> handed;
@@ -190,6 +198,7 @@ int serve() {
                 sandboxed = true;
                 sandbox = std::max(0, restrictTo(*job.readable, job.tools));
             }
+            watch();
             auto lastTold = Clock::now() - std::chrono::seconds(1);
             const Progress::Listener listener([&](double fraction) {
                 // At most ten lines a second.
