@@ -22,6 +22,10 @@ class UpdateHooks : public ::testing::Test {
 protected:
     UpdateHooks() {
         qputenv("XDG_CONFIG_HOME", box.path(QStringLiteral("config")).toUtf8());
+        // QSettings reads XDG_CONFIG_HOME once per process: without this, the second test's
+        // settings would go to the first test's sandbox, gone by then, and make it again.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           box.path(QStringLiteral("config")));
         qunsetenv("APPIMAGE");
         QCoreApplication::setOrganizationName(QStringLiteral("Plumo"));
         QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
