@@ -21,7 +21,9 @@ namespace {
 class UpdateHooks : public ::testing::Test {
 protected:
     UpdateHooks() {
-        // The standard defaults of this test, wherever an earlier test put them.
+        qputenv("XDG_CONFIG_HOME", box.path(QStringLiteral("config")).toUtf8());
+        // QSettings reads XDG_CONFIG_HOME once per process: without this, the second test's
+        // settings would go to the first test's sandbox, gone by then, and make it again.
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            box.path(QStringLiteral("config")));
         qunsetenv("APPIMAGE");
