@@ -104,15 +104,27 @@ if wants 3; then
   echo
   echo "3. Une petite photo (1600×1200 JPEG vers JPEG), du lancement à la fin"
   ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=1600x1200" -frames:v 1 -q:v 2 "$work/small.jpg"
-  cmds=(-n workers "$cli convert --format jpeg --output $work/out $work/small.jpg"
-        -n in-process "env PLUMO_WORKER=off $cli convert --format jpeg --output $work/out $work/small.jpg"
-        -n "vips copy" "vips copy $work/small.jpg $work/out/v.jpg")
-  [ -n "$baseline" ] && cmds+=(-n baseline "$baseline convert --format jpeg --output $work/out $work/small.jpg")
-  hyperfine -N -w 5 -r $((rounds * 10)) --prepare "rm -rf $work/out/*" --export-json "$work/h.json" "${cmds[@]}" >/dev/null
-  python3 - "$work/h.json" <<'EOF'
-import json, sys
-for r in json.load(open(sys.argv[1]))["results"]:
-    print(f"   {r['command']:12s} médiane {r['median']*1000:6.1f} ms   min {r['min']*1000:6.1f} ms   moyenne {r['mean']*1000:6.1f} ms")
+  # Interleaved (one run of each in turn), so that the machine's load drifts alike for all.
+  python3 - "$work" "$cli" "$baseline" "$((rounds * 12))" <<'EOF'
+import os, shutil, statistics, subprocess, sys, time
+work, cli, baseline, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+out, small = f"{work}/out", f"{work}/small.jpg"
+sides = [("workers", [cli, "convert", "--format", "jpeg", "--output", out, small], {}),
+         ("in-process", [cli, "convert", "--format", "jpeg", "--output", out, small], {"PLUMO_WORKER": "off"}),
+         ("vips copy", ["vips", "copy", small, f"{out}/v.jpg"], {})]
+if baseline:
+    sides.append(("baseline", [baseline, "convert", "--format", "jpeg", "--output", out, small], {}))
+times = {name: [] for name, _, _ in sides}
+for k in range(runs + 3):
+    for name, command, extra in sides:
+        shutil.rmtree(out, ignore_errors=True); os.makedirs(out)
+        env = dict(os.environ, **extra)
+        start = time.monotonic()
+        subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if k >= 3:  # the first rounds only warm the caches
+            times[name].append(time.monotonic() - start)
+for name, t in times.items():
+    print(f"   {name:12s} médiane {statistics.median(t)*1000:6.1f} ms   min {min(t)*1000:6.1f} ms   ({len(t)} lancements)")
 EOF
 fi
 
@@ -124,10 +136,17 @@ if wants 4; then
   printf '   %-12s %8s %10s %10s %10s %12s\n' côté photos secondes "RSS pic" "PSS pic" "+ gros proc."
   for side in "workers|env $cli" "in-process|env PLUMO_WORKER=off $cli"; do
     for set in photos many; do
-      fresh
       files=("$work/$set"/*.jpg)
-      # shellcheck disable=SC2086
-      read -r wall rss pss one rc < <($peak -- ${side#*|} convert --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${files[@]}")
+      # A short batch peaks for a moment: the highest of three runs, sampled every 5 ms.
+      tries=3; [ "$set" = many ] && tries=1
+      best="0 0 0 0 0"
+      for t in $(seq "$tries"); do
+        fresh
+        # shellcheck disable=SC2086
+        got=$($peak --interval 0.005 -- ${side#*|} convert --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${files[@]}")
+        best=$(printf '%s\n%s\n' "$best" "$got" | sort -k3 -n | tail -1)
+      done
+      read -r wall rss pss one rc <<<"$best"
       made=$(ls "$work/out" | wc -l)
       printf '   %-12s %8s %10s %10s %10s %12s   %s\n' "${side%%|*}" "${#files[@]}" "$wall" "$rss" "$pss" "$one" \
         "$([ "$made" -eq "${#files[@]}" ] && echo "tous convertis" || echo "$made sur ${#files[@]} !")"

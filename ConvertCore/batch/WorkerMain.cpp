@@ -144,6 +144,12 @@ int serve() {
     bool set = false;
     const int arenas = qEnvironmentVariableIntValue("PLUMO_WORKER_ARENAS", &set);
     if (!set || arenas > 0) ::mallopt(M_ARENA_MAX, set ? arenas : 2);
+    // Large blocks (libvips' tile and line buffers) always mapped, and given back when freed:
+    // glibc otherwise raises its threshold to the largest block freed so far, and a long-lived
+    // worker keeps growing its heap with them (12 % more at the end of a 1000-photo batch).
+    // ($PLUMO_WORKER_MMAP sets another threshold in bytes; 0 leaves glibc's moving one.)
+    const int threshold = qEnvironmentVariableIntValue("PLUMO_WORKER_MMAP", &set);
+    if (!set || threshold > 0) ::mallopt(M_MMAP_THRESHOLD, set ? threshold : 256 * 1024);
     // A crash leaves no core file: it would hold the user's pictures, wherever cores go.
     // PLUMO_WORKER_CORE=1 keeps them for whoever debugs a decoder.
     if (qEnvironmentVariable("PLUMO_WORKER_CORE") != QLatin1String("1")) {
