@@ -144,12 +144,14 @@ int serve() {
     bool set = false;
     const int arenas = qEnvironmentVariableIntValue("PLUMO_WORKER_ARENAS", &set);
     if (!set || arenas > 0) ::mallopt(M_ARENA_MAX, set ? arenas : 2);
-    // Large blocks (libvips' tile and line buffers) always mapped, and given back when freed:
-    // glibc otherwise raises its threshold to the largest block freed so far, and a long-lived
-    // worker keeps growing its heap with them (12 % more at the end of a 1000-photo batch).
+    // Blocks of 4 MiB and more (whole frames and pictures) always mapped, and given back when
+    // freed: glibc otherwise raises its threshold to the largest block freed so far, and a
+    // long-lived worker keeps growing its heap with them (its resident memory 25 % higher after
+    // 250 photos). Lower thresholds cost more page faults than they save (AVIF: 8 % more
+    // processor time at 256 KiB, 4 % at 4 MiB, for a memory as flat).
     // ($PLUMO_WORKER_MMAP sets another threshold in bytes; 0 leaves glibc's moving one.)
     const int threshold = qEnvironmentVariableIntValue("PLUMO_WORKER_MMAP", &set);
-    if (!set || threshold > 0) ::mallopt(M_MMAP_THRESHOLD, set ? threshold : 256 * 1024);
+    if (!set || threshold > 0) ::mallopt(M_MMAP_THRESHOLD, set ? threshold : 4 << 20);
     // A crash leaves no core file: it would hold the user's pictures, wherever cores go.
     // PLUMO_WORKER_CORE=1 keeps them for whoever debugs a decoder.
     if (qEnvironmentVariable("PLUMO_WORKER_CORE") != QLatin1String("1")) {
