@@ -25,6 +25,7 @@ AppBackdrop::AppBackdrop(AppIdentity identity, QPalette::ColorRole background, Q
     band_->setPalette(bandPalette);
     band_->setGeometry(0, 0, width(), bandHeight);
     band_->raise();
+    pattern_ = morphPath(size());
 }
 
 void AppBackdrop::setContent(QWidget* content) {
@@ -46,7 +47,7 @@ void AppBackdrop::setReduceTransparency(bool reduce) {
 void AppBackdrop::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(background_));
-    paintTexture(painter, identity_, size(), reduce_);
+    paintTexture(painter, identity_, pattern_, reduce_);
 }
 
 void AppBackdrop::resizeEvent(QResizeEvent* event) {

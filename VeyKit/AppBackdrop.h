@@ -2,6 +2,7 @@
 
 #include "AppIdentity.h"
 
+#include <QPainterPath>
 #include <QPalette>
 #include <QWidget>
 
@@ -33,6 +34,8 @@ private:
     bool reduce_;
     QWidget* content_ = nullptr;
     QWidget* band_;
+    // The pattern for the current size, made again only when it changes.
+    QPainterPath pattern_;
 };
 
 }  // namespace vey

@@ -69,7 +69,7 @@ QPainterPath morphPath(const QSizeF& size) {
     return path;
 }
 
-void paintTexture(QPainter& painter, const AppIdentity& identity, const QSizeF& size,
+void paintTexture(QPainter& painter, const AppIdentity& identity, const QPainterPath& pattern,
                   bool reduceTransparency) {
     if (reduceTransparency) return;
     // The other patterns belong to the maker's other applications.
@@ -80,7 +80,7 @@ void paintTexture(QPainter& painter, const AppIdentity& identity, const QSizeF& 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(stroke, kLine));
-    painter.drawPath(morphPath(size));
+    painter.drawPath(pattern);
     painter.restore();
 }
 
@@ -101,7 +101,12 @@ void AppTexture::setReduceTransparency(bool reduce) {
 
 void AppTexture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintTexture(painter, identity_, size(), reduce_);
+    paintTexture(painter, identity_, pattern_, reduce_);
+}
+
+void AppTexture::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    pattern_ = morphPath(size());
 }
 
 }  // namespace vey

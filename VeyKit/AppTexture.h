@@ -25,8 +25,9 @@ std::vector<MorphShape> morphShapes(const QSizeF& size);
 void addContinuousRoundedRect(QPainterPath& path, const QRectF& box, qreal radius);
 QPainterPath morphPath(const QSizeF& size);
 
-// Draws the identity's pattern over `size`; nothing when transparency is to be reduced.
-void paintTexture(QPainter& painter, const AppIdentity& identity, const QSizeF& size,
+// Draws the identity's pattern, `morphPath` of the area (made once per size by the caller: it
+// holds hundreds of curves); nothing when transparency is to be reduced.
+void paintTexture(QPainter& painter, const AppIdentity& identity, const QPainterPath& pattern,
                   bool reduceTransparency);
 
 // The pattern as a transparent widget laid over a background.
@@ -40,9 +41,13 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     AppIdentity identity_;
     bool reduce_;
+    QPainterPath pattern_;
 };
 
 }  // namespace vey

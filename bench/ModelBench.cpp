@@ -6,6 +6,7 @@
 //   plumo-model-bench stop S FILE...      stop() S seconds into the batch: seconds until
 //                                         `running` is false
 // One line of "key value" pairs on standard output; the scripts in bench/ compare them.
+#include "BenchBatch.h"
 #include "Model.h"
 #include "StallMeter.h"
 
@@ -46,13 +47,7 @@ struct Bench {
 int batch(const QString& out, const QStringList& files) {
     Bench bench;
     Model& model = bench.model;
-    model.setOutputFolder(out);
-    ConversionSettings settings = model.settings();
-    settings.image.outputFormat = OutputFormat::jpeg;
-    settings.image.quality = 82;
-    settings.image.resize = ResizeOptions(ResizeMode::fit, 1920, 1920);
-    model.setSettings(settings);
-    model.add(files);
+    queueBenchBatch(model, out, files);
     StallMeter meter;
     QElapsedTimer clock;
     clock.start();

@@ -5,6 +5,7 @@
 //   plumo-window-bench batch OUT FILE... one batch into OUT with the window shown: seconds, and
 //                                       the worst lateness of a 5 ms main-thread timer
 // One line of "key value" pairs on standard output; bench/window.sh compares them.
+#include "BenchBatch.h"
 #include "DropZone.h"
 #include "HomeView.h"
 #include "Model.h"
@@ -90,13 +91,7 @@ int drop(int count) {
 int batch(const QString& out, const QStringList& files) {
     Window w;
     Model& model = w.model;
-    model.setOutputFolder(out);
-    ConversionSettings settings = model.settings();
-    settings.image.outputFormat = OutputFormat::jpeg;
-    settings.image.quality = 82;
-    settings.image.resize = ResizeOptions(ResizeMode::fit, 1920, 1920);
-    model.setSettings(settings);
-    model.add(files);
+    queueBenchBatch(model, out, files);
     // The queue shown (dropping is measured on its own) and in view, as someone watching the
     // batch would have it.
     for (int round = 0; round < 5; ++round) QApplication::processEvents();

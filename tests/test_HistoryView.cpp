@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <QUrl>
@@ -157,9 +158,14 @@ TEST_F(HistoryViewTest, ResultsOfARunningBatchArriveAtTheTop) {
     model->setHistory(
         {converted(QStringLiteral("/p/old.jpg"), QStringLiteral("/p/old.webp"), 10, 5)});
     HistoryView view(*model);
+    QSignalSpy inserted(view.rows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(view.rows(), &QAbstractItemModel::modelReset);
     model->finished(QUuid::createUuid(),
                     failedWith(QStringLiteral("/p/new.jpg"), QStringLiteral("Échec")));
     ASSERT_EQ(view.rows()->rowCount(), 2);
+    // One row put in at the top, the others kept: a long history is not laid out again.
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(view.rows()->index(0).data(HistoryListModel::TitleRole).toString(),
               QStringLiteral("new.jpg"));
     EXPECT_EQ(view.panel()->title(), QStringLiteral("2 conversions"));

@@ -42,8 +42,7 @@ Model::Model(const QString& folder, QSettings* defaults, Environment environment
           loaded(HistoryStore(storeFile(folder, QStringLiteral("history.json"))), history_)),
       historyWriter_(std::make_unique<HistoryWriter>(historyStore_)) {
     // 1. The tools decide the first image format.
-    const Tools::Paths found =
-        environment_.findTools ? environment_.findTools() : Tools::Paths::found();
+    const Tools::Paths found = discoverTools();
     cwebp_ = found.cwebp;
     ffmpeg_ = found.ffmpeg;
     settings_.image.outputFormat = cwebp_ ? OutputFormat::webp : OutputFormat::jpeg;
@@ -171,9 +170,12 @@ PresetOptions Model::currentOptions() const {
     return settings_.image;
 }
 
+Tools::Paths Model::discoverTools() const {
+    return environment_.findTools ? environment_.findTools() : Tools::Paths::found();
+}
+
 void Model::findTools() {
-    const Tools::Paths found =
-        environment_.findTools ? environment_.findTools() : Tools::Paths::found();
+    const Tools::Paths found = discoverTools();
     setCwebp(found.cwebp);
     setFfmpeg(found.ffmpeg);
     if (!message_) return;

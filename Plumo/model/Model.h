@@ -301,6 +301,8 @@ private:
     // The batch has returned: the unfinished items are waiting again, the history is written.
     void batchEnded(const std::vector<QUuid>& ids);
     Tools::Paths tools() const { return {cwebp_, ffmpeg_}; }
+    // cwebp and ffmpeg as the environment finds them now.
+    Tools::Paths discoverTools() const;
 
     QString folder_;
     QSettings* defaults_;

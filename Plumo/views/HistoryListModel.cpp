@@ -6,11 +6,22 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace plumo {
 
 HistoryListModel::HistoryListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void HistoryListModel::setEntries(std::vector<HistoryEntry> entries) {
+    // A result of a running batch or a watched folder comes in at the top: insert its rows
+    // rather than reset, so a long history is not laid out again for each new entry.
+    if (entries.size() > entries_.size() &&
+        std::equal(entries_.begin(), entries_.end(), entries.end() - qsizetype(entries_.size()))) {
+        beginInsertRows({}, 0, int(entries.size() - entries_.size()) - 1);
+        entries_ = std::move(entries);
+        endInsertRows();
+        return;
+    }
     if (entries == entries_) return;
     beginResetModel();
     entries_ = std::move(entries);

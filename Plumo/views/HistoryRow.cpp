@@ -1,14 +1,13 @@
 #include "HistoryRow.h"
 
+#include "base/FilePaths.h"
 #include "base/Tools.h"
-
-#include <QFileInfo>
 
 namespace plumo::HistoryRow {
 
 QString title(const HistoryEntry& entry) {
-    QString text = QFileInfo(entry.source).fileName();
-    if (entry.output) text += QStringLiteral(" → ") + QFileInfo(*entry.output).fileName();
+    QString text = FilePaths::fileName(entry.source);
+    if (entry.output) text += QStringLiteral(" → ") + FilePaths::fileName(*entry.output);
     return text;
 }
 

@@ -9,11 +9,11 @@
 #include "Panel.h"
 #include "PopupPicker.h"
 
+#include "base/FilePaths.h"
 #include "base/Tools.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,7 +31,7 @@ constexpr int kPresetPickerWidth = 200;
 enum Destination { besideOriginal = 0, inFolder = 1 };
 
 QString lastComponent(const QString& path) {
-    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    const QString name = FilePaths::fileName(QDir::cleanPath(path));
     return name.isEmpty() ? path : name;
 }
 
