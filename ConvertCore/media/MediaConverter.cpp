@@ -62,8 +62,9 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
               const std::optional<QString>& ffmpeg, WhenTaken whenTaken) {
     // Replacing the source itself (by any name) would lose the original.
     if (SourceFile::same(source, to)) return ConvertError::exists(to);
+    // A source that cannot be read costs no work folder.
+    if (auto bad = SourceFile::problem(source)) return *bad;
     return write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
-        if (auto bad = SourceFile::problem(source)) return *bad;
         const std::optional<VideoCodec> codec = options.effectiveCodec();
         const bool platformFormat =
             options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
@@ -97,8 +98,9 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
 Outcome audio(const QString& source, const AudioOptions& options, const QString& to, bool replace,
               const std::optional<QString>& ffmpeg, WhenTaken whenTaken) {
     if (SourceFile::same(source, to)) return ConvertError::exists(to);
+    // A source that cannot be read costs no work folder.
+    if (auto bad = SourceFile::problem(source)) return *bad;
     return write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
-        if (auto bad = SourceFile::problem(source)) return *bad;
         if (!needsFFmpeg(options.format) && openableAudio(source))
             return transcodeAudio(source, options, temporary);
         if (ffmpeg)
