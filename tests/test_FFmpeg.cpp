@@ -1,6 +1,7 @@
 #include "media/FFmpeg.h"
 
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -225,7 +226,7 @@ TEST(FFmpegEncoders, AskedOncePerProgram) {
     EXPECT_EQ(FFmpeg::encoders(box.path(u"nowhere/ffmpeg"_s)), software);
 
     const QString real = test::ffmpegProgram();
-    if (real.isEmpty()) GTEST_SKIP() << "ffmpeg absent";
+    if (real.isEmpty()) PLUMO_SKIP_MISSING("ffmpeg absent");
     EXPECT_EQ(FFmpeg::encoders(real), software);  // Linux builds have no VideoToolbox
 }
 
@@ -304,7 +305,7 @@ TEST(FFmpegRun, ProgramThatCannotStart) {
 
 TEST(FFmpegRun, RealProgramQualityLevelsDiffer) {
     const QString ffmpeg = test::ffmpegProgram();
-    if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg absent";
+    if (ffmpeg.isEmpty()) PLUMO_SKIP_MISSING("ffmpeg absent");
     test::Sandbox box;
     const QString clip = test::makeClip(box, u"clip.mkv"_s, u"320x240"_s, 1.0, false);
     const FFmpeg::Encoders found = FFmpeg::encoders(ffmpeg);
