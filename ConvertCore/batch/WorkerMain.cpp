@@ -6,6 +6,7 @@
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "batch/WorkerProtocol.h"
+#include "image/ImageLibraries.h"
 #include "media/MediaEngine.h"
 
 #include <QDir>
@@ -160,6 +161,8 @@ int serve() {
     }
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGINT, SIG_IGN);
+    // One conversion at a time here: libvips' vector code is safe on every version.
+    ImageLibraries::runOnePipelineAtATime();
 
     const int parent = parentPidfd();
     // Started with the first job, once the sandbox is in place: Landlock binds the thread that
@@ -207,6 +210,7 @@ int serve() {
                 sandbox = std::max(0, restrictTo(*job.readable, job.tools));
             }
             watch();
+            ImageLibraries::setThreads(job.threads);
             auto lastTold = Clock::now() - std::chrono::seconds(1);
             const Progress::Listener listener([&](double fraction) {
                 // At most ten lines a second.
@@ -234,6 +238,8 @@ int serve() {
         }
         answer.resident = residentBytes();
         answer.sandbox = sandbox;
+        answer.threads = ImageLibraries::threads();
+        answer.vectors = ImageLibraries::vectorsOn();
         tell(WorkerProtocol::encode(answer));
     }
     // Nothing more to do: leave at once, without the libraries' long goodbyes.
