@@ -3,14 +3,13 @@
 #include "HelpText.h"
 #include "OptionTable.h"
 
+#include "base/Language.h"
 #include "batch/Workers.h"
 #include "batch/Zygote.h"
 
 #include <QCoreApplication>
 
 #include <vips/vips.h>
-
-#include <vips/vector.h>
 
 #include <cstring>
 
@@ -60,6 +59,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
+    plumo::Language::install(plumo::Language::fromEnvironment(), true);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         err(programHelp().trimmed());
@@ -71,8 +71,6 @@ int main(int argc, char** argv) {
             err(QStringLiteral("libvips ne démarre pas."));
             return 1;
         }
-        // liborc's vector code crashes when several pipelines build and free programs at once.
-        vips_vector_set_enabled(FALSE);
     }
     removeLeftovers();
     const QString command = args.takeFirst();
