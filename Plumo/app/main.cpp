@@ -17,15 +17,14 @@
 #include "WindowSnapshot.h"
 #include "update/UpdateInstall.h"
 
+#include "base/Language.h"
 #include "base/WorkFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 
@@ -116,12 +115,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(
         QIcon::fromTheme(AppInfo::bundleID(), QIcon(QStringLiteral(":/AppIcon.svg"))));
 
-    // Plumo speaks French: Qt's own dialogs and buttons too.
-    QTranslator qtFrench;
-    if (qtFrench.load(QStringLiteral("qtbase_fr"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtFrench);
-    }
+    // French under a French locale, English otherwise: Qt's own dialogs and buttons too.
+    Language::install(Language::fromEnvironment(), true);
 
     if (arguments.snapshot) return snapshot(*arguments.snapshot, arguments.dark);
 
