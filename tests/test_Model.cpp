@@ -545,6 +545,32 @@ TEST_F(ModelTest, ARestartBringsBackThePresetsTheHistoryAndTheOutputFolder) {
     EXPECT_EQ(model->kind(), MediaKind::image);
 }
 
+TEST_F(ModelTest, AnUnreadableHistoryIsSaidOnceAndKeptAside) {
+    QDir().mkpath(support);
+    const QString file = support + u"/history.json"_s;
+    const QByteArray damaged = "[{\"id\": \"not quite";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(damaged) == damaged.size());
+    out.close();
+    {
+        const auto model = make();
+        EXPECT_EQ(model->message(),
+                  u"L’historique enregistré (%1) est illisible : il sera gardé de côté à la "
+                  u"prochaine conversion, et un nouvel historique commence."_s.arg(file));
+        EXPECT_TRUE(model->history().empty());
+        model->add(QStringList{photo(box, u"a.png"_s)});
+        model->start();
+        ASSERT_TRUE(finishes(*model));
+        model->flushStores();
+    }
+    const QStringList aside = QDir(support).entryList({u"history.json.illisible-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::contents(support + u"/"_s + aside[0]), damaged);
+    EXPECT_EQ(HistoryStore(file).load().size(), 1u);
+    // Said once: the next start finds a history that reads.
+    EXPECT_EQ(make()->message(), std::nullopt);
+}
+
 TEST_F(ModelTest, ClearHistoryEmptiesBothListsAndTheStore) {
     const auto model = make();
     model->add(QStringList{photo(box, u"a.png"_s)});
@@ -776,4 +802,33 @@ TEST_F(ModelTest, StopCancelsAVideoUnderWayAndLeavesNothingOfIt) {
         EXPECT_TRUE(name == u"long.mov"_s || name.startsWith(u"a."_s) || name.startsWith(u"b."_s))
             << name.toStdString();
     }
+}
+
+// A working item's fraction is announced only when it grows: an equal or smaller report, or one
+// for an item that is not working, changes nothing and says nothing.
+TEST_F(ModelTest, ProgressAnnouncesOnlyWhatGrows) {
+    const auto gate = std::make_shared<test::Gate>();
+    holdConversionsAt(gate);
+    const auto model = make();
+    const auto release = qScopeGuard([gate] { gate->open(); });
+    model->add(QStringList{photo(box, u"a.png"_s), photo(box, u"b.png"_s)});
+    model->run(ConflictChoice::keepBoth);
+    ASSERT_TRUE(model->running());
+    const QUuid id = model->queue()[0].id;
+    QList<std::pair<QUuid, double>> told;
+    QObject::connect(model.get(), &Model::progressChanged, model.get(),
+                     [&](const QUuid& i, double f) { told.append({i, f}); });
+    model->setProgress(id, 0.25);
+    model->setProgress(id, 0.25);
+    model->setProgress(id, 0.2);
+    model->setProgress(id, 0.5);
+    model->setProgress(QUuid::createUuid(), 0.7);
+    EXPECT_EQ(told, (QList<std::pair<QUuid, double>>{{id, 0.25}, {id, 0.5}}));
+    EXPECT_EQ(model->progress(id), 0.5);
+    gate->open();
+    ASSERT_TRUE(finishes(*model));
+    told.clear();
+    model->setProgress(id, 0.9);  // done: no longer working
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(model->progress(id), std::nullopt);
 }
