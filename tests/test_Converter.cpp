@@ -629,7 +629,8 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
     ASSERT_GE(lines.size(), 8);
     EXPECT_TRUE(lines[5].endsWith("/in.png"));
     EXPECT_EQ(lines[6], "-o");
-    EXPECT_TRUE(lines[7].endsWith("/a b.webp"));
+    // The work file's short name; the destination's is given only when it is put in place.
+    EXPECT_TRUE(lines[7].endsWith("/out.webp"));
     EXPECT_EQ(load(to).width(), 16);
     EXPECT_TRUE(box.leftovers().isEmpty());
 }

@@ -143,7 +143,8 @@ QByteArray encode(const Progress& progress) {
 QByteArray encode(const Answer& answer) {
     QJsonObject object{{QStringLiteral("finished"), optionalText(answer.finished)},
                        {QStringLiteral("resident"), answer.resident},
-                       {QStringLiteral("sandbox"), answer.sandbox}};
+                       {QStringLiteral("sandbox"), answer.sandbox},
+                       {QStringLiteral("sockets"), answer.sockets}};
     object.insert(QStringLiteral("error"),
                   answer.error ? QJsonValue(toJson(*answer.error)) : QJsonValue(QJsonValue::Null));
     return line(object);
@@ -159,6 +160,7 @@ Message decodeMessage(const QByteArray& text) {
         answer.error = errorFromJson(json.raw(QStringLiteral("error")).toObject());
     answer.resident = json.optionalInteger(QStringLiteral("resident")).value_or(0);
     answer.sandbox = static_cast<int>(json.optionalInteger(QStringLiteral("sandbox")).value_or(0));
+    answer.sockets = !json.has(QStringLiteral("sockets")) || json.boolean(QStringLiteral("sockets"));
     if (!answer.finished && !answer.error)
         json.fail(QStringLiteral("finished"), QStringLiteral("ni fichier ni erreur"));
     return answer;

@@ -18,6 +18,7 @@
 #include "update/UpdateInstall.h"
 
 #include "base/WorkFolder.h"
+#include "batch/Zygote.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,6 +171,10 @@ int main(int argc, char** argv) {
                              : InstanceBus::handOver(uris, AppInfo::bundleID());
         if (handed) return 0;
     }
+
+    // Conversions run in workers forked from a zygote (plumo-worker), which starts libvips while
+    // the window comes up. It leaves with this process: its line closes then.
+    plumo::Zygote::start();
 
     hooks.mayRestartNow = [&model] {
         if (QApplication::activeModalWidget() != nullptr || model.running()) return false;
