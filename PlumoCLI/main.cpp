@@ -3,13 +3,12 @@
 #include "HelpText.h"
 #include "OptionTable.h"
 
+#include "base/Language.h"
 #include "batch/Zygote.h"
 
 #include <QCoreApplication>
 
 #include <vips/vips.h>
-
-#include <vips/vector.h>
 
 #include <cstring>
 
@@ -56,6 +55,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
+    plumo::Language::install(plumo::Language::fromEnvironment(), true);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         err(programHelp().trimmed());
@@ -67,8 +67,6 @@ int main(int argc, char** argv) {
             err(QStringLiteral("libvips ne démarre pas."));
             return 1;
         }
-        // liborc's vector code crashes when several pipelines build and free programs at once.
-        vips_vector_set_enabled(FALSE);
     }
     removeLeftovers();
     const QString command = args.takeFirst();
@@ -81,10 +79,8 @@ int main(int argc, char** argv) {
         status = toolsCommand(args);
     else if (command == QLatin1String("presets"))
         status = presetsCommand(args);
-#ifdef PLUMO_WATCH_COMMAND
     else if (command == QLatin1String("watch"))
         status = watchCommand(args);
-#endif
     else
         err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));

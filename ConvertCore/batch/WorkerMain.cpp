@@ -4,11 +4,14 @@
 #include "base/Json.h"
 #include "base/Landlock.h"
 #include "base/Seccomp.h"
+#include "base/Language.h"
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "batch/WorkerProtocol.h"
+#include "image/ImageLibraries.h"
 #include "media/MediaEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,9 +25,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <exception>
+#include <optional>
+#include <string>
 
 namespace plumo::Workers {
 
@@ -166,6 +172,21 @@ int serve(int parentProcess) {
     }
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGINT, SIG_IGN);
+    // One conversion at a time here: libvips' vector code is safe on every version.
+    ImageLibraries::runOnePipelineAtATime();
+    // The worker's messages in the user's language: translations need an application object.
+    // Its start sets the C library's locale from the environment; the worker keeps the one it
+    // had, so that the libraries read and write numbers as before.
+    std::optional<QCoreApplication> application;
+    if (!QCoreApplication::instance()) {
+        const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+        static int argc = 1;
+        static char name[] = "plumo-worker";
+        static char* argv[] = {name, nullptr};
+        application.emplace(argc, argv);
+        std::setlocale(LC_ALL, cLocale.c_str());
+    }
+    Language::install(Language::fromEnvironment());
 
     const int parent = parentPidfd(parentProcess);
     // Started with the first job, once the sandbox is in place: Landlock binds the thread that
@@ -215,6 +236,7 @@ int serve(int parentProcess) {
                 sockets = !refuseSockets();
             }
             watch();
+            ImageLibraries::setThreads(job.threads);
             auto lastTold = Clock::now() - std::chrono::seconds(1);
             const Progress::Listener listener([&](double fraction) {
                 // At most ten lines a second.
@@ -243,6 +265,8 @@ int serve(int parentProcess) {
         answer.resident = residentBytes();
         answer.sandbox = sandbox;
         answer.sockets = sockets;
+        answer.threads = ImageLibraries::threads();
+        answer.vectors = ImageLibraries::vectorsOn();
         tell(WorkerProtocol::encode(answer));
     }
     // Nothing more to do: leave at once, without the libraries' long goodbyes.

@@ -183,6 +183,11 @@ Settings Settings::standard() {
     return settings;
 }
 
+int threadsPerWorker(int workers, int processors) {
+    if (workers < 1 || processors < 1) return 1;
+    return std::max(1, (processors + workers / 2) / workers);
+}
+
 bool available(const Settings& settings) {
     if (settings.program) return !settings.program->isEmpty();
     if (qEnvironmentVariableIsSet("PLUMO_WORKER") && !program(settings)) return false;
@@ -379,6 +384,11 @@ bool Pool::sockets() const {
     return sockets_;
 }
 
+Pool::Libvips Pool::libvips() const {
+    std::lock_guard lock(mutex_);
+    return libvips_;
+}
+
 std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
     std::vector<std::unique_ptr<Worker>> unfit;
     {
@@ -531,7 +541,7 @@ Pool::Attempt Pool::once(const PlannedItem& item, const ConversionSettings& sett
         std::erase(busy_, worker->pid);
     };
 
-    WorkerProtocol::Job job{item, settings, tools, std::nullopt};
+    WorkerProtocol::Job job{item, settings, tools, std::nullopt, settings_.threads};
     if (worker->files == 0 && settings_.sandbox) job.readable = readable_;
     if (!worker->send(WorkerProtocol::encode(job))) {
         // It died before it could be told; another takes the job.
@@ -642,6 +652,7 @@ Pool::Attempt Pool::once(const PlannedItem& item, const ConversionSettings& sett
         std::lock_guard lock(mutex_);
         sandbox_ = answer->sandbox;
         sockets_ = answer->sockets;
+        libvips_ = {answer->threads, answer->vectors};
     }
     if (answer->resident > settings_.residentLimit) worker->files = settings_.filesPerWorker;
 

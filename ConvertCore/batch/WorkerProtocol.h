@@ -23,6 +23,8 @@ struct Job {
     Tools::Paths tools;
     // On a worker's first job only: the files it may ever read (Landlock), none for no sandbox.
     std::optional<QStringList> readable;
+    // The threads libvips may use for this job; 0 leaves libvips' own count (the processors).
+    int threads = 0;
 };
 
 struct Progress {
@@ -40,6 +42,9 @@ struct Answer {
     int sandbox = 0;
     // Whether the worker can still make sockets (false once its seccomp filter is in place).
     bool sockets = true;
+    // How libvips ran the job: its threads, and whether its vector code was on.
+    int threads = 0;
+    bool vectors = false;
 };
 
 using Message = std::variant<Progress, Answer>;

@@ -46,7 +46,14 @@ struct Settings {
     // Whether a worker restricts itself with Landlock where the kernel offers it, and refuses
     // itself sockets (seccomp).
     bool sandbox = true;
+    // The threads each worker's libvips uses; 0: libvips' own count, the processors.
+    int threads = 0;
 };
+
+// libvips threads for each of `workers` conversions running at once on `processors`, so that
+// together they about fill the processors and no more: each worker's libvips otherwise starts
+// as many threads as there are processors, and the surplus only waits and switches.
+int threadsPerWorker(int workers, int processors);
 
 // The program that runs workers, or none when conversions stay in this process: the setting,
 // else $PLUMO_WORKER ("off" keeps them here), else "plumo-worker" beside the running program,
@@ -99,6 +106,12 @@ public:
     // The Landlock ABI the last answering worker used (0: none); whether it could make sockets.
     int sandbox() const;
     bool sockets() const;
+    // How the last answering worker ran libvips.
+    struct Libvips {
+        int threads = 0;
+        bool vectors = false;
+    };
+    Libvips libvips() const;
 
     struct Worker;
 
@@ -122,6 +135,7 @@ private:
     int started_ = 0;
     int sandbox_ = 0;
     bool sockets_ = true;
+    Libvips libvips_;
 };
 
 // `plumo-worker worker`: serves jobs from standard input until it closes, or until the program
