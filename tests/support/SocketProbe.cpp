@@ -1,5 +1,6 @@
 // A stand-in for cwebp that tries the ways out of a worker's sandbox and writes what it met as
-// its "WebP" (a RIFF header and the report), so that the test reads it at the destination:
+// its "WebP" (a RIFF header and the report, to its -o file or standard output), so that the test
+// reads it at the destination:
 //   socket AF_UNIX, socketpair, connect to the socket named in "socket-path" beside this program,
 //   and the session bus, display and runtime folder in its environment.
 #include <sys/socket.h>
@@ -54,10 +55,12 @@ int main(int argc, char** argv) {
 
     const std::string text = report.str();
     const uint32_t riff = uint32_t(8 + text.size());
+    std::string bytes = "RIFF";
+    for (int k = 0; k < 4; ++k) bytes += char((riff >> (8 * k)) & 0xff);
+    bytes += "WEBPVP8 " + text;
+    // "-o -": the converter reads the WebP from the standard output.
+    if (output == "-") return ::write(STDOUT_FILENO, bytes.data(), bytes.size()) == ssize_t(bytes.size()) ? 0 : 1;
     std::ofstream out(output, std::ios::binary);
-    out.write("RIFF", 4);
-    for (int k = 0; k < 4; ++k) out.put(char((riff >> (8 * k)) & 0xff));
-    out.write("WEBPVP8 ", 8);
-    out << text;
+    out << bytes;
     return out ? 0 : 1;
 }
