@@ -519,18 +519,20 @@ void Pool::give(std::unique_ptr<Worker> worker) {
 }
 
 Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings,
-                     const Tools::Paths& tools, Batch::StopFlag* stop) {
+                     const Tools::Paths& tools, Batch::StopFlag* stop,
+                     const std::function<void()>& taken) {
     if (!item.output) return {ConvertError::encode(), false};
     // A worker ended from outside costs one more try on a fresh one.
     for (int attempt = 1;; ++attempt) {
-        Attempt tried = once(item, settings, tools, stop);
+        Attempt tried = once(item, settings, tools, stop, taken);
         if (!tried.endedFromOutside) return tried.result;
         if (attempt >= 2) return {ConvertError::system(endedFromOutsideText()), false};
     }
 }
 
 Pool::Attempt Pool::once(const PlannedItem& item, const ConversionSettings& settings,
-                         const Tools::Paths& tools, Batch::StopFlag* stop) {
+                         const Tools::Paths& tools, Batch::StopFlag* stop,
+                         const std::function<void()>& taken) {
     if (stop && stop->requested()) return {{ConvertError::encode(), true}};
 
     QString failure;
@@ -557,6 +559,7 @@ Pool::Attempt Pool::once(const PlannedItem& item, const ConversionSettings& sett
             return {{ConvertError::system(crashedText()), false}};
         }
     }
+    if (taken) taken();
 
     auto cancel = std::make_shared<Cancel>();
     cancel->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -662,9 +665,9 @@ Pool::Attempt Pool::once(const PlannedItem& item, const ConversionSettings& sett
     } else {
         // Taken by its bare name, into the work folder that the worker cannot reach.
         const QString staged = worker->folder->file(QStringLiteral("result"));
-        const Outcome taken = takeResult(worker->ownFd, *answer->finished, staged);
-        if (!taken.ok()) {
-            result.outcome = taken;
+        const Outcome took = takeResult(worker->ownFd, *answer->finished, staged);
+        if (!took.ok()) {
+            result.outcome = took;
         } else if (stop && stop->requested()) {
             result.stopped = true;
             result.outcome = ConvertError::encode();
