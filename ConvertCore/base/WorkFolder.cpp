@@ -1,6 +1,7 @@
 #include "WorkFolder.h"
 
 #include "FilePaths.h"
+#include "SourceMark.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -82,6 +84,13 @@ void removeNotedCopies(const QString& folder) {
     }
 }
 
+// Plumo's mark travels with the file; a file system without user attributes simply loses it.
+void copyMark(int from, int to) {
+    char value[256];
+    const ssize_t n = ::fgetxattr(from, SourceMark::kAttribute, value, sizeof value);
+    if (n > 0) ::fsetxattr(to, SourceMark::kAttribute, value, size_t(n), 0);
+}
+
 // Copies `from` to a new hidden file in the folder of `destination`, flushed to disk.
 std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& finished,
                                          const QString& destination) {
@@ -120,6 +129,7 @@ std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& 
         }
         if (failure) break;
     }
+    if (!failure) copyMark(in, out);
     if (!failure && ::fsync(out) != 0) failure = errno;
     if (::close(out) != 0 && !failure) failure = errno;
     ::close(in);
