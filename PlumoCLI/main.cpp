@@ -3,6 +3,7 @@
 #include "HelpText.h"
 #include "OptionTable.h"
 
+#include "base/Language.h"
 #include "batch/Workers.h"
 #include "batch/Zygote.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
+    plumo::Language::install(plumo::Language::fromEnvironment(), true);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         err(programHelp().trimmed());

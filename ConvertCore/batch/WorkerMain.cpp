@@ -3,11 +3,13 @@
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/Landlock.h"
+#include "base/Language.h"
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "batch/WorkerProtocol.h"
 #include "media/MediaEngine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,9 +23,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <exception>
+#include <optional>
+#include <string>
 
 namespace plumo::Workers {
 
@@ -160,6 +165,19 @@ int serve() {
     }
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGINT, SIG_IGN);
+    // The worker's messages in the user's language: translations need an application object.
+    // Its start sets the C library's locale from the environment; the worker keeps the one it
+    // had, so that the libraries read and write numbers as before.
+    std::optional<QCoreApplication> application;
+    if (!QCoreApplication::instance()) {
+        const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+        static int argc = 1;
+        static char name[] = "plumo-worker";
+        static char* argv[] = {name, nullptr};
+        application.emplace(argc, argv);
+        std::setlocale(LC_ALL, cLocale.c_str());
+    }
+    Language::install(Language::fromEnvironment());
 
     const int parent = parentPidfd();
     // Started with the first job, once the sandbox is in place: Landlock binds the thread that

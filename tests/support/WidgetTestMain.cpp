@@ -1,15 +1,16 @@
-// The main of the window's tests: a QApplication (offscreen), French as the users' locale.
+// The main of the window's tests: a QApplication (offscreen), in the language of the environment
+// as the window chooses it (French in the suite).
 #include "AppIdentity.h"
+#include "base/Language.h"
 
 #include <QApplication>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    plumo::Language::install(plumo::Language::fromEnvironment(), true);
     if (VIPS_INIT(argv[0]) != 0) return 2;
     ::testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
