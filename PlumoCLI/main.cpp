@@ -11,8 +11,6 @@
 
 #include <vips/vips.h>
 
-#include <vips/vector.h>
-
 #include <cstring>
 
 namespace {
@@ -73,8 +71,6 @@ int main(int argc, char** argv) {
             err(QStringLiteral("libvips ne démarre pas."));
             return 1;
         }
-        // liborc's vector code crashes when several pipelines build and free programs at once.
-        vips_vector_set_enabled(FALSE);
     }
     removeLeftovers();
     const QString command = args.takeFirst();

@@ -72,15 +72,9 @@ bool jpegFileComplete(const QString& path) {
         QByteArrayView(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size)));
 }
 
-// JPEG decodes at 1/2, 1/4 or 1/8 of its size in the DCT itself, far cheaper than decoding it
-// whole; the Lanczos step then goes from that (never smaller than the target) to the exact size.
 int jpegShrink(const VImage& header, double widthFactor, double heightFactor) {
     if (!isJpeg(header)) return 1;
-    const double factor = std::min(widthFactor, heightFactor);
-    for (int shrink : {8, 4, 2}) {
-        if (factor >= shrink) return shrink;
-    }
-    return 1;
+    return shrinkOnLoad(std::min(widthFactor, heightFactor));
 }
 
 VImage scaleImage(VImage image, QSize target, ResizeMode mode) {
@@ -486,6 +480,13 @@ std::optional<QSize> targetSize(double width, double height, const ResizeOptions
     outH = std::max(outH, 1.0);
     if (outW == w && outH == h) return std::nullopt;
     return QSize(static_cast<int>(outW), static_cast<int>(outH));
+}
+
+int shrinkOnLoad(double reduction) {
+    for (int shrink : {8, 4, 2}) {
+        if (reduction >= 2.0 * shrink) return shrink;
+    }
+    return 1;
 }
 
 QStringList cwebpArguments(const QString& input, const QString& output,

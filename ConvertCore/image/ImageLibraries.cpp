@@ -5,6 +5,7 @@
 #include <glib.h>
 #include <vips/vector.h>  // after vips8, through ImageLibraries.h
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +14,16 @@ namespace plumo::ImageLibraries {
 namespace {
 
 std::mutex xmpMutex;
+
+std::atomic<bool> onePipeline{false};
+
+// libvips' vector code as `vectorsSafe` allows it; never on against VIPS_NOVECTOR.
+void applyVectorRule() {
+    if (!vectorsSafe(vips_version(0), vips_version(1), onePipeline))
+        vips_vector_set_enabled(FALSE);
+    else if (!qEnvironmentVariableIsSet("VIPS_NOVECTOR"))
+        vips_vector_set_enabled(TRUE);
+}
 
 void lockXmp(void*, bool lock) {
     if (lock)
@@ -31,10 +42,7 @@ void ensureStarted() {
     std::call_once(once, [] {
         // Returns at once when the program already started libvips.
         if (vips_init("plumo") != 0) vips_error_clear();
-        // liborc's vector code crashes now and then when several pipelines build and free their
-        // programs at once (orc_code_free under vips_vector_free); without it the speed is the
-        // same.
-        vips_vector_set_enabled(FALSE);
+        applyVectorRule();
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
         vips_cache_set_max_files(0);
@@ -46,6 +54,24 @@ void ensureStarted() {
         Exiv2::XmpParser::initialize(lockXmp, nullptr);
     });
 }
+
+bool vectorsSafe(int major, int minor, bool onePipelineAtATime) {
+    return onePipelineAtATime || major > 8 || (major == 8 && minor >= 15);
+}
+
+void runOnePipelineAtATime() {
+    onePipeline = true;
+    ensureStarted();
+    applyVectorRule();
+}
+
+void setThreads(int threads) {
+    if (threads > 0) vips_concurrency_set(threads);
+}
+
+int threads() { return vips_concurrency_get(); }
+
+bool vectorsOn() { return vips_vector_isenabled(); }
 
 vips::VImage open(const QString& path, bool sequential, int jpegShrink) {
     // Through a source, so that a name ending in "[...]" is never read as loader options.
