@@ -299,7 +299,6 @@ std::optional<int> parseJobs(const QString& value, QString* error) {
     return std::nullopt;
 }
 
-#ifdef PLUMO_WATCH_COMMAND
 // The service keeps the window's rule by default: it shares the machine with whoever is there.
 Option watchJobs() {
     Option jobs = jobsOption();
@@ -307,7 +306,6 @@ Option watchJobs() {
                          "processeurs");
     return jobs;
 }
-#endif
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all{
@@ -329,7 +327,6 @@ const std::vector<Command>& commands() {
           {s("export ID FICHIER"), s("écrit un préréglage dans un fichier .veypreset")},
           {s("import FICHIER..."), s("ajoute les préréglages de ces fichiers")}}},
         {s("tools"), {}, s("Montre où sont cwebp et ffmpeg, ou « absent »."), {helpOption()}},
-#ifdef PLUMO_WATCH_COMMAND
         {s("watch"),
          s("[options] | ACTION ..."),
          s("Surveille les dossiers de la fenêtre et convertit chaque nouveau fichier dans son "
@@ -343,7 +340,6 @@ const std::vector<Command>& commands() {
          {{s("add DOSSIER"), s("surveille aussi ce dossier (watched.json)")},
           {s("list"), s("liste les dossiers surveillés et leur préréglage")},
           {s("remove DOSSIER"), s("ne surveille plus ce dossier")}}},
-#endif
     };
     return all;
 }

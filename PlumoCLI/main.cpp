@@ -83,10 +83,8 @@ int main(int argc, char** argv) {
         status = toolsCommand(args);
     else if (command == QLatin1String("presets"))
         status = presetsCommand(args);
-#ifdef PLUMO_WATCH_COMMAND
     else if (command == QLatin1String("watch"))
         status = watchCommand(args);
-#endif
     else
         err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));

@@ -1,5 +1,7 @@
 #include "media/AvSupport.h"
 
+#include "media/Demuxers.h"
+#include "media/MediaErrors.h"
 #include "media/MediaKind.h"
 
 #include <QFile>
@@ -41,25 +43,46 @@ Packet makePacket() {
 }
 
 ConvertError error(int code) {
-    // AVERROR(errno) is the negated errno; FFmpeg's own tags are far below.
-    if (code < 0 && -code < 4096) return ConvertError::fromErrno(-code);
+    // AVERROR(errno) is the negated errno; FFmpeg's own tags are far below. Only the errors of
+    // files and memory are the system's: a library's EINVAL or ENOSYS says nothing of the disk.
+    if (code < 0 && -code < 4096) {
+        switch (-code) {
+            case ENOSPC:
+            case EDQUOT:
+            case EACCES:
+            case EROFS:
+            case ENOENT:
+            case EIO:
+            case EFBIG:
+            case ENOMEM:
+            case EMFILE:
+            case ENFILE:
+            case ENAMETOOLONG:
+                return ConvertError::fromErrno(-code);
+            case EPERM:
+                // -1: the bare "return -1" of many decoders and demuxers on data they refuse.
+                return MediaErrors::damaged();
+            default:
+                return MediaErrors::unknown(code);
+        }
+    }
     switch (code) {
         case AVERROR_INVALIDDATA:
-            return ConvertError::media(QStringLiteral("le fichier est endommagé ou illisible"));
+            return MediaErrors::damaged();
         case AVERROR_EOF:
-            return ConvertError::media(QStringLiteral("le fichier s’arrête avant la fin attendue"));
+            return MediaErrors::endOfFile();
         case AVERROR_DECODER_NOT_FOUND:
         case AVERROR_DEMUXER_NOT_FOUND:
-            return ConvertError::media(QStringLiteral("ce format n’est pas pris en charge"));
+        case AVERROR_PATCHWELCOME:
+            return MediaErrors::unsupported();
         case AVERROR_ENCODER_NOT_FOUND:
         case AVERROR_MUXER_NOT_FOUND:
-            return ConvertError::media(QStringLiteral("l’encodeur nécessaire est absent"));
+            return MediaErrors::noEncoder();
+        case AVERROR_STREAM_NOT_FOUND:
+            return MediaErrors::noStream();
         default:
-            break;
+            return MediaErrors::unknown(code);
     }
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return ConvertError::media(QString::fromUtf8(text));
 }
 
 int open(const QString& path, Input& input, bool analyse, bool* analysed) {
@@ -67,7 +90,13 @@ int open(const QString& path, Input& input, bool analyse, bool* analysed) {
     if (analysed) *analysed = false;
     AVFormatContext* raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    // Only local files of the kinds Plumo takes: a playlist or a list of files disguised as a
+    // video would have the libraries read other files, or the network, in its place.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", Demuxers::accepted().constData(), 0);
+    av_dict_set(&options, "protocol_whitelist", Demuxers::protocols().constData(), 0);
+    int rc = avformat_open_input(&raw, name.constData(), nullptr, &options);
+    av_dict_free(&options);
     if (rc < 0) return rc;
     input.reset(raw);
     if (!analyse && raw->nb_streams > 0 && !(raw->ctx_flags & AVFMTCTX_NOHEADER)) {

@@ -7,6 +7,7 @@
 #include "base/WorkFolder.h"
 #include "media/ConversionSettings.h"
 #include "media/FFmpeg.h"
+#include "media/MediaErrors.h"
 #include "media/MediaKind.h"
 #include "media/PlatformMedia.h"
 
@@ -117,18 +118,20 @@ Outcome audio(const QString& source, const AudioOptions& options, const QString&
     if (SourceFile::same(source, to)) return ConvertError::exists(to);
     // A source that cannot be read costs no work folder.
     if (auto bad = SourceFile::problem(source)) return *bad;
-    return write(to, replace, whenTaken,
-                 marking(source, fingerprint(options), [&](const QString& temporary) -> Outcome {
-                     if (!needsFFmpeg(options.format) && openableAudio(source))
-                         return transcodeAudio(source, options, temporary);
-                     if (ffmpeg)
-                         return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options),
-                                            lengthOf(source, nullptr));
-                     if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
-                         needsFFmpeg(options.format))
-                         return ConvertError::noFFmpeg();
-                     return ConvertError::unreadableMedia();
-                 }));
+    const Outcome outcome = write(
+        to, replace, whenTaken,
+        marking(source, fingerprint(options), [&](const QString& temporary) -> Outcome {
+            if (!needsFFmpeg(options.format) && openableAudio(source))
+                return transcodeAudio(source, options, temporary);
+            if (ffmpeg)
+                return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options),
+                                   lengthOf(source, nullptr));
+            if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
+                needsFFmpeg(options.format))
+                return ConvertError::noFFmpeg();
+            return ConvertError::unreadableMedia();
+        }));
+    return outcome.ok() ? outcome : Outcome(MediaErrors::forSound(outcome.error()));
 }
 
 }  // namespace plumo::MediaConverter
