@@ -17,6 +17,7 @@
 #include "batch/Batch.h"
 #include "batch/FolderMedia.h"
 #include "media/MediaKind.h"
+#include "watch/Watch.h"
 #include "watch/WatchStore.h"
 
 #include <QDir>
@@ -73,9 +74,7 @@ struct Done {
     QString output;
 };
 
-QString doneText(const Done& done) {
-    return QStringLiteral("déjà converti en ") + FilePaths::fileName(done.output);
-}
+QString doneText(const Done& done) { return alreadyConvertedText(done.output); }
 
 int dryRun(const std::vector<Done>& done, const std::vector<PlannedItem>& plan, bool json) {
     for (const Done& d : done) {
@@ -142,7 +141,7 @@ int convertCommand(const QStringList& args) {
     }
 
     // What earlier runs wrote in the watched folders and the output folder is not a source.
-    QSet<QString> notSources = FolderMedia::outputFoldersOf(WatchStore::standard().load());
+    QSet<QString> notSources = Watch::outputFolders(WatchStore::standard().load());
     if (folder) notSources.insert(*folder);
     const Inputs inputs = gatherInputs(arguments, request->recursive, request->only, notSources);
     for (const QString& line : notApplicable(*request, &settings, inputs.files)) err(line);

@@ -1,5 +1,6 @@
 #include "JsonLine.h"
 
+#include "base/FilePaths.h"
 #include "base/Json.h"
 #include "batch/HistoryStore.h"
 
@@ -29,6 +30,10 @@ QString statusText(ItemStatus status) {
             return QStringLiteral("already-converted");
     }
     return {};
+}
+
+QString alreadyConvertedText(const QString& output) {
+    return QStringLiteral("déjà converti en ") + FilePaths::fileName(output);
 }
 
 QByteArray jsonLine(const HistoryEntry& entry, ItemStatus status,

@@ -15,6 +15,9 @@ enum class ItemStatus { converted, skipped, failed, stopped, alreadyConverted };
 
 QString statusText(ItemStatus status);
 
+// "déjà converti en photo.webp": the line of a source whose output an earlier run made.
+QString alreadyConvertedText(const QString& output);
+
 // One line of `convert --json`: the history-entry object as history.json holds it, plus
 // `status`, `source_path` and `output_path` as plain paths (null without output; for
 // "already-converted", the earlier output found), `date_iso`

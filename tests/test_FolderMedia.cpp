@@ -1,7 +1,7 @@
 #include "batch/FolderMedia.h"
 
 #include "base/SourceMark.h"
-#include "watch/WatchedFolder.h"
+#include "watch/Watch.h"
 
 #include "support/TestSupport.h"
 
@@ -45,7 +45,7 @@ TEST(FolderMedia, LeavesOutPlumosOwnOutputsAndTheFoldersToSkip) {
     make(box, u"t/b.webp"_s);
     WatchedFolder watched;
     watched.path = box.path(u"t"_s);
-    FolderMedia::Rules rules{FolderMedia::outputFoldersOf({watched})};
+    FolderMedia::Rules rules{Watch::outputFolders({watched})};
     EXPECT_EQ(FolderMedia::walk(box.path(u"t"_s), rules),
               (QStringList{u"a.png"_s, u"b.webp"_s, u"out/old.jpg"_s}));
     rules.skipFolders.insert(box.path(u"t/out"_s));

@@ -2,7 +2,6 @@
 
 #include "base/SourceMark.h"
 #include "media/MediaKind.h"
-#include "watch/WatchedFolder.h"
 
 #include <QFileInfo>
 
@@ -33,13 +32,6 @@ QStringList walk(const QString& folder, const Rules& rules) {
     QStringList found;
     collect(QDir::cleanPath(folder), QString(), rules, &found);
     return found;
-}
-
-QSet<QString> outputFoldersOf(const std::vector<WatchedFolder>& watched) {
-    QSet<QString> folders;
-    for (const WatchedFolder& folder : watched)
-        folders.insert(QDir::cleanPath(folder.outputFolder()));
-    return folders;
 }
 
 }  // namespace plumo::FolderMedia

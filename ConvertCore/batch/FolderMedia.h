@@ -5,12 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
-
-namespace plumo {
-struct WatchedFolder;
-}
-
 // The files a folder hands to a batch when it is dropped, handed over or given with -r.
 namespace plumo::FolderMedia {
 
@@ -28,8 +22,5 @@ struct Rules {
 // files Plumo wrote itself left out, since they carry its mark (base/SourceMark.h): taking them
 // for sources would convert a run's outputs again at every run.
 QStringList walk(const QString& folder, const Rules& rules = {});
-
-// The "Convertis" folders of these watched folders, for `Rules::skipFolders`.
-QSet<QString> outputFoldersOf(const std::vector<WatchedFolder>& watched);
 
 }  // namespace plumo::FolderMedia

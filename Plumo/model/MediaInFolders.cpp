@@ -3,6 +3,7 @@
 #include "Model.h"
 
 #include "batch/FolderMedia.h"
+#include "watch/Watch.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,7 +31,7 @@ void addWithFolders(Model& model, const QStringList& paths) {
     QStringList files;
     for (const QString& path : paths) {
         const qsizetype before = files.size();
-        files << expandFolders({path}, FolderMedia::outputFoldersOf(model.watched()));
+        files << expandFolders({path}, Watch::outputFolders(model.watched()));
         // A folder without media is refused like a file that is not media (an empty path).
         if (files.size() == before) files << QString();
     }
