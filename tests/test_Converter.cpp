@@ -4,6 +4,7 @@
 
 #include "base/FilePaths.h"
 #include "support/ImageFixtures.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -292,7 +293,7 @@ TEST(ConverterScaling, JPEGIsDecodedSmallerOnlyWhereLanczosStillHalvesIt) {
 }
 
 TEST(ConverterScaling, ResizedPhotosAreAsGoodAsLibvipsThumbnails) {
-    if (!QFile::exists(*kCwebp)) GTEST_SKIP() << "needs cwebp";
+    if (!QFile::exists(*kCwebp)) PLUMO_SKIP_MISSING("needs cwebp");
     Sandbox box;
     // Against a Lanczos reduction of the whole decoded picture, each output is as close as
     // libvips' thumbnail saved at the same quality and effort, in a file no larger.

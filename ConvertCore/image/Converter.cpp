@@ -214,19 +214,19 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep, bool iptcAsXm
         meta = ImageLibraries::readMetadata(image);
         try {
             updateExif(meta, image.width(), image.height());
-        } catch (const Exiv2::AnyError&) {
+        } catch (const ImageLibraries::Exiv2Error&) {
             meta.exif
                 .clear();  // an EXIF block exiv2 cannot edit is left out rather than left wrong
         }
         try {
             updateXmp(meta, image.width(), image.height());
-        } catch (const Exiv2::AnyError&) {
+        } catch (const ImageLibraries::Exiv2Error&) {
             // The packet stays as the source had it.
         }
         if (iptcAsXmp) {
             try {
                 addIptcAsXmp(meta);
-            } catch (const Exiv2::AnyError&) {
+            } catch (const ImageLibraries::Exiv2Error&) {
                 // The source's own XMP goes on alone.
             }
         }
@@ -248,7 +248,7 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep, bool iptcAsXm
             const QByteArray exif = ImageLibraries::encodeExif(meta.exif, meta.byteOrder);
             ImageLibraries::setBlob(image, VIPS_META_EXIF_NAME, exif.constData(),
                                     static_cast<size_t>(exif.size()));
-        } catch (const Exiv2::AnyError&) {
+        } catch (const ImageLibraries::Exiv2Error&) {
             meta.exif.clear();
         }
     }
@@ -304,7 +304,7 @@ bool writeMetadataInto(const QString& path, const ImageLibraries::Metadata& meta
         if (!meta.xmpPacket.empty()) file->setXmpPacket(meta.xmpPacket);
         file->writeMetadata();
         return true;
-    } catch (const Exiv2::AnyError&) {
+    } catch (const ImageLibraries::Exiv2Error&) {
         return false;
     }
 }
@@ -319,7 +319,7 @@ bool clearExif(const QString& path) {
         file->clearExifData();
         file->writeMetadata();
         return true;
-    } catch (const Exiv2::AnyError&) {
+    } catch (const ImageLibraries::Exiv2Error&) {
         return false;
     }
 }

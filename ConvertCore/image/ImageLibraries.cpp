@@ -133,7 +133,7 @@ Metadata readMetadata(const vips::VImage& image) {
             m.byteOrder = Exiv2::ExifParser::decode(m.exif, data, size);
             if (m.byteOrder == Exiv2::invalidByteOrder) m.byteOrder = Exiv2::littleEndian;
         }
-    } catch (const Exiv2::AnyError&) {
+    } catch (const Exiv2Error&) {
         m.exif.clear();
     }
     try {
@@ -146,16 +146,22 @@ Metadata readMetadata(const vips::VImage& image) {
                 const Exiv2::byte* record = nullptr;
                 uint32_t sizeHdr = 0;
                 uint32_t sizeData = 0;
-                if (Exiv2::Photoshop::locateIptcIrb(data + 14, static_cast<long>(size - 14),
-                                                    &record, &sizeHdr, &sizeData) == 0 &&
-                    record) {
+                // exiv2 0.28 takes the two sizes by reference and the length as size_t.
+#if EXIV2_TEST_VERSION(0, 28, 0)
+                const int found = Exiv2::Photoshop::locateIptcIrb(data + 14, size - 14, &record,
+                                                                  sizeHdr, sizeData);
+#else
+                const int found = Exiv2::Photoshop::locateIptcIrb(
+                    data + 14, static_cast<long>(size - 14), &record, &sizeHdr, &sizeData);
+#endif
+                if (found == 0 && record) {
                     Exiv2::IptcParser::decode(m.iptc, record + sizeHdr, sizeData);
                 }
             } else {
                 Exiv2::IptcParser::decode(m.iptc, data, size);
             }
         }
-    } catch (const Exiv2::AnyError&) {
+    } catch (const Exiv2Error&) {
         m.iptc.clear();
     }
     try {
@@ -163,7 +169,7 @@ Metadata readMetadata(const vips::VImage& image) {
             m.xmpPacket = xmp->toStdString();
             if (Exiv2::XmpParser::decode(m.xmp, m.xmpPacket) != 0) m.xmp.clear();
         }
-    } catch (const Exiv2::AnyError&) {
+    } catch (const Exiv2Error&) {
         m.xmp.clear();
     }
     return m;
@@ -171,7 +177,9 @@ Metadata readMetadata(const vips::VImage& image) {
 
 QByteArray encodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
     Exiv2::Blob out;
-    Exiv2::ExifParser::encode(out, order, exif);
+    // exiv2 0.28 may change the data it encodes: it gets a copy.
+    Exiv2::ExifData copy = exif;
+    Exiv2::ExifParser::encode(out, order, copy);
     QByteArray block("Exif\0\0", 6);
     block.append(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size()));
     return block;

@@ -15,6 +15,13 @@
 
 namespace plumo::ImageLibraries {
 
+// exiv2's exception type: AnyError until 0.27, Error from 0.28 on.
+#if EXIV2_TEST_VERSION(0, 28, 0)
+using Exiv2Error = Exiv2::Error;
+#else
+using Exiv2Error = Exiv2::AnyError;
+#endif
+
 // libvips without an operation cache (each file is decoded once, and a file rewritten in place
 // must not be served from memory), its vector code as `vectorsSafe` allows, libvips' warnings
 // kept off the terminal, exiv2 quiet and its XMP toolkit made safe for several threads. Safe to
