@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <locale.h>
+#include <string.h>
+
 using plumo::ConvertError;
 
 TEST(ConvertError, DescriptionsAreTheFrenchSentences) {
@@ -50,13 +53,16 @@ TEST(ConvertError, EverySystemErrorIsInFrench) {
     };
     for (const auto& [errnum, sentence] : named)
         EXPECT_EQ(ConvertError::fromErrno(errnum).description(), sentence) << errnum;
-    // None of the system's own English texts reaches the user.
+    // None of the system's own English texts reaches the user (the C locale's: under a French
+    // one, glibc's own "est un dossier" is rightly part of a French sentence).
+    const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
     for (int errnum = 1; errnum < 134; ++errnum) {
         const QString text = ConvertError::fromErrno(errnum).description();
-        EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(errnum))))
+        EXPECT_FALSE(text.contains(QString::fromLocal8Bit(::strerror_l(errnum, english))))
             << errnum << " " << text.toStdString();
         EXPECT_EQ(ConvertError::fromErrno(errnum).kind(), ConvertError::Case::system);
     }
+    ::freelocale(english);
     EXPECT_EQ(ConvertError::fromErrno(EHOSTDOWN).description(),
               QStringLiteral("Le système a refusé l’opération (erreur %1).").arg(EHOSTDOWN));
 }
