@@ -1,3 +1,5 @@
+#include "base/SourceMark.h"
+#include "media/ConversionSettings.h"
 #include "media/MediaConverter.h"
 
 #include "media/MediaErrors.h"
@@ -66,7 +68,9 @@ TEST_F(MediaConverterTest, WriteRules) {
         return [&, bytes](const QString& temporary) -> Outcome {
             ran = true;
             EXPECT_TRUE(temporary.startsWith(box.tmp() + u"/plumo-"_s));
-            EXPECT_EQ(QFileInfo(temporary).fileName(), u"film.mp4"_s);
+            // A short name of its own, whatever the destination's length; its extension tells
+            // the encoder the format.
+            EXPECT_EQ(QFileInfo(temporary).fileName(), u"out.mp4"_s);
             // The destination is untouched while the work goes on.
             if (QFileInfo::exists(dest)) {
                 EXPECT_EQ(test::contents(dest), QByteArray("old"));
@@ -193,6 +197,17 @@ TEST_F(MediaConverterTest, SoundEngineChoice) {
     EXPECT_FALSE(QFileInfo::exists(out(u"c.flac"_s)));
 }
 
+TEST_F(MediaConverterTest, OutputsCarryTheMarkOfTheirSourceAndOptions) {
+    const QString clip = test::makeClip(box, u"clip.mov"_s, u"64x48"_s, 0.4, false);
+    const QString wav = test::makeSound(box, u"sound.wav"_s);
+    const VideoOptions video = as(VideoFormat::mp4);
+    const AudioOptions audio{AudioFormat::flac, 192};
+    EXPECT_SUCCEEDS(MediaConverter::video(clip, video, out(u"clip.mp4"_s), false, ffmpeg));
+    EXPECT_SUCCEEDS(MediaConverter::audio(wav, audio, out(u"sound.flac"_s), false, ffmpeg));
+    EXPECT_EQ(SourceMark::read(out(u"clip.mp4"_s)), SourceMark::of(clip, fingerprint(video)));
+    EXPECT_EQ(SourceMark::read(out(u"sound.flac"_s)), SourceMark::of(wav, fingerprint(audio)));
+}
+
 TEST_F(MediaConverterTest, BadSources) {
     const QString sound = test::makeSound(box, u"sound.mp4"_s, 44100, 2, u"aac"_s);
     const QString empty = box.write(u"empty.mov"_s, {});
@@ -305,11 +320,13 @@ TEST_F(MediaConverterTest, PlaylistsAndFileListsAreRefused) {
     };
     for (const auto& [name, body] : lists) {
         SCOPED_TRACE(name.toStdString());
-        // Left to itself the program copies the other clip.
+        // Left to itself the program copies the other clip: FFmpeg 7.1 no longer takes a
+        // playlist for one under another file's extension, and refuses it as invalid data.
         const QString teeth = box.write(name + u"-teeth.mkv"_s, body);
-        EXPECT_FALSE(
-            test::makeMedia(box, name + u"-copy.mp4"_s, {u"-i"_s, teeth, u"-c"_s, u"copy"_s})
-                .isEmpty());
+        const bool followed =
+            test::run(ffmpeg, {u"-v"_s, u"error"_s, u"-y"_s, u"-i"_s, teeth, u"-c"_s, u"copy"_s,
+                               box.path(name + u"-copy.mp4"_s)}) == 0;
+        EXPECT_TRUE(followed || name == u"hls"_s);
         for (const QString& ext : {u"mp4"_s, u"mkv"_s, u"m4a"_s}) {
             const QString crafted = box.write(name + u"."_s + ext, body);
             for (const std::optional<QString>& tool :
@@ -318,17 +335,27 @@ TEST_F(MediaConverterTest, PlaylistsAndFileListsAreRefused) {
                 const ConvertError refused = ext == u"mkv"_s && !tool
                                                  ? ConvertError::noFFmpeg()
                                                  : ConvertError::unreadableMedia();
+                // Where the program does not see a playlist, it is invalid data to it.
+                const std::optional<ConvertError> refusedAsData =
+                    tool && !followed
+                        ? std::optional(MediaErrors::fromProgram(u"Invalid data found when "
+                                                                  u"processing input"_s,
+                                                                  1))
+                        : std::nullopt;
+                const auto expectRefused = [&](const Outcome& o) {
+                    ASSERT_FALSE(o.ok());
+                    if (refusedAsData && o.error().description() == refusedAsData->description())
+                        return;
+                    EXPECT_EQ(o.error().description(), refused.description());
+                };
                 if (ext == u"m4a"_s) {
-                    EXPECT_FAILS_WITH(MediaConverter::audio(crafted, AudioOptions{},
-                                                            out(u"s.m4a"_s), false, tool),
-                                      refused);
+                    expectRefused(MediaConverter::audio(crafted, AudioOptions{}, out(u"s.m4a"_s),
+                                                        false, tool));
                     continue;
                 }
                 for (VideoFormat format : {VideoFormat::mp4, VideoFormat::gif}) {
-                    EXPECT_FAILS_WITH(
-                        MediaConverter::video(crafted, as(format),
-                                              out(u"v."_s + fileExtension(format)), false, tool),
-                        refused);
+                    expectRefused(MediaConverter::video(
+                        crafted, as(format), out(u"v."_s + fileExtension(format)), false, tool));
                 }
             }
         }

@@ -35,9 +35,6 @@
         <source>ffmpeg a échoué</source>
         <translation>ffmpeg failed</translation>
     </message>
-</context>
-<context>
-    <name>plumo::Model</name>
     <message>
         <source>L’historique enregistré (%1) est illisible : il sera gardé de côté à la prochaine conversion, et un nouvel historique commence.</source>
         <translation>The saved history (%1) cannot be read: it will be kept aside at the next conversion, and a new history begins.</translation>
