@@ -12,7 +12,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # WebP and the ffmpeg formats are offered when their tools are there; Qt's dialogs speak French
 # with its translations; Wayland sessions get a native window with its plugin (else XWayland).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "webp, ffmpeg, qt6-translations-l10n, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "webp, ffmpeg, qt6-translations-l10n, qt6-wayland, qt6-xdgdesktopportal-platformtheme")
 # The SVG plugins draw the icons; no library link names them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_GENERATOR DEB)
