@@ -91,13 +91,18 @@ def screen(app, name):
     click(row)
 
 
-def select_screen(app, index, shows):
-    """Chooses a sidebar row as assistive technology does (the list's selection, no click) and
-    waits for the element that only that screen shows."""
-    sidebar = wait(lambda: find(app, "Écrans", pyatspi.ROLE_LIST) or find(app, "Écrans"),
-                   "la barre latérale « Écrans »")
-    sidebar.querySelection().selectChild(index)
-    wait(lambda: find(app, shows), "« %s » après le choix de la ligne %d" % (shows, index), 20)
+def select_screen(app, name, shows):
+    """Chooses a sidebar row as assistive technology does, by the row's own action (which
+    selects it; no click, no current row), and waits for what only that screen shows."""
+    row = wait(lambda: find(app, name, pyatspi.ROLE_LIST_ITEM) or find(app, name,
+                                                                       pyatspi.ROLE_TABLE_CELL),
+               "la ligne « %s » de la barre latérale" % name)
+    actions = row.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if not names:
+        fail("la ligne « %s » n’offre aucune action" % name)
+    actions.doAction(names.index("Toggle") if "Toggle" in names else 0)
+    wait(lambda: find(app, shows), "« %s » après le choix de « %s »" % (shows, name), 20)
 
 
 def showing_dialogs(app, title):
@@ -235,9 +240,10 @@ def main():
         print("préréglage enregistré et utilisé, historique effacé", flush=True)
 
         # Each screen chosen through the accessibility bus's selection shows.
-        for index, shows in ((1, "Nom du préréglage"), (2, "Rien pour l’instant : chaque conversion arrive ici."),
-                             (0, "Zone de dépôt des fichiers")):
-            select_screen(app, index, shows)
+        for name, shows in (("Préréglages", "Nom du préréglage"),
+                            ("Historique", "Rien pour l’instant : chaque conversion arrive ici."),
+                            ("Convertir", "Zone de dépôt des fichiers")):
+            select_screen(app, name, shows)
         print("barre latérale : chaque écran choisi par l’accessibilité s’affiche", flush=True)
 
         # One Plumo: the update link twice while its answer is open, then a photo. Each second
