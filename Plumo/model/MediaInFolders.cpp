@@ -2,44 +2,23 @@
 
 #include "Model.h"
 
-#include "media/MediaKind.h"
+#include "batch/FolderMedia.h"
+#include "watch/Watch.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <atomic>
-#include <functional>
 #include <thread>
 #include <vector>
-#include <QFileInfo>
 
 namespace plumo {
 
 namespace {
 
-// Walks a folder, handing each medium found to `found`; stops early when `stop` says so.
-void walk(const QString& folder, const std::function<void(const QString&)>& found,
-          const std::function<bool()>& stop) {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                   QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    for (const QFileInfo& entry : entries) {
-        if (stop && stop()) return;
-        if (entry.isDir()) {
-            // A link to a folder may lead back up the tree.
-            if (!entry.isSymLink()) walk(entry.filePath(), found, stop);
-        } else if (MediaKinds::of(entry.fileName())) {
-            found(entry.absoluteFilePath());
-        }
-    }
-}
-
-void collect(const QString& folder, QStringList& out) {
-    walk(folder, [&out](const QString& file) { out << file; }, {});
-}
-
 // The walks of dropped folders, each on a thread of its own; owned by the model, which waits
-// for them (stopping them first) when it goes.
+// for them (stopping the batches) when it goes.
 class FolderWalks : public QObject {
 public:
     explicit FolderWalks(Model& model) : QObject(&model), model_(&model) {}
@@ -53,11 +32,13 @@ public:
         return walks ? *walks : *new FolderWalks(model);
     }
 
-    // Walks the folders in order; their media reach the model in batches as they are found, on
-    // the main thread, and a folder without any counts as one file that is not media.
-    void start(const QStringList& folders) {
+    // Walks the folders in order; their media reach the model in batches on the main thread,
+    // and a folder without any counts as one file that is not media.
+    void start(const QStringList& folders, const QSet<QString>& skipFolders) {
         QPointer<Model> model(model_);
-        threads_.emplace_back([this, model, folders] {
+        threads_.emplace_back([this, model, folders, skipFolders] {
+            const FolderMedia::Rules rules{skipFolders,
+                                           QDir::Name | QDir::IgnoreCase | QDir::LocaleAware};
             QStringList batch;
             const auto post = [&] {
                 if (batch.isEmpty()) return;
@@ -69,16 +50,14 @@ public:
                 batch = QStringList();
             };
             for (const QString& folder : folders) {
-                bool any = false;
-                walk(
-                    folder,
-                    [&](const QString& file) {
-                        any = true;
-                        batch << file;
-                        if (batch.size() >= batchSize) post();
-                    },
-                    [this] { return stop_.load(); });
-                if (!any) batch << QString();
+                if (stop_) return;
+                const QStringList found = FolderMedia::walk(folder, rules);
+                for (const QString& relative : found) {
+                    if (stop_) return;
+                    batch << folder + QLatin1Char('/') + relative;
+                    if (batch.size() >= batchSize) post();
+                }
+                if (found.isEmpty()) batch << QString();
                 post();
             }
         });
@@ -94,15 +73,19 @@ private:
 
 }  // namespace
 
-QStringList expandFolders(const QStringList& paths) {
+QStringList expandFolders(const QStringList& paths, const QSet<QString>& skipFolders) {
     QStringList out;
     out.reserve(paths.size());
+    const FolderMedia::Rules rules{skipFolders, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware};
     for (const QString& path : paths) {
         const QFileInfo info(path);
-        if (!path.isEmpty() && info.isDir())
-            collect(info.absoluteFilePath(), out);
-        else
+        if (path.isEmpty() || !info.isDir()) {
             out << path;
+            continue;
+        }
+        const QString folder = QDir::cleanPath(info.absoluteFilePath());
+        for (const QString& relative : FolderMedia::walk(folder, rules))
+            out << folder + QLatin1Char('/') + relative;
     }
     return out;
 }
@@ -114,12 +97,13 @@ void addWithFolders(Model& model, const QStringList& paths) {
     QStringList folders;
     for (const QString& path : paths) {
         if (!path.isEmpty() && QFileInfo(path).isDir())
-            folders << QFileInfo(path).absoluteFilePath();
+            folders << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
         else
             files << path;
     }
     if (!files.isEmpty()) model.add(files);
-    if (!folders.isEmpty()) FolderWalks::of(model).start(folders);
+    if (!folders.isEmpty())
+        FolderWalks::of(model).start(folders, Watch::outputFolders(model.watched()));
 }
 
 void addFolderWithPanel(Model& model) {
