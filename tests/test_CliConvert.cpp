@@ -627,7 +627,7 @@ std::map<QString, qint64> treeOf(const QString& root) {
 }  // namespace
 
 TEST_F(CliConvert, RunningAgainConvertsNothingTwice) {
-    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg makes the clip and the song";
+    if (test::ffmpegProgram().isEmpty()) PLUMO_SKIP_MISSING("ffmpeg makes the clip and the song");
     photo(box, u"t/a.jpg"_s);
     photo(box, u"t/day/b.png"_s);
     test::makeClip(box, u"t/clip.mp4"_s, u"64x48"_s, 0.5, false);
