@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ConversionStart.h"
 #include "HelpText.h"
 #include "JsonLine.h"
 #include "OptionTable.h"
@@ -324,6 +325,10 @@ int watchCommand(const QStringList& args) {
         QString problem;
         jobs = parseJobs(value, &problem);
         if (!jobs) return usage(problem);
+    }
+    if (!startConverting()) {
+        err(imagesFailText());
+        return 1;
     }
     return runWatch(json, jobs);
 }
