@@ -85,6 +85,12 @@ public:
           entries_(store_.load()),
           writer_(store_) {}
 
+    // Said once, before watching: a history that does not load is kept aside at the first save.
+    std::optional<QString> problem() const {
+        if (!store_.loadFailed()) return std::nullopt;
+        return store_.unreadableMessage();
+    }
+
     // Newest first; no more than the file keeps, however long the service runs.
     void record(const HistoryEntry& entry) {
         const auto kept = std::min(entries_.size(), size_t(HistoryStore::limit - 1));
@@ -131,6 +137,7 @@ int runWatch(bool json, std::optional<int> jobs) {
         err(unreadableList(service.store()));
         return 1;
     }
+    if (const auto problem = history.problem()) err(*problem);
     if (service.watched().empty()) {
         err(
             QStringLiteral("Aucun dossier n’est surveillé : ajoutez-en un avec « plumo-cli watch "

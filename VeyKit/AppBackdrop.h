@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <QPalette>
+#include <QRegion>
 #include <QWidget>
 
 namespace vey {
@@ -11,6 +12,7 @@ namespace vey {
 // The textured ground of a screen: a background colour, the identity's pattern over it, the
 // screen's content, and an 8-point band of the accent along the top edge above everything.
 class AppBackdrop : public QWidget {
+    Q_OBJECT
 public:
     // `background` is a palette role so that the light and dark looks both follow it.
     AppBackdrop(AppIdentity identity, QPalette::ColorRole background, QWidget* parent = nullptr);
@@ -23,6 +25,13 @@ public:
     bool reduceTransparency() const { return reduce_; }
 
     static constexpr int bandHeight = 8;
+
+    // Where the pattern is left out so that it never runs through text: the grid cells under
+    // every text of the screen that sits on the ground itself (a QLabel, or a widget with the
+    // property "veyText"), unless a container marked "veyOpaque" (a panel) holds it.
+    QRegion clearOfText() const;
+    // The box the text of such a widget takes, in its own coordinates.
+    static QRect textBox(const QWidget& widget);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

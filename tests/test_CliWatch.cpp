@@ -1,5 +1,6 @@
 #include "Model.h"
 
+#include "support/Missing.h"
 #include "watch/FolderWatcher.h"
 #include "watch/WatchStore.h"
 
@@ -31,7 +32,7 @@ class CliWatch : public ::testing::Test {
 protected:
     void SetUp() override {
         cli = qEnvironmentVariable("PLUMO_CLI");
-        if (cli.isEmpty()) GTEST_SKIP() << "PLUMO_CLI is not set";
+        if (cli.isEmpty()) PLUMO_SKIP_MISSING("PLUMO_CLI is not set");
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, box.path(u"data"_s));
         environment.insert(u"XDG_CONFIG_HOME"_s, box.path(u"config"_s));
@@ -148,7 +149,7 @@ TEST_F(CliWatch, NothingToWatchSaysSo) {
 }
 
 TEST_F(CliWatch, ConvertsWhatArrivesOneJsonLineEachAndStopsOnASignal) {
-    if (test::which(u"cwebp"_s).isEmpty()) GTEST_SKIP() << "cwebp is not installed";
+    if (test::which(u"cwebp"_s).isEmpty()) PLUMO_SKIP_MISSING("cwebp is not installed");
     QDir().mkpath(box.path(u"In"_s));
     ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-webp"_s}), 0);
     auto watching = startWatching({u"--json"_s, u"-j"_s, u"2"_s});
@@ -210,6 +211,22 @@ TEST_F(CliWatch, ListSaysWhoWatches) {
     EXPECT_TRUE(QString::fromUtf8(err).startsWith(u"Aucun Plumo ne les surveille"_s));
 }
 
+TEST_F(CliWatch, AnUnreadableHistoryIsSaidOnStandardError) {
+    QDir().mkpath(box.path(u"In"_s));
+    ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-jpeg"_s}), 0);
+    QFile history(support() + u"/history.json"_s);
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly) && history.write("{oops") == 5);
+    history.close();
+    auto watching = startWatching();
+    ASSERT_EQ(watching->state(), QProcess::Running) << stderrText.constData();
+    ASSERT_TRUE(stopWith(*watching, SIGTERM));
+    stderrText += watching->readAllStandardError();
+    const QString said = QString::fromUtf8(stderrText);
+    EXPECT_EQ(
+        said.count(u"L’historique enregistré ("_s + history.fileName() + u") est illisible"_s), 1)
+        << stderrText.constData();
+}
+
 TEST_F(CliWatch, TheWindowAndTheCommandNeverWatchAtOnce) {
     QDir().mkpath(box.path(u"In"_s));
     ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s)}), 0);
@@ -235,7 +252,7 @@ TEST_F(CliWatch, TheWindowAndTheCommandNeverWatchAtOnce) {
 
 TEST_F(CliWatch, ASecondSignalStopsTheConversionsUnderWay) {
     const QString ffmpeg = test::ffmpegProgram();
-    if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
+    if (ffmpeg.isEmpty()) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     QDir().mkpath(box.path(u"In"_s));
     ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"video-web"_s}), 0);
     const QString clip = test::makeClip(box, u"long.mp4"_s, u"640x480"_s, 8.0, true);

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
+#include <locale.h>
+#include <string.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -50,10 +55,14 @@ TEST(ConvertError, EverySystemErrorIsInFrench) {
     };
     for (const auto& [errnum, sentence] : named)
         EXPECT_EQ(ConvertError::fromErrno(errnum).description(), sentence) << errnum;
-    // None of the system's own English texts reaches the user.
+    // None of the system's own English texts reaches the user (its English: under a French
+    // locale strerror speaks French, and "est un dossier" is rightly in the sentence).
+    const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    ASSERT_NE(english, locale_t(nullptr));
+    const auto freeEnglish = qScopeGuard([english] { freelocale(english); });
     for (int errnum = 1; errnum < 134; ++errnum) {
         const QString text = ConvertError::fromErrno(errnum).description();
-        EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(errnum))))
+        EXPECT_FALSE(text.contains(QString::fromLocal8Bit(strerror_l(errnum, english))))
             << errnum << " " << text.toStdString();
         EXPECT_EQ(ConvertError::fromErrno(errnum).kind(), ConvertError::Case::system);
     }

@@ -3,6 +3,7 @@
 #include "media/Demuxers.h"
 #include "media/MediaErrors.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -235,7 +236,7 @@ TEST(FFmpegEncoders, AskedOncePerProgram) {
     EXPECT_EQ(FFmpeg::encoders(box.path(u"nowhere/ffmpeg"_s)), software);
 
     const QString real = test::ffmpegProgram();
-    if (real.isEmpty()) GTEST_SKIP() << "ffmpeg absent";
+    if (real.isEmpty()) PLUMO_SKIP_MISSING("ffmpeg absent");
     EXPECT_EQ(FFmpeg::encoders(real), software);  // Linux builds have no VideoToolbox
 }
 
@@ -319,7 +320,7 @@ TEST(FFmpegRun, ProgramThatCannotStart) {
 
 TEST(FFmpegRun, RealProgramQualityLevelsDiffer) {
     const QString ffmpeg = test::ffmpegProgram();
-    if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg absent";
+    if (ffmpeg.isEmpty()) PLUMO_SKIP_MISSING("ffmpeg absent");
     test::Sandbox box;
     const QString clip = test::makeClip(box, u"clip.mkv"_s, u"320x240"_s, 1.0, false);
     const FFmpeg::Encoders found = FFmpeg::encoders(ffmpeg);

@@ -3,6 +3,7 @@
 
 #include "AppInfo.h"
 
+#include "support/Missing.h"
 #include "support/PlumoProcess.h"
 #include "support/PrivateBus.h"
 #include "support/TempHome.h"
@@ -39,7 +40,7 @@ bool waitFor(F done) {
 class InstanceBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (test::which(u"dbus-daemon"_s).isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+        if (test::which(u"dbus-daemon"_s).isEmpty()) PLUMO_SKIP_MISSING("dbus-daemon is not installed");
         ASSERT_FALSE(bus.address().isEmpty());
         ASSERT_FALSE(program().isEmpty());
     }

@@ -2,6 +2,7 @@
 
 #include "media/MediaErrors.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ protected:
     void SetUp() override {
         ffmpeg = test::ffmpegProgram();
         if (ffmpeg.isEmpty() || test::ffprobeProgram().isEmpty())
-            GTEST_SKIP() << "ffmpeg and ffprobe are needed to make and read the clips";
+            PLUMO_SKIP_MISSING("ffmpeg and ffprobe are needed to make and read the clips");
         QDir().mkpath(box.path(u"out"_s));
     }
     void TearDown() override { EXPECT_TRUE(box.leftovers().isEmpty()) << "a work folder was left"; }
@@ -435,7 +436,7 @@ TEST_F(MediaConverterTest, OutputFolderFullOrReadOnly) {
 
 TEST_F(MediaConverterTest, CommandLineEndToEnd) {
     const QString cli = qEnvironmentVariable("PLUMO_CLI");
-    if (cli.isEmpty()) GTEST_SKIP() << "PLUMO_CLI not set";
+    if (cli.isEmpty()) PLUMO_SKIP_MISSING("PLUMO_CLI not set");
     const QString clip = test::makeClip(box, u"clip.mp4"_s, u"320x240"_s, 1.0);
     const QString sound = test::makeSound(box, u"voice.wav"_s);
     struct Case {

@@ -6,6 +6,7 @@
 #include "media/MediaKind.h"
 #include "support/ImageFixtures.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
@@ -238,7 +239,7 @@ TEST_F(ModelTest, AddQueuesEachNewFileOnceAndSaysWhatItRefused) {
 }
 
 TEST_F(ModelTest, WithFfmpegAnMkvIsQueued) {
-    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     const auto model = make();
     model->add(QStringList{box.path(u"film.mkv"_s)});
     EXPECT_EQ(model->queue().size(), 1u);
@@ -479,7 +480,7 @@ TEST_F(ModelTest, ConflictsAreAskedOnceAndAnsweredForTheWholeBatch) {
 
 TEST_F(ModelTest, ToolsFoundOnActivationClearTheirOwnMessage) {
     const Tools::Paths real = Tools::Paths::found();
-    if (!real.cwebp || !real.ffmpeg) GTEST_SKIP() << "needs both cwebp and ffmpeg";
+    if (!real.cwebp || !real.ffmpeg) PLUMO_SKIP_MISSING("needs both cwebp and ffmpeg");
     tools = {std::nullopt, std::nullopt};
     const auto model = make();
     Announcements heard(*model);
@@ -544,6 +545,32 @@ TEST_F(ModelTest, ARestartBringsBackThePresetsTheHistoryAndTheOutputFolder) {
     EXPECT_EQ(model->kind(), MediaKind::image);
 }
 
+TEST_F(ModelTest, AnUnreadableHistoryIsSaidOnceAndKeptAside) {
+    QDir().mkpath(support);
+    const QString file = support + u"/history.json"_s;
+    const QByteArray damaged = "[{\"id\": \"not quite";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(damaged) == damaged.size());
+    out.close();
+    {
+        const auto model = make();
+        EXPECT_EQ(model->message(),
+                  u"L’historique enregistré (%1) est illisible : il sera gardé de côté à la "
+                  u"prochaine conversion, et un nouvel historique commence."_s.arg(file));
+        EXPECT_TRUE(model->history().empty());
+        model->add(QStringList{photo(box, u"a.png"_s)});
+        model->start();
+        ASSERT_TRUE(finishes(*model));
+        model->flushStores();
+    }
+    const QStringList aside = QDir(support).entryList({u"history.json.illisible-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::contents(support + u"/"_s + aside[0]), damaged);
+    EXPECT_EQ(HistoryStore(file).load().size(), 1u);
+    // Said once: the next start finds a history that reads.
+    EXPECT_EQ(make()->message(), std::nullopt);
+}
+
 TEST_F(ModelTest, ClearHistoryEmptiesBothListsAndTheStore) {
     const auto model = make();
     model->add(QStringList{photo(box, u"a.png"_s)});
@@ -559,7 +586,7 @@ TEST_F(ModelTest, ClearHistoryEmptiesBothListsAndTheStore) {
 }
 
 TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
-    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     // Counts the conversions under way, to see that none is left when `running` goes false.
     const auto underWay = std::make_shared<std::atomic<int>>(0);
     // The batch thread does not wait for the model to take in a result: on a busy machine it
@@ -642,7 +669,7 @@ TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
 }
 
 TEST_F(ModelTest, ProgressOnlyGrowsAndEndsAtOne) {
-    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     const auto model = make();
     model->add(QStringList{
         test::makeClip(box, u"clip.mov"_s, u"320x240"_s, 2.0),
@@ -721,7 +748,7 @@ QStringList childProcesses() {
 }  // namespace
 
 TEST_F(ModelTest, StopCancelsAVideoUnderWayAndLeavesNothingOfIt) {
-    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     // The clip's first report holds its conversion until the model has been stopped: the report
     // reaches the model as a queued call, and on a busy machine the clip could otherwise be
     // finished by then, with nothing left to cancel. The encoder goes on meanwhile.
@@ -775,4 +802,33 @@ TEST_F(ModelTest, StopCancelsAVideoUnderWayAndLeavesNothingOfIt) {
         EXPECT_TRUE(name == u"long.mov"_s || name.startsWith(u"a."_s) || name.startsWith(u"b."_s))
             << name.toStdString();
     }
+}
+
+// A working item's fraction is announced only when it grows: an equal or smaller report, or one
+// for an item that is not working, changes nothing and says nothing.
+TEST_F(ModelTest, ProgressAnnouncesOnlyWhatGrows) {
+    const auto gate = std::make_shared<test::Gate>();
+    holdConversionsAt(gate);
+    const auto model = make();
+    const auto release = qScopeGuard([gate] { gate->open(); });
+    model->add(QStringList{photo(box, u"a.png"_s), photo(box, u"b.png"_s)});
+    model->run(ConflictChoice::keepBoth);
+    ASSERT_TRUE(model->running());
+    const QUuid id = model->queue()[0].id;
+    QList<std::pair<QUuid, double>> told;
+    QObject::connect(model.get(), &Model::progressChanged, model.get(),
+                     [&](const QUuid& i, double f) { told.append({i, f}); });
+    model->setProgress(id, 0.25);
+    model->setProgress(id, 0.25);
+    model->setProgress(id, 0.2);
+    model->setProgress(id, 0.5);
+    model->setProgress(QUuid::createUuid(), 0.7);
+    EXPECT_EQ(told, (QList<std::pair<QUuid, double>>{{id, 0.25}, {id, 0.5}}));
+    EXPECT_EQ(model->progress(id), 0.5);
+    gate->open();
+    ASSERT_TRUE(finishes(*model));
+    told.clear();
+    model->setProgress(id, 0.9);  // done: no longer working
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(model->progress(id), std::nullopt);
 }

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "InstanceService.h"
 
+#include "support/Missing.h"
 #include "support/PlumoProcess.h"
 #include "support/PrivateBus.h"
 #include "support/TempHome.h"
@@ -74,7 +75,7 @@ TEST(StartOptions, TheDisplayComesFromTheEnvironment) {
 // The program itself, with no display: help and version print and end, even while a Plumo owns
 // the name on the bus (they hand nothing over); anything else says why it cannot start.
 TEST(StartOptions, HelpAndVersionPrintWithoutADisplayOrAHandOver) {
-    if (test::which(u"dbus-daemon"_s).isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    if (test::which(u"dbus-daemon"_s).isEmpty()) PLUMO_SKIP_MISSING("dbus-daemon is not installed");
     ASSERT_FALSE(qEnvironmentVariable("PLUMO_APP").isEmpty());
     test::TempHome home;
     test::PrivateBus bus;

@@ -10,6 +10,7 @@
 
 #include "support/ImageFixtures.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -112,8 +113,8 @@ struct Record {
 class WorkersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Workers::program()) GTEST_SKIP() << "PLUMO_WORKER (plumo-cli) not set";
-        if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make clips";
+        if (!Workers::program()) PLUMO_SKIP_MISSING("PLUMO_WORKER (plumo-cli) not set");
+        if (test::ffmpegProgram().isEmpty()) PLUMO_SKIP_MISSING("ffmpeg is needed to make clips");
         out_ = box_.path(u"out"_s);
         QDir().mkpath(out_);
     }
@@ -303,7 +304,7 @@ TEST_F(WorkersTest, DamagedClipsNeverTakeTheBatchDown) {
 TEST_F(WorkersTest, AWorkerKilledMidVideoLeavesNothingBehind) {
     // WebM in VP9 goes through the ffmpeg program: the worker has a child to take along.
     const Tools::Paths tools = Tools::Paths::found();
-    if (!tools.ffmpeg) GTEST_SKIP() << "needs the ffmpeg program";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("needs the ffmpeg program");
     const QString clip = test::makeClip(box_, u"long.mov"_s, u"640x480"_s, 10.0);
     ConversionSettings settings;
     settings.video.format = VideoFormat::webm;
@@ -502,7 +503,7 @@ TEST_F(WorkersTest, ThePoolReplacesAWorkerAfterItsLimits) {
 }
 
 TEST_F(WorkersTest, AWorkerReadsOnlyTheBatchSources) {
-    if (Landlock::abi() == 0) GTEST_SKIP() << "this kernel has no Landlock";
+    if (Landlock::abi() == 0) PLUMO_SKIP_MISSING("this kernel has no Landlock");
     const QString allowed = photo(u"allowed.png"_s);
     const QString other = photo(u"other.png"_s);
     Workers::Pool pool(*Workers::program(), Workers::Settings(), {allowed});
@@ -529,7 +530,7 @@ TEST_F(WorkersTest, ConvertItemOutsideABatchUsesAWorkerOfItsOwn) {
 }
 
 TEST(InProcessProgress, TranscodeSoundAndGifReportAsTheyGo) {
-    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make clips";
+    if (test::ffmpegProgram().isEmpty()) PLUMO_SKIP_MISSING("ffmpeg is needed to make clips");
     test::Sandbox box;
     const QString clip = test::makeClip(box, u"clip.mov"_s, u"320x240"_s, 3.0);
     const QString tone = test::makeSound(box, u"tone.wav"_s, 44100, 2, u"pcm_s16le"_s, 20.0);
@@ -557,7 +558,7 @@ TEST(InProcessProgress, TranscodeSoundAndGifReportAsTheyGo) {
 }
 
 TEST(InProcessProgress, ASecondStreamAnalysisIsNeverAsked) {
-    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make clips";
+    if (test::ffmpegProgram().isEmpty()) PLUMO_SKIP_MISSING("ffmpeg is needed to make clips");
     test::Sandbox box;
     // An MPEG program stream with a sound only: its header tells nothing, so opening analyses it,
     // and no video is found. libavformat 5.1 crashed on the second analysis `readable` asked for.
@@ -573,7 +574,7 @@ TEST(InProcessProgress, ASecondStreamAnalysisIsNeverAsked) {
 TEST_F(WorkersTest, AProgramKilledTakesItsWorkersAndTheirChildrenAlong) {
     const QString cli = qEnvironmentVariable("PLUMO_CLI");
     if (cli.isEmpty() || !Tools::Paths::found().ffmpeg)
-        GTEST_SKIP() << "needs plumo-cli and ffmpeg";
+        PLUMO_SKIP_MISSING("needs plumo-cli and ffmpeg");
     const QString clip = test::makeClip(box_, u"long.mov"_s, u"640x480"_s, 20.0);
     for (const char* zygote : {"on", "off"}) {
         SCOPED_TRACE(zygote);
@@ -654,6 +655,47 @@ TEST(Workers, ThreadsPerWorkerFillTheProcessorsOnce) {
             << c.workers << " workers on " << c.processors;
 }
 
+TEST_F(WorkersTest, LibvipsModulesAreLoadedOnlyForTheFilesThatNeedThem) {
+    const QString folder = u"/usr/lib/x86_64-linux-gnu/vips-modules-%1.%2"_s.arg(vips_version(0))
+                               .arg(vips_version(1));
+    if (!QFileInfo::exists(folder + u"/vips-heif.so"_s))
+        GTEST_SKIP() << "this libvips has no heif module in " << folder.toStdString();
+    const QString jpeg = box_.path(u"photo.jpg"_s);
+    test::gradient(320, 240).jpegsave(QFile::encodeName(jpeg).constData());
+    const QString avif = out_ + u"/photo.avif"_s;
+    // The modules a worker has loaded so far.
+    const auto modules = [](const Workers::Pool& pool) {
+        std::set<QString> found;
+        EXPECT_EQ(pool.processes().size(), 1u);
+        if (pool.processes().empty()) return found;
+        const QByteArray maps = test::contents(u"/proc/%1/maps"_s.arg(pool.processes()[0]));
+        for (const char* name : {"vips-heif.so", "vips-jxl.so", "vips-magick.so", "vips-poppler.so"})
+            if (maps.contains(name)) found.insert(QString::fromLatin1(name));
+        return found;
+    };
+    ConversionSettings settings = jpegSettings();
+    {
+        Workers::Pool pool(*Workers::program(), Workers::Settings(), {jpeg});
+        ASSERT_TRUE(
+            pool.convert({jpeg, out_ + u"/photo.jpg"_s, false}, settings, {}, nullptr).outcome.ok());
+        EXPECT_EQ(modules(pool), std::set<QString>{});
+        // A saver in a module: that module alone.
+        settings.image.outputFormat = OutputFormat::avif;
+        ASSERT_TRUE(pool.convert({jpeg, avif, false}, settings, {}, nullptr).outcome.ok());
+        EXPECT_EQ(modules(pool), std::set<QString>{u"vips-heif.so"_s});
+    }
+    {
+        // A source only a module reads, in a worker that has none yet.
+        Workers::Pool pool(*Workers::program(), Workers::Settings(), {avif});
+        settings.image.outputFormat = OutputFormat::png;
+        const Workers::Result back =
+            pool.convert({avif, out_ + u"/back.png"_s, false}, settings, {}, nullptr);
+        ASSERT_TRUE(back.outcome.ok()) << back.outcome.error().description().toStdString();
+        EXPECT_EQ(test::load(out_ + u"/back.png"_s).width(), 320);
+        EXPECT_TRUE(modules(pool).count(u"vips-heif.so"_s));
+    }
+}
+
 TEST_F(WorkersTest, AWorkerRunsLibvipsWithItsThreadsAndItsVectorCode) {
     const QString source = photo(u"threads.png"_s);
     for (const int threads : {1, 3}) {
@@ -671,7 +713,7 @@ TEST_F(WorkersTest, AWorkerRunsLibvipsWithItsThreadsAndItsVectorCode) {
 // Photos never load FFmpeg's libraries, in the program or its workers; a sound does.
 TEST_F(WorkersTest, FFmpegIsLoadedForVideosAndSoundsOnly) {
     const QString cli = qEnvironmentVariable("PLUMO_CLI");
-    if (cli.isEmpty()) GTEST_SKIP() << "needs plumo-cli";
+    if (cli.isEmpty()) PLUMO_SKIP_MISSING("needs plumo-cli");
     const auto loaded = [&](const QString& source, const QString& name) {
         const QString logs = box_.path(u"ld-"_s + name);
         QDir().mkpath(logs);

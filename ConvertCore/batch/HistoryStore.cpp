@@ -3,7 +3,9 @@
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/StoreFile.h"
+#include "base/Utc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 
@@ -15,7 +17,7 @@ namespace {
 
 // Dates are seconds since 2001-01-01 00:00:00 UTC, the reference the history has always used.
 const QDateTime& referenceDate() {
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), plumo::utc());
     return date;
 }
 
@@ -85,6 +87,14 @@ std::vector<HistoryEntry> HistoryStore::decode(const QByteArray& bytes) {
 
 std::vector<HistoryEntry> HistoryStore::load() {
     return StoreFile::load<std::vector<HistoryEntry>>(file_, maxFileBytes, decode, loadFailed_);
+}
+
+QString HistoryStore::unreadableMessage() const {
+    return QCoreApplication::translate("Core",
+                                       "L’historique enregistré (%1) est illisible : il sera gardé "
+                                       "de côté à la prochaine conversion, et un nouvel historique "
+                                       "commence.")
+        .arg(file_);
 }
 
 bool HistoryStore::save(const std::vector<HistoryEntry>& entries, QString* error) {

@@ -166,6 +166,8 @@ Settings Settings::standard() {
     bool ok = false;
     const int files = qEnvironmentVariableIntValue("PLUMO_WORKER_FILES", &ok);
     if (ok && files > 0) settings.filesPerWorker = files;
+    const int threads = qEnvironmentVariableIntValue("PLUMO_WORKER_THREADS", &ok);
+    if (ok && threads > 0) settings.threads = threads;
     if (qEnvironmentVariable("PLUMO_SANDBOX") == QLatin1String("off")) settings.sandbox = false;
     return settings;
 }
@@ -474,7 +476,8 @@ void Pool::give(std::unique_ptr<Worker> worker) {
 }
 
 Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings,
-                     const Tools::Paths& tools, Batch::StopFlag* stop) {
+                     const Tools::Paths& tools, Batch::StopFlag* stop,
+                     const std::function<void()>& taken) {
     if (!item.output) return {ConvertError::encode(), false};
     if (stop && stop->requested()) return {ConvertError::encode(), true};
 
@@ -502,6 +505,7 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
             return {ConvertError::system(crashedText()), false};
         }
     }
+    if (taken) taken();
 
     auto cancel = std::make_shared<Cancel>();
     cancel->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

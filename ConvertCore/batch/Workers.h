@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,9 +25,10 @@
 namespace plumo::Workers {
 
 struct Settings {
-    // The defaults, with $PLUMO_WORKER_FILES in place of `filesPerWorker` when set (for
-    // measurements), and no sandbox when $PLUMO_SANDBOX is "off" (for a test's fake tool that
-    // writes where a real one never does, or whoever debugs one).
+    // The defaults, with $PLUMO_WORKER_FILES in place of `filesPerWorker` and
+    // $PLUMO_WORKER_THREADS in place of `threads` when set (for measurements), and no sandbox
+    // when $PLUMO_SANDBOX is "off" (for a test's fake tool that writes where a real one never
+    // does, or whoever debugs one).
     static Settings standard();
 
     // The program; none: found by `program()`.
@@ -87,9 +89,11 @@ public:
 
     // Converts one item on a worker and puts the file in place; blocks. Progress is told to this
     // thread's listener (base/Progress.h). When `stop` is requested meanwhile, the worker and its
-    // children are ended, their folder removed, and the result says stopped.
+    // children are ended, their folder removed, and the result says stopped. `taken` is called
+    // once a worker has the job.
     Result convert(const PlannedItem& item, const ConversionSettings& settings,
-                   const Tools::Paths& tools, Batch::StopFlag* stop);
+                   const Tools::Paths& tools, Batch::StopFlag* stop,
+                   const std::function<void()>& taken = {});
 
     // How many workers were started so far; the ids of those alive (for tests).
     int started() const;

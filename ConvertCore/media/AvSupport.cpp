@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <mutex>
 
 extern "C" {
@@ -170,10 +172,46 @@ double duration(const AVFormatContext* input) {
     return longest;
 }
 
-int rotation(const AVStream* stream) {
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 30, 100)
+std::optional<QByteArrayView> displayMatrix(const AVStream* stream) {
+    const AVPacketSideData* data =
+        av_packet_side_data_get(stream->codecpar->coded_side_data,
+                                stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    if (!data || !data->data) return std::nullopt;
+    return QByteArrayView(data->data, static_cast<qsizetype>(data->size));
+}
+
+void copyDisplayMatrix(const AVStream* from, AVStream* to) {
+    const std::optional<QByteArrayView> matrix = displayMatrix(from);
+    if (!matrix) return;
+    AVPacketSideData* copy = av_packet_side_data_new(
+        &to->codecpar->coded_side_data, &to->codecpar->nb_coded_side_data,
+        AV_PKT_DATA_DISPLAYMATRIX, static_cast<size_t>(matrix->size()), 0);
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy->data, matrix->data(), static_cast<size_t>(matrix->size()));
+}
+#else
+std::optional<QByteArrayView> displayMatrix(const AVStream* stream) {
     size_t size = 0;
     const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!matrix || size < 9 * sizeof(int32_t)) return 0;
+    if (!matrix) return std::nullopt;
+    return QByteArrayView(matrix, static_cast<qsizetype>(size));
+}
+
+void copyDisplayMatrix(const AVStream* from, AVStream* to) {
+    const std::optional<QByteArrayView> matrix = displayMatrix(from);
+    if (!matrix) return;
+    uint8_t* copy = av_stream_new_side_data(to, AV_PKT_DATA_DISPLAYMATRIX,
+                                            static_cast<size_t>(matrix->size()));
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy, matrix->data(), static_cast<size_t>(matrix->size()));
+}
+#endif
+
+int rotation(const AVStream* stream) {
+    const std::optional<QByteArrayView> data = displayMatrix(stream);
+    if (!data || data->size() < qsizetype(9 * sizeof(int32_t))) return 0;
+    const uint8_t* matrix = reinterpret_cast<const uint8_t*>(data->data());
     // av_display_rotation_get is counter-clockwise.
     const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
     if (std::isnan(angle)) return 0;
