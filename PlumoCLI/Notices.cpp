@@ -1,4 +1,5 @@
 #include "Notices.h"
+#include "Utf8.h"
 
 #include "OptionTable.h"
 
@@ -7,8 +8,6 @@
 namespace plumo::cli {
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The kinds as the notices name them.
 QString plural(MediaKind kind) {

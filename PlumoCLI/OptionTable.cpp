@@ -1,10 +1,9 @@
 #include "OptionTable.h"
+#include "Utf8.h"
 
 namespace plumo::cli {
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 Option helpOption() {
     return {s("help"), QLatin1Char('h'), {}, s("montre cette aide et s’arrête")};

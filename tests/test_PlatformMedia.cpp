@@ -321,6 +321,75 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
                 11, 0.5);
 }
 
+namespace {
+
+// How a GIF file carries its colours: whether it has a global colour table, and how many of its
+// frames bring a table of their own.
+struct GifTables {
+    bool global = false;
+    int frames = 0;
+    int local = 0;
+};
+
+GifTables gifTables(const QByteArray& gif) {
+    GifTables found;
+    const auto byte = [&](qsizetype i) {
+        return i < gif.size() ? static_cast<uint8_t>(gif[i]) : 0;
+    };
+    const auto skipBlocks = [&](qsizetype i) {
+        while (i < gif.size() && byte(i) != 0) i += byte(i) + 1;
+        return i + 1;
+    };
+    if (!gif.startsWith("GIF89a") && !gif.startsWith("GIF87a")) return found;
+    const uint8_t screen = byte(10);
+    found.global = screen & 0x80;
+    qsizetype i = 13 + (found.global ? 3 << ((screen & 7) + 1) : 0);
+    while (i < gif.size()) {
+        if (byte(i) == 0x21) {
+            i = skipBlocks(i + 2);
+        } else if (byte(i) == 0x2c) {
+            const uint8_t packed = byte(i + 9);
+            ++found.frames;
+            i += 10;
+            if (packed & 0x80) {
+                ++found.local;
+                i += 3 << ((packed & 7) + 1);
+            }
+            i = skipBlocks(i + 1);
+        } else {
+            break;  // the trailer, or something no GIF holds
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// One palette for the whole clip, made from frames spread over it: a clip that turns from red to
+// blue keeps both colours, and no frame carries a table of its own.
+TEST_F(PlatformMedia, GifHasOnePaletteForTheWholeClip) {
+    const QString clip = test::makeMedia(
+        box, u"red-then-blue.mp4"_s,
+        {u"-f"_s, u"lavfi"_s, u"-i"_s, u"color=c=red:s=64x48:r=25:d=1"_s, u"-f"_s, u"lavfi"_s,
+         u"-i"_s, u"color=c=blue:s=64x48:r=25:d=1"_s, u"-filter_complex"_s,
+         u"[0][1]concat=n=2:v=1"_s, u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s});
+    const QString out = box.path(u"red-then-blue.gif"_s);
+    EXPECT_SUCCEEDS(gif(clip, format(VideoFormat::gif), out));
+    const GifTables tables = gifTables(test::contents(out));
+    EXPECT_TRUE(tables.global);
+    EXPECT_EQ(tables.frames, 24);
+    EXPECT_EQ(tables.local, 0);
+    const vips::VImage image = load(out, true);
+    const int page = image.get_int("page-height");
+    const auto colour = [&](int p, int band) {
+        return image.extract_area(0, page * p, image.width(), page).extract_band(band).avg();
+    };
+    EXPECT_GT(colour(0, 0), 200);  // red
+    EXPECT_LT(colour(0, 2), 60);
+    EXPECT_LT(colour(23, 0), 60);  // blue
+    EXPECT_GT(colour(23, 2), 200);
+}
+
 TEST_F(PlatformMedia, GifIsTurnedUpright) {
     const QString turned = turnedClip(box, u"turned.mp4"_s);
     if (turned.isEmpty()) PLUMO_SKIP_MISSING("exiftool is needed to mark a clip as turned");
