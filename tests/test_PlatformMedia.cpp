@@ -291,20 +291,26 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
         const QString out = box.path(QString::fromLatin1(c.name).replace(u' ', u'_') + u".gif"_s);
         EXPECT_SUCCEEDS(gif(film, o, out));
         const vips::VImage image = load(out, true);
-        EXPECT_EQ(image.get_int("n-pages"), c.frames);
+        const int pages = image.get_int("n-pages");
         EXPECT_EQ(image.get_int("loop"), 0);
         EXPECT_EQ(image.width(), c.outWidth);
-        EXPECT_EQ(image.height() / c.frames, c.outWidth * 3 / 4);
+        EXPECT_EQ(image.height() / pages, c.outWidth * 3 / 4);
         const std::vector<int> delays = image.get_array_int("delay");
-        ASSERT_EQ(static_cast<int>(delays.size()), c.frames);
-        // As written in the file: the frames start on their times, to the hundredth below.
+        ASSERT_EQ(static_cast<int>(delays.size()), pages);
+        // As written in the file: the frames start on their times, to the hundredth below. The
+        // GIF writer of libvips 8.16 and later stores equal neighbours (a 10 fps source shown at
+        // 12) as one frame with their delays added: every page still ends on a frame's time.
+        EXPECT_LE(pages, c.frames);
         const qint64 rate = std::min<qint64>(c.fps, 30);
+        QList<int> ends;
+        for (int i = 0; i < c.frames; ++i) ends << (i + 1) * 100 / rate * 10;
         int sum = 0;
-        for (int i = 0; i < c.frames; ++i) {
-            sum += delays[static_cast<size_t>(i)];
-            EXPECT_EQ(sum, (i + 1) * 100 / rate * 10) << "frame " << i;
+        for (int j = 0; j < pages; ++j) {
+            sum += delays[static_cast<size_t>(j)];
+            EXPECT_TRUE(ends.contains(sum)) << "page " << j << " ends at " << sum << " ms";
         }
-        const int page = image.height() / c.frames;
+        EXPECT_EQ(sum, ends.last());
+        const int page = image.height() / pages;
         EXPECT_NEAR(frameShown(image.extract_area(0, 0, image.width(), page).extract_band(0)),
                     c.firstFrame, 0.5);
     }
@@ -314,10 +320,22 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
     const QString out = box.path(u"order.gif"_s);
     EXPECT_SUCCEEDS(gif(film, o, out));
     const vips::VImage image = load(out, true);
-    const int page = image.get_int("page-height");
-    EXPECT_NEAR(frameShown(image.extract_area(0, page * 12, image.width(), page).extract_band(0)),
+    const int page = image.height() / image.get_int("n-pages");
+    const std::vector<int> delays = image.get_array_int("delay");
+    // The page on screen `ms` after the start.
+    const auto shownAt = [&](int ms) {
+        int end = 0;
+        for (size_t j = 0; j < delays.size(); ++j) {
+            end += delays[j];
+            if (ms < end) return static_cast<int>(j);
+        }
+        return static_cast<int>(delays.size()) - 1;
+    };
+    EXPECT_NEAR(frameShown(image.extract_area(0, page * shownAt(1000), image.width(), page)
+                               .extract_band(0)),
                 10, 0.5);
-    EXPECT_NEAR(frameShown(image.extract_area(0, page * 13, image.width(), page).extract_band(0)),
+    EXPECT_NEAR(frameShown(image.extract_area(0, page * shownAt(1080), image.width(), page)
+                               .extract_band(0)),
                 11, 0.5);
 }
 
@@ -399,7 +417,8 @@ TEST_F(PlatformMedia, GifIsTurnedUpright) {
     EXPECT_SUCCEEDS(gif(turned, o, out));
     const vips::VImage image = load(out, true);
     EXPECT_EQ(image.width(), 24);
-    EXPECT_EQ(image.get_int("page-height"), 32);
+    // One page when every frame is the same (libvips 8.16 and later store it once).
+    EXPECT_EQ(image.height() / image.get_int("n-pages"), 32);
     const vips::VImage first = image.extract_area(0, 0, 24, 32).extract_band(0);
     EXPECT_GT(first.extract_area(14, 0, 10, 32).avg(), 200);
     EXPECT_LT(first.extract_area(0, 0, 10, 32).avg(), 40);
