@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "HelpText.h"
+#include "JsonLine.h"
 #include "OptionTable.h"
 
 #include "base/FilePaths.h"
@@ -131,6 +132,11 @@ int runWatch(bool json, std::optional<int> jobs) {
     QObject::connect(&service, &WatchService::problem, [](const QString& text) { err(text); });
     QObject::connect(&service, &WatchService::resolved,
                      [](const QString&, const QString& text) { err(text); });
+    QObject::connect(&service, &WatchService::alreadyConverted,
+                     [json](const QString& source, const QString& output) {
+                         out(json ? QString::fromUtf8(alreadyConvertedJsonLine(source, output))
+                                  : source + QStringLiteral(" : ") + alreadyConvertedText(output));
+                     });
     service.start();
     if (service.watchedElsewhere()) return 1;
     if (service.store().loadFailed()) {

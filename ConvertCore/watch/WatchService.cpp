@@ -2,6 +2,7 @@
 
 #include "base/FileDates.h"
 #include "base/FilePaths.h"
+#include "batch/AlreadyConverted.h"
 #include "batch/Workers.h"
 #include "watch/NoticeToken.h"
 #include "watch/TarvoNotice.h"
@@ -129,8 +130,11 @@ void WatchService::recover() {
     QStringList again;
     QStringList gone;
     for (const WatchJournal::Record& record : journal_.records()) {
-        if (record.state == WatchJournal::State::finished)
-            ledger_.done.insert(record.path, record.modified);
+        if (record.state == WatchJournal::State::finished) {
+            // Only as it was then: a file moved out and back since is an arrival of its own.
+            if (FolderWatcher::changeTime(record.path) == record.changed)
+                ledger_.done.insert(record.path, record.modified);
+        }
         else if (FolderWatcher::changeTime(record.path))
             again << record.path;
         else
@@ -291,20 +295,26 @@ void WatchService::convert(const QString& file, const WatchedFolder& folder,
     });
 }
 
-std::optional<QString> WatchService::recognisedOutput(const QString& file) const {
+std::optional<QString> WatchService::recognisedOutput(const QString& file,
+                                                     const ConversionSettings& settings,
+                                                     const WatchedFolder& folder) const {
     // Planned before its conversion started, so present only once that conversion landed.
     const WatchJournal::Record* record = journal_.find(WatchLedger::key(file));
-    if (!record || !record->output || record->modified != modifiedTime(file)) return std::nullopt;
-    if (!FilePaths::exists(*record->output)) return std::nullopt;
-    return record->output;
+    if (record && record->output && record->modified == modifiedTime(file) &&
+        FilePaths::exists(*record->output))
+        return record->output;
+    // The same file again (moved out and back, copied over with its date): its output, which
+    // says what it was made of, is there already.
+    return Batch::alreadyConverted(file, settings, folder.outputFolder());
 }
 
 void WatchService::settled(const QString& file, const WatchedFolder& folder,
                            const ConversionSettings& settings, const Tools::Paths& tools) {
     const QString key = WatchLedger::key(file);
-    if (recognisedOutput(file)) {
+    if (const std::optional<QString> earlier = recognisedOutput(file, settings, folder)) {
         journal_.finish(key, modifiedTime(file), FolderWatcher::changeTime(file).value_or(0));
         saveJournalSoon();
+        Q_EMIT alreadyConverted(file, *earlier);
         return finish(file);
     }
     // A folder that cannot be made shows as the conversion's own failure.

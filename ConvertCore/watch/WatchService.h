@@ -129,6 +129,9 @@ Q_SIGNALS:
     void ledgerChanged();
     void conversionsChanged();
     void noticesInFlightChanged();
+    // A file taken whose output, made of it as it is now with the same settings, is already in
+    // "Convertis": nothing was converted nor recorded.
+    void alreadyConverted(const QString& source, const QString& output);
     // Something the user should be told, in French: a folder that cannot be watched, another
     // Plumo that watches, a folder gone.
     void problem(const QString& text);
@@ -151,8 +154,9 @@ private:
                  const ConversionSettings& settings, const Tools::Paths& tools);
     void settled(const QString& file, const WatchedFolder& folder,
                  const ConversionSettings& settings, const Tools::Paths& tools);
-    // The output this version of the file already has, if one landed.
-    std::optional<QString> recognisedOutput(const QString& file) const;
+    // The output this version of the file already has with these settings, if one landed.
+    std::optional<QString> recognisedOutput(const QString& file, const ConversionSettings& settings,
+                                            const WatchedFolder& folder) const;
     void finish(const QString& file);
     void done(const HistoryEntry& entry, const QString& folderName);
     void sendNotice(const HistoryEntry& entry, const QString& folder);
