@@ -262,6 +262,50 @@ QString fishScript() {
     return text;
 }
 
+// Every key of a `convert --json` line: its JSON type, and when it is there.
+QString jsonKeysSection() {
+    const std::pair<const char*, const char*> keys[] = {
+        {"id", "texte : l’identifiant de l’entrée (UUID) ; toujours"},
+        {"date",
+         "nombre : le moment où le fichier a été pris, en secondes depuis le 1er janvier "
+         "2001 (UTC), avec fraction ; toujours"},
+        {"date_iso", "texte : le même moment en ISO 8601, UTC, aux millisecondes ; toujours"},
+        {"date_unix",
+         "nombre : le même moment en secondes depuis le 1er janvier 1970 (UTC), aux "
+         "millisecondes ; toujours"},
+        {"source", "texte : l’original, en URL file:// ; toujours"},
+        {"source_path", "texte : l’original, en chemin ; toujours"},
+        {"output", "texte : le fichier écrit, en URL file:// ; absent quand rien n’a été écrit"},
+        {"output_path",
+         "texte ou null : le fichier écrit, en chemin, ou, pour already-converted, "
+         "celui qu’une conversion précédente a fait ; null quand il n’y en a pas"},
+        {"planned_output_path",
+         "texte : le nom prévu, quand un autre l’a pris avant la fin (le "
+         "fichier est allé au nom libre suivant, ou a été passé) ; absent "
+         "sinon"},
+        {"format",
+         "texte : ce qui a été écrit, comme la fenêtre le montre (« WebP », « MP4 · "
+         "H.264 ») ; toujours"},
+        {"bytesIn", "entier : la taille de l’original en octets ; toujours"},
+        {"bytesOut",
+         "entier : la taille du fichier écrit en octets ; absent quand rien n’a été "
+         "écrit"},
+        {"error",
+         "texte : le message de l’échec, du passage ou de « déjà converti » ; absent "
+         "après une conversion réussie"},
+        {"status", "texte : converted, skipped, failed, stopped ou already-converted ; toujours"},
+    };
+    QString text =
+        s(".SH SORTIE JSON\nAvec \\-\\-json, convert écrit une ligne par fichier, un "
+          "objet aux clés suivantes. Avec \\-\\-dry\\-run, seulement source_path, "
+          "output_path, status (planned, skipped ou already-converted) et replaces "
+          "(vrai, présent quand un fichier existant serait remplacé).\n");
+    for (const auto& [key, meaning] : keys)
+        text += QStringLiteral(".TP\n.B ") + roff(QString::fromUtf8(key)) + QLatin1Char('\n') +
+                roff(QString::fromUtf8(meaning)) + QStringLiteral(".\n");
+    return text;
+}
+
 }  // namespace
 
 QString versionText() { return QStringLiteral("plumo-cli ") + QStringLiteral(PLUMO_VERSION); }
@@ -324,6 +368,7 @@ QString manPage() {
         text += roffOptions(c.options);
     }
     text += s(".SH INTERRUPTION\n") + roff(kInterrupt) + QLatin1Char('\n');
+    text += jsonKeysSection();
     text += s(".SH STATUT DE SORTIE\n") + roff(kExitStatus) + QStringLiteral(".\n");
     text +=
         s(".SH ENVIRONNEMENT\n.TP\n.B TMPDIR\nles dossiers de travail « plumo\\-… » y sont "

@@ -6,6 +6,7 @@
 
 #include "base/ConvertError.h"
 #include "base/SourceFile.h"
+#include "base/SourceMark.h"
 #include "image/MetadataSection.h"
 
 #include <QFileInfo>
@@ -23,6 +24,14 @@ namespace {
 QString sectionId(const QString& name) { return name.toLower(); }
 
 QString rowId(const QString& section, const QString& key) {
+    if (section == QLatin1String("Plumo")) {
+        static const QHash<QString, QString> plumo{
+            {QStringLiteral("Écrit par"), QStringLiteral("written_by")},
+            {QStringLiteral("Original"), QStringLiteral("source")},
+            {QStringLiteral("Réglages"), QStringLiteral("settings")},
+        };
+        return plumo.value(key, key);
+    }
     if (section != QLatin1String("Image")) return key;
     static const QHash<QString, QString> ids{
         {QStringLiteral("Largeur"), QStringLiteral("width")},
@@ -32,6 +41,18 @@ QString rowId(const QString& section, const QString& key) {
         {QStringLiteral("Transparence"), QStringLiteral("alpha")},
     };
     return ids.value(key, key.toLower());
+}
+
+// The mark Plumo leaves on its outputs, as a section of its own: hashes only, no path.
+std::optional<MetadataSection> writtenByPlumo(const QString& path) {
+    const auto mark = SourceMark::read(path);
+    if (!mark) return std::nullopt;
+    MetadataSection section;
+    section.name = QStringLiteral("Plumo");
+    section.rows = {{QStringLiteral("Écrit par"), QStringLiteral("Plumo")},
+                    {QStringLiteral("Original"), mark->source},
+                    {QStringLiteral("Réglages"), mark->settings}};
+    return section;
 }
 
 }  // namespace
@@ -62,11 +83,12 @@ int infoCommand(const QStringList& args) {
         err(files.first() + QStringLiteral(" : ") + bad->description());
         return 1;
     }
-    const QList<MetadataSection> sections = MetadataSection::read(path);
+    QList<MetadataSection> sections = MetadataSection::read(path);
     if (sections.isEmpty()) {
         err(files.first() + QStringLiteral(" : ") + ConvertError::unreadable().description());
         return 1;
     }
+    if (auto plumo = writtenByPlumo(path)) sections << *plumo;
     if (json) {
         QJsonArray array;
         for (const MetadataSection& section : sections) {

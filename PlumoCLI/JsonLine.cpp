@@ -45,6 +45,7 @@ QByteArray jsonLine(const HistoryEntry& entry, ItemStatus status,
         QStringLiteral("output_path"),
         pathOrNull(status == ItemStatus::alreadyConverted ? plannedOutput : entry.output));
     object.insert(QStringLiteral("date_iso"), entry.date.toUTC().toString(Qt::ISODateWithMs));
+    object.insert(QStringLiteral("date_unix"), double(entry.date.toMSecsSinceEpoch()) / 1000.0);
     const bool taken = (status == ItemStatus::converted && plannedOutput != entry.output) ||
                        status == ItemStatus::skipped;
     if (plannedOutput && taken)

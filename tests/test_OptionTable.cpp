@@ -76,9 +76,25 @@ TEST(OptionTable, UsageErrorsNameTheOption) {
         {{u"a.jpg"_s, u"--output"_s}, u"L’option --output attend une valeur."_s},
         {{u"--json=yes"_s, u"a"_s}, u"L’option --json ne prend pas de valeur."_s},
         {{u"--on-conflict"_s, u"overwrite"_s, u"a"_s},
-         u"Valeur « overwrite » non comprise pour --on-conflict."_s},
-        {{u"-f"_s, u"gif"_s, u"a"_s}, u"Valeur « gif » non comprise pour --format."_s},
-        {{u"--only"_s, u"music"_s, u"a"_s}, u"Valeur « music » non comprise pour --only."_s},
+         u"Valeur « overwrite » non comprise pour --on-conflict : keep-both, replace, skip."_s},
+        {{u"-f"_s, u"webpp"_s, u"a"_s},
+         u"Valeur « webpp » non comprise pour --format : webp, avif, png, jpeg, heic, tiff."_s},
+        // A value of another option: the one it belongs to.
+        {{u"-f"_s, u"mp4"_s, u"a"_s},
+         u"Valeur « mp4 » non comprise pour --format : webp, avif, png, jpeg, heic, tiff ; pour "
+         "les vidéos, c’est --video-format mp4."_s},
+        {{u"-f"_s, u"GIF"_s, u"a"_s},
+         u"Valeur « GIF » non comprise pour --format : webp, avif, png, jpeg, heic, tiff ; pour "
+         "les vidéos, c’est --video-format gif."_s},
+        {{u"--audio-format"_s, u"webm"_s, u"a"_s},
+         u"Valeur « webm » non comprise pour --audio-format : aac, alac, wav, aiff, flac, opus, "
+         "mp3 ; pour les vidéos, c’est --video-format webm."_s},
+        {{u"--only"_s, u"music"_s, u"a"_s},
+         u"Valeur « music » non comprise pour --only : images, videos, sounds."_s},
+        // One option a typo or two away is suggested; none when two are as near.
+        {{u"--qualty"_s, u"80"_s}, u"Option inconnue : --qualty ; voulais-tu dire --quality ?"_s},
+        {{u"--outptu=x"_s}, u"Option inconnue : --outptu ; voulais-tu dire --output ?"_s},
+        {{u"--frobnicate"_s}, u"Option inconnue : --frobnicate"_s},
     };
     for (const auto& c : cases) {
         QString error;
@@ -86,6 +102,16 @@ TEST(OptionTable, UsageErrorsNameTheOption) {
             << c.args.join(u' ').toStdString();
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(OptionTable, ListedValuesAreTakenInAnyCaseAndGivenInTheListsOwn) {
+    QString error;
+    const auto parsed =
+        parseOptions(convertTable(),
+                     {u"-f"_s, u"JPEG"_s, u"--on-conflict=Replace"_s, u"-f"_s, u"JPG"_s}, &error);
+    ASSERT_TRUE(parsed) << error.toStdString();
+    EXPECT_EQ(parsed->all(u"format"_s), (QStringList{u"jpeg"_s, u"jpg"_s}));
+    EXPECT_EQ(parsed->last(u"on-conflict"_s), u"replace"_s);
 }
 
 TEST(OptionTable, JobsRangeFromOneToSixtyFour) {
