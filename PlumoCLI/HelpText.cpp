@@ -111,9 +111,10 @@ QString bashScript() {
             else if (o.kind == ValueKind::file)
                 action = QStringLiteral("COMPREPLY=($(compgen -f -- \"$cur\")); return");
             else if (o.kind == ValueKind::preset)
+                // Ids and names, one a line: a name may hold spaces.
                 action = QStringLiteral(
-                    "COMPREPLY=($(compgen -W \"$(\"$1\" presets list 2>/dev/null | cut -f1)\" -- "
-                    "\"$cur\")); return");
+                    "local IFS=$'\\n'; COMPREPLY=($(compgen -W \"$(\"$1\" presets list 2>/dev/null "
+                    "| cut -f1,2 | tr '\\t' '\\n')\" -- \"$cur\")); return");
             text += QStringLiteral("        %1) %2 ;;\n").arg(names.join(QLatin1Char('|')), action);
         }
         text += QStringLiteral("        esac\n");
@@ -162,7 +163,8 @@ QString zshSpec(const Option& o) {
             action = QStringLiteral("_files");
         else if (o.kind == ValueKind::preset)
             action = QStringLiteral(
-                "{compadd -- ${(f)\"$(plumo-cli presets list 2>/dev/null | cut -f1)\"}}");
+                "{compadd -- ${(f)\"$(plumo-cli presets list 2>/dev/null | cut -f1,2 | tr "
+                "\"\\t\" \"\\n\")\"}}");
         value = QStringLiteral(":") + zshEscaped(o.valueName) + QStringLiteral(":") + action;
     }
     const QString longSpec = o.longForm() + (o.takesValue() ? QStringLiteral("=") : QString());
@@ -246,8 +248,8 @@ QString fishScript() {
                 else if (o.kind == ValueKind::file)
                     line += QStringLiteral(" -r -F");
                 else if (o.kind == ValueKind::preset)
-                    line +=
-                        QStringLiteral(" -x -a '(plumo-cli presets list 2>/dev/null | cut -f1)'");
+                    line += QStringLiteral(
+                        " -x -a '(plumo-cli presets list 2>/dev/null | string split -f1,2 \\t)'");
                 else
                     line += QStringLiteral(" -x");
             }

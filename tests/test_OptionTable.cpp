@@ -8,6 +8,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -206,9 +211,28 @@ TEST(OptionTable, BashCompletesCommandsOptionsAndValues) {
         {u"plumo-cli convert --only v"_s, {u"videos"_s}},
         {u"plumo-cli convert -o pho"_s, {u"photos"_s}},
         {u"plumo-cli presets "_s, {u"list"_s, u"show"_s, u"export"_s, u"import"_s}},
-        // Preset ids come from the program itself.
+        // Preset ids come from the program itself, the user's presets' names and ids too.
         {u"plumo-cli convert -p web"_s, {u"web-webp"_s, u"web-jpeg"_s}},
+        {u"plumo-cli convert -p Mes"_s, {u"Mes photos d’été"_s}},
+        {u"plumo-cli convert -p 6f96"_s, {u"6f9619ff-8b86-d011-b42d-00cf4fc964ff"_s}},
     };
+    // A preset of the user's, imported as a user would: a built-in one exported, renamed.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, box.path(u"data"_s));
+    const auto plumo = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(test::cliProgram(), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    const QString preset = box.path(u"mine.veypreset"_s);
+    plumo({u"presets"_s, u"export"_s, u"web-webp"_s, preset});
+    QJsonObject mine = QJsonDocument::fromJson(test::contents(preset)).object();
+    mine[u"id"_s] = u"6f9619ff-8b86-d011-b42d-00cf4fc964ff"_s;
+    mine[u"name"_s] = u"Mes photos d’été"_s;
+    box.write(u"mine.veypreset"_s, QJsonDocument(mine).toJson());
+    plumo({u"presets"_s, u"import"_s, preset});
     for (const auto& c : cases) {
         const QStringList words = c.line.split(u' ');
         QStringList quoted;
