@@ -1,5 +1,6 @@
 #include "ShortcutsWindow.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -10,7 +11,32 @@ QKeySequence keySequence(const Shortcut& shortcut) {
     return QKeySequence(QStringLiteral("Ctrl+") + QString(shortcut.key).toUpper());
 }
 
-ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+std::vector<ShortcutsWindow::Entry> ShortcutsWindow::entries(const QList<QAction*>& menuActions) {
+    std::vector<Entry> list;
+    QList<QKeySequence> listed;
+    for (const Shortcut& shortcut : Shortcuts::all()) {
+        QString title = shortcut.title;
+        if (shortcut.screen)
+            title += QStringLiteral(" (écran « ") + *shortcut.screen + QStringLiteral(" »)");
+        list.push_back({shortcut.label(), title});
+        listed << keySequence(shortcut);
+    }
+    for (const QAction* action : menuActions) {
+        const QKeySequence keys = action->shortcut();
+        if (keys.isEmpty() || listed.contains(keys)) continue;
+        listed << keys;
+        list.push_back({keys.toString(QKeySequence::NativeText), action->text().remove(QLatin1Char('&'))});
+    }
+    // What the lists and the banner answer to.
+    list.push_back({QStringLiteral("Entrée"), QStringLiteral("Infos de la photo de la ligne choisie")});
+    list.push_back({QStringLiteral("Menu, Maj+F10"), QStringLiteral("Actions de la ligne choisie")});
+    list.push_back({QStringLiteral("Échap"), QStringLiteral("Fermer les infos de la photo ou le message")});
+    list.push_back({QStringLiteral("↑ ↓"), QStringLiteral("Changer d’écran dans la barre latérale")});
+    return list;
+}
+
+ShortcutsWindow::ShortcutsWindow(const QList<QAction*>& menuActions, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("shortcuts"));
     setWindowTitle(QStringLiteral("Raccourcis"));
     auto* grid = new QGridLayout(this);
@@ -18,15 +44,12 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(8);
     int row = 0;
-    for (const Shortcut& shortcut : Shortcuts::all()) {
-        auto* keys = new QLabel(shortcut.label(), this);
+    for (const Entry& entry : entries(menuActions)) {
+        auto* keys = new QLabel(entry.keys, this);
         QFont bold = keys->font();
         bold.setBold(true);
         keys->setFont(bold);
-        QString text = shortcut.title;
-        if (shortcut.screen)
-            text += QStringLiteral(" (écran « ") + *shortcut.screen + QStringLiteral(" »)");
-        auto* title = new QLabel(text, this);
+        auto* title = new QLabel(entry.title, this);
         keys->setBuddy(title);
         grid->addWidget(keys, row, 0, Qt::AlignRight);
         grid->addWidget(title, row, 1, Qt::AlignLeft);
