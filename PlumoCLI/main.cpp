@@ -3,6 +3,7 @@
 #include "HelpText.h"
 #include "ConversionStart.h"
 #include "OptionTable.h"
+#include "WatchModule.h"
 
 #include "base/Language.h"
 
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
     else if (command == QLatin1String("presets"))
         status = presetsCommand(args);
     else if (command == QLatin1String("watch"))
-        status = watchCommand(args);
+        status = watchFromModule(args);
     else
         err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));
