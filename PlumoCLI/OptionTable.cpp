@@ -339,7 +339,7 @@ const std::vector<Command>& commands() {
            s("web-webp, ou web-jpeg sans cwebp"), {}, ValueKind::preset},
           helpOption()},
          {{s("add DOSSIER"), s("surveille aussi ce dossier (watched.json)")},
-          {s("list"), s("liste les dossiers surveillés et leur préréglage")},
+          {s("list"), s("liste les dossiers surveillés, leur préréglage, et qui les surveille")},
           {s("remove DOSSIER"), s("ne surveille plus ce dossier")}}},
     };
     return all;

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "ConversionStart.h"
 #include "HelpText.h"
 #include "JsonLine.h"
 #include "OptionTable.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <csignal>
@@ -42,6 +44,10 @@ int usage(const QString& problem) {
 
 QString absoluteFolder(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString unreadableList(const WatchStore& store) {
+    return QStringLiteral("La liste des dossiers surveillés (%1) est illisible.").arg(store.file());
 }
 
 // The signals reach the event loop through a pipe: a handler may only write.
@@ -125,6 +131,8 @@ int runWatch(bool json, std::optional<int> jobs) {
     catchSignals();
     WatchService service(SupportFolder::path(), &defaults, std::move(environment));
     QObject::connect(&service, &WatchService::problem, [](const QString& text) { err(text); });
+    QObject::connect(&service, &WatchService::resolved,
+                     [](const QString&, const QString& text) { err(text); });
     QObject::connect(&service, &WatchService::alreadyConverted,
                      [json](const QString& source, const QString& output) {
                          out(json ? QString::fromUtf8(alreadyConvertedJsonLine(source, output))
@@ -132,6 +140,10 @@ int runWatch(bool json, std::optional<int> jobs) {
                      });
     service.start();
     if (service.watchedElsewhere()) return 1;
+    if (service.store().loadFailed()) {
+        err(unreadableList(service.store()));
+        return 1;
+    }
     if (const auto problem = history.problem()) err(*problem);
     if (service.watched().empty()) {
         err(
@@ -150,8 +162,9 @@ int runWatch(bool json, std::optional<int> jobs) {
     bool forced = false;
     const auto quitWhenIdle = [&] {
         if (signals == 0) return;
-        const bool idle = forced ? service.conversions() == 0
-                                 : service.ledger().busy.isEmpty() && service.noticesInFlight() == 0;
+        const bool idle = forced
+                              ? service.conversions() == 0
+                              : service.ledger().busy.isEmpty() && service.noticesInFlight() == 0;
         if (idle) QCoreApplication::exit(0);
     };
     QObject::connect(&service, &WatchService::ledgerChanged, quitWhenIdle);
@@ -250,13 +263,31 @@ int addFolder(const QStringList& args) {
     return 0;
 }
 
+QString holderLine(const std::optional<WatchService::Holder>& holder) {
+    if (!holder) {
+        return QStringLiteral(
+            "Aucun Plumo ne les surveille en ce moment : la fenêtre ou "
+            "« plumo-cli watch » les surveillera dès son lancement.");
+    }
+    QString who;
+    if (holder->program == QLatin1String("plumo-cli"))
+        who = QStringLiteral("« plumo-cli watch »");
+    else if (holder->program == QLatin1String("plumo"))
+        who = QStringLiteral("la fenêtre de Plumo");
+    else
+        who = QStringLiteral("un autre Plumo");
+    QString line = QStringLiteral("Surveillés par %1 (processus %2").arg(who).arg(holder->process);
+    if (holder->host != QSysInfo::machineHostName())
+        line += QStringLiteral(" sur la machine %1").arg(holder->host);
+    return line + QStringLiteral(").");
+}
+
 int listFolders() {
     const PresetLibrary library(PresetStore::standard());
     WatchStore store = WatchStore::standard();
     const std::vector<WatchedFolder> folders = store.load();
     if (store.loadFailed()) {
-        err(QStringLiteral("La liste des dossiers surveillés (%1) est illisible.")
-                .arg(store.file()));
+        err(unreadableList(store));
         return 1;
     }
     for (const WatchedFolder& f : folders) {
@@ -264,6 +295,8 @@ int listFolders() {
         out(f.path + u'\t' + f.presetID + u'\t' +
             (preset ? preset->name : QStringLiteral("(préréglage introuvable)")));
     }
+    // Who watches them, beside the list (standard output stays one folder a line).
+    if (!folders.empty()) err(holderLine(WatchService::holder(SupportFolder::path())));
     return 0;
 }
 
@@ -324,6 +357,10 @@ int watchCommand(const QStringList& args) {
         QString problem;
         jobs = parseJobs(value, &problem);
         if (!jobs) return usage(problem);
+    }
+    if (!startConverting()) {
+        err(imagesFailText());
+        return 1;
     }
     return runWatch(json, jobs);
 }

@@ -1,16 +1,13 @@
 #include "Commands.h"
 #include "FileArgument.h"
 #include "HelpText.h"
+#include "ConversionStart.h"
 #include "OptionTable.h"
+#include "WatchModule.h"
 
 #include "base/Language.h"
-#include "batch/Zygote.h"
 
 #include <QCoreApplication>
-
-#include <vips/vips.h>
-
-#include <cstring>
 
 namespace {
 
@@ -47,11 +44,6 @@ int programOption(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // `convert` and `watch` convert in workers forked from a zygote (plumo-worker), which starts
-    // libvips meanwhile; this process then decodes nothing itself and needs no libvips.
-    const bool converting =
-        argc >= 2 && (std::strcmp(argv[1], "convert") == 0 || std::strcmp(argv[1], "watch") == 0);
-    const bool zygote = converting && plumo::Zygote::start();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
@@ -62,14 +54,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.first().startsWith(QLatin1Char('-'))) return programOption(args);
-    if (!zygote) {
-        if (VIPS_INIT(argv[0]) != 0) {
-            err(QStringLiteral("libvips ne démarre pas."));
+    const QString command = args.takeFirst();
+    // `convert` and `watch` start their zygote (or libvips here) themselves, once their
+    // arguments are parsed; the others that read images start libvips here.
+    const bool converting =
+        command == QLatin1String("convert") || command == QLatin1String("watch");
+    if (!converting) {
+        if (!startImagesHere()) {
+            err(imagesFailText());
             return 1;
         }
+        removeLeftovers();
     }
-    removeLeftovers();
-    const QString command = args.takeFirst();
     int status = 2;
     if (command == QLatin1String("convert"))
         status = convertCommand(args);
@@ -80,14 +76,11 @@ int main(int argc, char** argv) {
     else if (command == QLatin1String("presets"))
         status = presetsCommand(args);
     else if (command == QLatin1String("watch"))
-        status = watchCommand(args);
+        status = watchFromModule(args);
     else
         err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));
     // Its workers and their zygote end before this program does.
-    if (zygote)
-        plumo::Zygote::stop();
-    else
-        vips_shutdown();
+    stopConverting();
     return status;
 }
