@@ -1,5 +1,7 @@
 #include "ConvertArguments.h"
 
+#include "CliText.h"
+
 #include "OptionTable.h"
 
 #include <QRegularExpression>
@@ -56,7 +58,7 @@ std::optional<ConvertArguments> parseConvertArguments(const QStringList& input, 
     for (const auto& [option, v] : parsed->given) {
         const QString& a = option->name;
         const auto bad = [&, option = option](const QString& value) {
-            *error = QStringLiteral("Valeur « %1 » non comprise pour %2.")
+            *error = CliText::tr("Valeur « %1 » non comprise pour %2.")
                          .arg(value, option->longForm());
             return std::nullopt;
         };
@@ -165,7 +167,7 @@ std::optional<ConvertArguments> parseConvertArguments(const QStringList& input, 
         }
     }
     if (out.files.isEmpty() && out.filesFrom.isEmpty() && !out.help) {
-        *error = QStringLiteral("Aucun fichier à convertir.");
+        *error = CliText::tr("Aucun fichier à convertir.");
         return std::nullopt;
     }
     return out;

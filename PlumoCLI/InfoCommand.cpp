@@ -1,10 +1,13 @@
 #include "Commands.h"
+
+#include "CliText.h"
 #include "FileArgument.h"
 
 #include "HelpText.h"
 #include "OptionTable.h"
 
 #include "base/ConvertError.h"
+#include "base/CoreText.h"
 #include "base/SourceFile.h"
 #include "image/MetadataSection.h"
 
@@ -18,18 +21,18 @@ namespace plumo::cli {
 
 namespace {
 
-// Stable English names beside the French labels, so scripts do not depend on the wording. The
-// metadata families already use exiv2's key names.
+// Stable English names beside the labels (in the user's language), so scripts do not depend on the
+// wording. The metadata families already use exiv2's key names.
 QString sectionId(const QString& name) { return name.toLower(); }
 
 QString rowId(const QString& section, const QString& key) {
     if (section != QLatin1String("Image")) return key;
     static const QHash<QString, QString> ids{
-        {QStringLiteral("Largeur"), QStringLiteral("width")},
-        {QStringLiteral("Hauteur"), QStringLiteral("height")},
-        {QStringLiteral("Couleurs"), QStringLiteral("color_space")},
-        {QStringLiteral("Profil"), QStringLiteral("icc_profile")},
-        {QStringLiteral("Transparence"), QStringLiteral("alpha")},
+        {CoreText::tr("Largeur"), QStringLiteral("width")},
+        {CoreText::tr("Hauteur"), QStringLiteral("height")},
+        {CoreText::tr("Couleurs"), QStringLiteral("color_space")},
+        {CoreText::tr("Profil"), QStringLiteral("icc_profile")},
+        {CoreText::tr("Transparence"), QStringLiteral("alpha")},
     };
     return ids.value(key, key.toLower());
 }
@@ -38,7 +41,7 @@ QString rowId(const QString& section, const QString& key) {
 
 int infoCommand(const QStringList& args) {
     const Command& info = *command(QStringLiteral("info"));
-    const QString usage = QStringLiteral("Utilisation : plumo-cli info ") + info.operands;
+    const QString usage = CliText::tr("Utilisation : plumo-cli info ") + info.operands;
     QString error;
     const auto parsed = parseOptions(info.options, args, &error);
     if (!parsed) {
@@ -59,12 +62,12 @@ int infoCommand(const QStringList& args) {
     std::optional<ConvertError> bad = unreadableName(files.first());
     if (!bad) bad = SourceFile::problem(path);
     if (bad) {
-        err(files.first() + QStringLiteral(" : ") + bad->description());
+        err(CliText::tr("%1 : %2").arg(files.first(), bad->description()));
         return 1;
     }
     const QList<MetadataSection> sections = MetadataSection::read(path);
     if (sections.isEmpty()) {
-        err(files.first() + QStringLiteral(" : ") + ConvertError::unreadable().description());
+        err(CliText::tr("%1 : %2").arg(files.first(), ConvertError::unreadable().description()));
         return 1;
     }
     if (json) {
@@ -88,7 +91,7 @@ int infoCommand(const QStringList& args) {
         first = false;
         out(section.name);
         for (const MetadataSection::Row& row : section.rows)
-            out(QStringLiteral("  ") + row.key + QStringLiteral(" : ") + row.value);
+            out(QStringLiteral("  ") + CliText::tr("%1 : %2").arg(row.key, row.value));
     }
     return 0;
 }

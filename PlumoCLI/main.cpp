@@ -1,4 +1,6 @@
 #include "Commands.h"
+
+#include "CliText.h"
 #include "FileArgument.h"
 #include "HelpText.h"
 #include "OptionTable.h"
@@ -42,7 +44,7 @@ int programOption(const QStringList& args) {
             return 0;
         }
     }
-    err(QStringLiteral("Option inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
+    err(CliText::tr("Option inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
             .arg(first));
     return 2;
 }
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
     if (args.first().startsWith(QLatin1Char('-'))) return programOption(args);
     if (!zygote) {
         if (VIPS_INIT(argv[0]) != 0) {
-            err(QStringLiteral("libvips ne démarre pas."));
+            err(CliText::tr("libvips ne démarre pas."));
             return 1;
         }
         // liborc's vector code crashes when several pipelines build and free programs at once.
@@ -92,7 +94,7 @@ int main(int argc, char** argv) {
         status = watchCommand(args);
 #endif
     else
-        err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
+        err(CliText::tr("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));
     // Its workers and their zygote end before this program does.
     if (zygote)

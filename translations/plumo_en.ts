@@ -1,4 +1,1303 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr_FR">
+<context>
+    <name>Cli</name>
+    <message>
+        <source>Valeur « %1 » non comprise pour %2.</source>
+        <translation>Value “%1” not understood for %2.</translation>
+    </message>
+    <message>
+        <source>Aucun fichier à convertir.</source>
+        <translation>No file to convert.</translation>
+    </message>
+    <message>
+        <source>Interrompu : ce fichier n’a pas été converti.</source>
+        <translation>Interrupted: this file was not converted.</translation>
+    </message>
+    <message>
+        <source> (remplacé)</source>
+        <translation> (replaced)</translation>
+    </message>
+    <message>
+        <source> → passé : le nom est déjà pris</source>
+        <translation> → skipped: the name is already taken</translation>
+    </message>
+    <message>
+        <source>Le dossier de sortie « %1 » n’existe pas.</source>
+        <translation>The output folder “%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>Interruption : les conversions en cours se terminent, les autres sont abandonnées (encore une fois pour les arrêter).</source>
+        <translation>Interrupted: the conversions under way are finishing, the others are given up (once more to stop them).</translation>
+    </message>
+    <message>
+        <source>Arrêt : les conversions en cours sont arrêtées.</source>
+        <translation>Stopping: the conversions under way are stopped.</translation>
+    </message>
+    <message>
+        <source>Le nom de ce fichier n’est pas lisible (il n’est pas écrit en UTF-8) : renomme-le pour que Plumo puisse l’ouvrir.</source>
+        <translation>This file’s name cannot be read (it is not written in UTF-8): rename it so that Plumo can open it.</translation>
+    </message>
+    <message>
+        <source>valeurs : </source>
+        <translation>values: </translation>
+    </message>
+    <message>
+        <source>unité : </source>
+        <translation>unit: </translation>
+    </message>
+    <message>
+        <source>défaut : </source>
+        <translation>default: </translation>
+    </message>
+    <message>
+        <source>0 quand chaque fichier a été converti ou passé, 1 quand l’un a échoué (son message en français sur l’erreur standard), 2 pour une erreur d’utilisation, 128 plus le numéro du signal quand une interruption l’a arrêté (130 pour Ctrl-C)</source>
+        <translation>0 when every file was converted or skipped, 1 when one failed (its message on standard error), 2 for a usage error, 128 plus the signal’s number when an interruption stopped it (130 for Ctrl-C)</translation>
+    </message>
+    <message>
+        <source>Un premier Ctrl-C (ou SIGTERM, ou SIGHUP) laisse finir les conversions en cours et n’en commence plus ; un second les arrête sans laisser de fichier partiel.</source>
+        <translation>A first Ctrl-C (or SIGTERM, or SIGHUP) lets the conversions under way finish and starts no more; a second one stops them without leaving a partial file.</translation>
+    </message>
+    <message>
+        <source>commande</source>
+        <translation>command</translation>
+    </message>
+    <message>
+        <source>fichier</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>Utilisation : plumo-cli COMMANDE [options] ...
+Plumo convertit photos, vidéos et sons sur cette machine.
+
+Commandes :
+</source>
+        <translation>Usage: plumo-cli COMMAND [options] ...
+Plumo converts photos, videos and sounds on this machine.
+
+Commands:
+</translation>
+    </message>
+    <message>
+        <source>
+Options :
+</source>
+        <translation>
+Options:
+</translation>
+    </message>
+    <message>
+        <source>
+« plumo-cli COMMANDE --help » montre les options d’une commande.
+</source>
+        <translation>
+“plumo-cli COMMAND --help” shows the options of a command.
+</translation>
+    </message>
+    <message>
+        <source>
+Statut de sortie : </source>
+        <translation>
+Exit status: </translation>
+    </message>
+    <message>
+        <source>Utilisation : plumo-cli %1
+%2
+</source>
+        <translation>Usage: plumo-cli %1
+%2
+</translation>
+    </message>
+    <message>
+        <source>
+Actions :
+</source>
+        <translation>
+Actions:
+</translation>
+    </message>
+    <message>
+        <source>
+Les options s’appliquent dans cet ordre : les valeurs par défaut, le préréglage, puis chaque option dans l’ordre donné. « -- » termine les options (pour un fichier dont le nom commence par « - »).
+</source>
+        <translation>
+Options apply in this order: the defaults, the preset, then each option in the order given. “--” ends the options (for a file whose name starts with “-”).
+</translation>
+    </message>
+    <message>
+        <source>Commandes</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>.SH NOM
+plumo\-cli \- convertit photos, vidéos et sons, en ligne de commande
+</source>
+        <translation>.SH NAME
+plumo\-cli \- converts photos, videos and sounds, on the command line
+</translation>
+    </message>
+    <message>
+        <source>.SH SYNOPSIS
+</source>
+        <translation>.SH SYNOPSIS
+</translation>
+    </message>
+    <message>
+        <source>.SH DESCRIPTION
+La ligne de commande de Plumo : elle prévoit un nom de sortie à côté de chaque original ou dans un dossier choisi, ne remplace jamais un original, et convertit plusieurs fichiers à la fois. Elle n’écrit aucun historique ni réglage, sauf quand une commande le dit (presets import). Plusieurs plumo\-cli peuvent écrire dans le même dossier de sortie : aucun n’écrase le fichier d’un autre.
+</source>
+        <translation>.SH DESCRIPTION
+Plumo’s command line: it plans an output name beside each original or in a chosen folder, never replaces an original, and converts several files at once. It writes no history and no settings, unless a command says so (presets import). Several plumo\-cli may write into the same output folder: none overwrites another’s file.
+</translation>
+    </message>
+    <message>
+        <source>.SH OPTIONS GÉNÉRALES
+</source>
+        <translation>.SH GENERAL OPTIONS
+</translation>
+    </message>
+    <message>
+        <source>.SH INTERRUPTION
+</source>
+        <translation>.SH INTERRUPTION
+</translation>
+    </message>
+    <message>
+        <source>.SH STATUT DE SORTIE
+</source>
+        <translation>.SH EXIT STATUS
+</translation>
+    </message>
+    <message>
+        <source>.SH ENVIRONNEMENT
+.TP
+.B TMPDIR
+les dossiers de travail « plumo\-… » y sont faits.
+.TP
+.B XDG_DATA_HOME
+le dossier de Plumo (préréglages de l’utilisateur).
+.TP
+.B XDG_CONFIG_HOME
+les réglages.
+</source>
+        <translation>.SH ENVIRONMENT
+.TP
+.B TMPDIR
+where the “plumo\-…” work folders are made.
+.TP
+.B XDG_DATA_HOME
+Plumo’s folder (the user’s presets).
+.TP
+.B XDG_CONFIG_HOME
+the settings.
+</translation>
+    </message>
+    <message>
+        <source>.SH EXEMPLES
+.nf
+plumo\-cli convert \-f avif \-q 60 \-o sortie/ *.jpg
+plumo\-cli convert \-r \-\-only videos \-\-video\-format webm vacances/
+find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \- \-\-json
+.fi
+</source>
+        <translation>.SH EXAMPLES
+.nf
+plumo\-cli convert \-f avif \-q 60 \-o out/ *.jpg
+plumo\-cli convert \-r \-\-only videos \-\-video\-format webm holidays/
+find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \- \-\-json
+.fi
+</translation>
+    </message>
+    <message>
+        <source>Utilisation : plumo-cli info </source>
+        <translation>Usage: plumo-cli info </translation>
+    </message>
+    <message>
+        <source>La liste « %1 » ne s’ouvre pas : %2</source>
+        <translation>The list “%1” does not open: %2</translation>
+    </message>
+    <message>
+        <source>%1 est un dossier : ajoute -r pour convertir ce qu’il contient.</source>
+        <translation>%1 is a folder: add -r to convert what it holds.</translation>
+    </message>
+    <message>
+        <source>Option inconnue : %1
+« plumo-cli --help » montre l’utilisation.</source>
+        <translation>Unknown option: %1
+“plumo-cli --help” shows the usage.</translation>
+    </message>
+    <message>
+        <source>libvips ne démarre pas.</source>
+        <translation>libvips does not start.</translation>
+    </message>
+    <message>
+        <source>Commande inconnue : %1
+« plumo-cli --help » montre l’utilisation.</source>
+        <translation>Unknown command: %1
+“plumo-cli --help” shows the usage.</translation>
+    </message>
+    <message>
+        <source>photos</source>
+        <translation>photos</translation>
+    </message>
+    <message>
+        <source>vidéos</source>
+        <translation>videos</translation>
+    </message>
+    <message>
+        <source>sons</source>
+        <translation>sounds</translation>
+    </message>
+    <message>
+        <source>aucune photo</source>
+        <translation>no photos</translation>
+    </message>
+    <message>
+        <source>aucune vidéo</source>
+        <translation>no videos</translation>
+    </message>
+    <message>
+        <source>aucun son</source>
+        <translation>no sounds</translation>
+    </message>
+    <message>
+        <source>--%1 %2 : %3 ; %4 est utilisé.</source>
+        <translation>--%1 %2: %3; %4 is used.</translation>
+    </message>
+    <message>
+        <source>la qualité va de 1 à 100</source>
+        <translation>the quality goes from 1 to 100</translation>
+    </message>
+    <message>
+        <source>un GIF va de 1 à 30 images par seconde</source>
+        <translation>a GIF goes from 1 to 30 frames per second</translation>
+    </message>
+    <message>
+        <source>--bitrate ne s’applique pas au format %1, qui n’a pas de débit à choisir.</source>
+        <translation>--bitrate does not apply to the %1 format, which has no bit rate to choose.</translation>
+    </message>
+    <message>
+        <source>le débit va de %1 à 320 kbit/s</source>
+        <translation>the bit rate goes from %1 to 320 kbit/s</translation>
+    </message>
+    <message>
+        <source>--codec %1 ne s’applique pas au format %2.</source>
+        <translation>--codec %1 does not apply to the %2 format.</translation>
+    </message>
+    <message>
+        <source>--codec %1 : le format %2 ne prend pas %3 ; %4 est utilisé.</source>
+        <translation>--codec %1: the %2 format does not take %3; %4 is used.</translation>
+    </message>
+    <message>
+        <source>montre cette aide et s’arrête</source>
+        <translation>shows this help and stops</translation>
+    </message>
+    <message>
+        <source>ID|NOM</source>
+        <translation>ID|NAME</translation>
+    </message>
+    <message>
+        <source>applique un préréglage : les intégrés d’abord, puis ceux de l’utilisateur ; les options suivantes le modifient</source>
+        <translation>applies a preset: the built-in ones first, then the user’s; the options after it change it</translation>
+    </message>
+    <message>
+        <source>format des photos</source>
+        <translation>format of the photos</translation>
+    </message>
+    <message>
+        <source>webp quand cwebp est installé, sinon jpeg</source>
+        <translation>webp when cwebp is installed, otherwise jpeg</translation>
+    </message>
+    <message>
+        <source>qualité des photos, de 1 à 100</source>
+        <translation>quality of the photos, from 1 to 100</translation>
+    </message>
+    <message>
+        <source>photos sans perte (WebP, AVIF, HEIC)</source>
+        <translation>lossless photos (WebP, AVIF, HEIC)</translation>
+    </message>
+    <message>
+        <source>garde ou retire les métadonnées des photos (EXIF, IPTC, XMP, GPS)</source>
+        <translation>keeps or removes the photos’ metadata (EXIF, IPTC, XMP, GPS)</translation>
+    </message>
+    <message>
+        <source>convertit toujours les couleurs des photos en sRGB</source>
+        <translation>always converts the photos’ colors to sRGB</translation>
+    </message>
+    <message>
+        <source>MODE:LxH</source>
+        <translation>MODE:WxH</translation>
+    </message>
+    <message>
+        <source>redimensionne les photos : fit, fill, cover ou exact, puis la largeur et la hauteur (l’une peut manquer : fit:1920x)</source>
+        <translation>resizes the photos: fit, fill, cover or exact, then the width and the height (one may be left out: fit:1920x)</translation>
+    </message>
+    <message>
+        <source>taille d’origine</source>
+        <translation>original size</translation>
+    </message>
+    <message>
+        <source>POURCENT</source>
+        <translation>PERCENT</translation>
+    </message>
+    <message>
+        <source>met les photos à ce pourcentage de leur taille</source>
+        <translation>scales the photos to this percentage of their size</translation>
+    </message>
+    <message>
+        <source>pour cent</source>
+        <translation>percent</translation>
+    </message>
+    <message>
+        <source>format des vidéos</source>
+        <translation>format of the videos</translation>
+    </message>
+    <message>
+        <source>codec des vidéos, selon le format (MP4 : h264, hevc ou av1 ; MOV : h264 ou hevc ; WebM : vp9)</source>
+        <translation>codec of the videos, by format (MP4: h264, hevc or av1; MOV: h264 or hevc; WebM: vp9)</translation>
+    </message>
+    <message>
+        <source>QUALITÉ</source>
+        <translation>QUALITY</translation>
+    </message>
+    <message>
+        <source>qualité des vidéos</source>
+        <translation>quality of the videos</translation>
+    </message>
+    <message>
+        <source>hauteur maximale des vidéos</source>
+        <translation>largest height of the videos</translation>
+    </message>
+    <message>
+        <source>celle d’origine</source>
+        <translation>the original one</translation>
+    </message>
+    <message>
+        <source>début de la partie gardée des vidéos</source>
+        <translation>start of the part of the videos kept</translation>
+    </message>
+    <message>
+        <source>le début</source>
+        <translation>the start</translation>
+    </message>
+    <message>
+        <source>secondes</source>
+        <translation>seconds</translation>
+    </message>
+    <message>
+        <source>fin de la partie gardée des vidéos</source>
+        <translation>end of the part of the videos kept</translation>
+    </message>
+    <message>
+        <source>la fin</source>
+        <translation>the end</translation>
+    </message>
+    <message>
+        <source>retire le son des vidéos</source>
+        <translation>removes the sound of the videos</translation>
+    </message>
+    <message>
+        <source>images par seconde d’un GIF, de 1 à 30</source>
+        <translation>frames per second of a GIF, from 1 to 30</translation>
+    </message>
+    <message>
+        <source>images par seconde</source>
+        <translation>frames per second</translation>
+    </message>
+    <message>
+        <source>largeur d’un GIF</source>
+        <translation>width of a GIF</translation>
+    </message>
+    <message>
+        <source>format des sons</source>
+        <translation>format of the sounds</translation>
+    </message>
+    <message>
+        <source>débit des sons AAC, Opus et MP3, de 32 à 320</source>
+        <translation>bit rate of AAC, Opus and MP3 sounds, from 32 to 320</translation>
+    </message>
+    <message>
+        <source>DOSSIER</source>
+        <translation>FOLDER</translation>
+    </message>
+    <message>
+        <source>écrit les fichiers convertis dans ce dossier</source>
+        <translation>writes the converted files into this folder</translation>
+    </message>
+    <message>
+        <source>à côté de chaque original</source>
+        <translation>beside each original</translation>
+    </message>
+    <message>
+        <source>CHOIX</source>
+        <translation>CHOICE</translation>
+    </message>
+    <message>
+        <source>que faire d’un nom de sortie déjà pris : garder les deux (nom numéroté), remplacer ou passer</source>
+        <translation>what to do with an output name already taken: keep both (a numbered name), replace or skip</translation>
+    </message>
+    <message>
+        <source>convertit les photos, vidéos et sons des dossiers donnés et de leurs sous-dossiers (fichiers cachés exclus) ; avec --output, garde leur arborescence</source>
+        <translation>converts the photos, videos and sounds of the folders given and of their subfolders (hidden files left out); with --output, keeps their tree</translation>
+    </message>
+    <message>
+        <source>FICHIER</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>lit les fichiers à convertir dans ce fichier, un chemin par ligne (« - » : l’entrée standard)</source>
+        <translation>reads the files to convert from this file, one path a line (“-”: standard input)</translation>
+    </message>
+    <message>
+        <source>dans --files-from, les chemins sont séparés par un octet nul</source>
+        <translation>in --files-from, the paths are separated by a null byte</translation>
+    </message>
+    <message>
+        <source>GENRE</source>
+        <translation>KIND</translation>
+    </message>
+    <message>
+        <source>ne convertit que les fichiers de ce genre (répétable)</source>
+        <translation>converts only the files of this kind (repeatable)</translation>
+    </message>
+    <message>
+        <source>tous</source>
+        <translation>all</translation>
+    </message>
+    <message>
+        <source>montre chaque fichier et la sortie prévue, sans rien convertir ni écrire</source>
+        <translation>shows each file and its planned output, without converting or writing anything</translation>
+    </message>
+    <message>
+        <source>donne à chaque fichier converti la date de modification de son original</source>
+        <translation>gives each converted file the modification date of its original</translation>
+    </message>
+    <message>
+        <source>une ligne JSON par fichier sur la sortie standard : l’entrée d’historique, status, source_path, output_path et date_iso</source>
+        <translation>one JSON line a file on standard output: the history entry, status, source_path, output_path and date_iso</translation>
+    </message>
+    <message>
+        <source>nombre de conversions menées en même temps, de 1 à 64</source>
+        <translation>number of conversions run at the same time, from 1 to 64</translation>
+    </message>
+    <message>
+        <source>le nombre de processeurs pour des photos, 2 avec une vidéo ou un son</source>
+        <translation>the number of processors for photos, 2 with a video or a sound</translation>
+    </message>
+    <message>
+        <source>Valeur « %1 » non comprise pour --jobs : de %2 à %3.</source>
+        <translation>Value “%1” not understood for --jobs: from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>la règle de la fenêtre : 4, 2 avec une vidéo, jamais plus que les processeurs</source>
+        <translation>the window’s rule: 4, 2 with a video, never more than the processors</translation>
+    </message>
+    <message>
+        <source>[options] FICHIER...</source>
+        <translation>[options] FILE...</translation>
+    </message>
+    <message>
+        <source>Convertit des photos, des vidéos et des sons en un lot, comme la fenêtre de Plumo.</source>
+        <translation>Converts photos, videos and sounds in one batch, as Plumo’s window does.</translation>
+    </message>
+    <message>
+        <source>[options] FICHIER</source>
+        <translation>[options] FILE</translation>
+    </message>
+    <message>
+        <source>Montre les informations d’une photo.</source>
+        <translation>Shows the information of a photo.</translation>
+    </message>
+    <message>
+        <source>les sections en JSON, avec des clés anglaises stables à côté des libellés français</source>
+        <translation>the sections in JSON, with stable English keys beside the labels</translation>
+    </message>
+    <message>
+        <source>ACTION ...</source>
+        <translation>ACTION ...</translation>
+    </message>
+    <message>
+        <source>Liste, montre, exporte et importe les préréglages.</source>
+        <translation>Lists, shows, exports and imports the presets.</translation>
+    </message>
+    <message>
+        <source>liste les préréglages : identifiant, nom, résumé</source>
+        <translation>lists the presets: id, name, summary</translation>
+    </message>
+    <message>
+        <source>show ID</source>
+        <translation>show ID</translation>
+    </message>
+    <message>
+        <source>montre un préréglage en JSON</source>
+        <translation>shows a preset in JSON</translation>
+    </message>
+    <message>
+        <source>export ID FICHIER</source>
+        <translation>export ID FILE</translation>
+    </message>
+    <message>
+        <source>écrit un préréglage dans un fichier .veypreset</source>
+        <translation>writes a preset into a .veypreset file</translation>
+    </message>
+    <message>
+        <source>import FICHIER...</source>
+        <translation>import FILE...</translation>
+    </message>
+    <message>
+        <source>ajoute les préréglages de ces fichiers</source>
+        <translation>adds the presets of these files</translation>
+    </message>
+    <message>
+        <source>Montre où sont cwebp et ffmpeg, ou « absent ».</source>
+        <translation>Shows where cwebp and ffmpeg are, or “absent”.</translation>
+    </message>
+    <message>
+        <source>[options] | ACTION ...</source>
+        <translation>[options] | ACTION ...</translation>
+    </message>
+    <message>
+        <source>Surveille les dossiers de la fenêtre et convertit chaque nouveau fichier dans son sous-dossier « Convertis », jusqu’à SIGINT ou SIGTERM.</source>
+        <translation>Watches the window’s folders and converts each new file into its “Convertis” subfolder, until SIGINT or SIGTERM.</translation>
+    </message>
+    <message>
+        <source>chaque résultat en objet JSON d’entrée d’historique, un par ligne</source>
+        <translation>each result as a history-entry JSON object, one a line</translation>
+    </message>
+    <message>
+        <source>avec « add » : le préréglage du dossier</source>
+        <translation>with “add”: the folder’s preset</translation>
+    </message>
+    <message>
+        <source>web-webp, ou web-jpeg sans cwebp</source>
+        <translation>web-webp, or web-jpeg without cwebp</translation>
+    </message>
+    <message>
+        <source>add DOSSIER</source>
+        <translation>add FOLDER</translation>
+    </message>
+    <message>
+        <source>surveille aussi ce dossier (watched.json)</source>
+        <translation>watches this folder too (watched.json)</translation>
+    </message>
+    <message>
+        <source>liste les dossiers surveillés et leur préréglage</source>
+        <translation>lists the watched folders and their preset</translation>
+    </message>
+    <message>
+        <source>remove DOSSIER</source>
+        <translation>remove FOLDER</translation>
+    </message>
+    <message>
+        <source>ne surveille plus ce dossier</source>
+        <translation>stops watching this folder</translation>
+    </message>
+    <message>
+        <source>montre la version et s’arrête</source>
+        <translation>shows the version and stops</translation>
+    </message>
+    <message>
+        <source>L’option %1 attend une valeur.</source>
+        <translation>The option %1 needs a value.</translation>
+    </message>
+    <message>
+        <source>Option inconnue : --%1</source>
+        <translation>Unknown option: --%1</translation>
+    </message>
+    <message>
+        <source>L’option %1 ne prend pas de valeur.</source>
+        <translation>The option %1 takes no value.</translation>
+    </message>
+    <message>
+        <source>Option inconnue : -%1</source>
+        <translation>Unknown option: -%1</translation>
+    </message>
+    <message>
+        <source>Utilisation : plumo-cli presets list | show ID | export ID FICHIER | import FICHIER...</source>
+        <translation>Usage: plumo-cli presets list | show ID | export ID FILE | import FILE...</translation>
+    </message>
+    <message>
+        <source>Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » les montre tous.</source>
+        <translation>No preset is called “%1”: “plumo-cli presets list” shows them all.</translation>
+    </message>
+    <message>
+        <source>« %1 » ne se lit pas : ses préréglages ne sont pas montrés.</source>
+        <translation>“%1” cannot be read: its presets are not shown.</translation>
+    </message>
+    <message>
+        <source>Les préréglages n’ont pas pu être enregistrés. </source>
+        <translation>The presets could not be saved. </translation>
+    </message>
+    <message>
+        <source>L’ancien « %1 », illisible, a été mis de côté à côté du nouveau.</source>
+        <translation>The old “%1”, unreadable, was set aside beside the new one.</translation>
+    </message>
+    <message>
+        <source>  reste </source>
+        <translation>  left </translation>
+    </message>
+    <message>
+        <source>« tools » ne prend pas d’argument.</source>
+        <translation>“tools” takes no argument.</translation>
+    </message>
+    <message>
+        <source>Aucun dossier n’est surveillé : ajoutez-en un avec « plumo-cli watch add DOSSIER ».</source>
+        <translation>No folder is watched: add one with “plumo-cli watch add FOLDER”.</translation>
+    </message>
+    <message>
+        <source>Surveillance d’un dossier</source>
+        <translation>Watching one folder</translation>
+    </message>
+    <message>
+        <source>Surveillance de %1 dossiers</source>
+        <translation>Watching %1 folders</translation>
+    </message>
+    <message>
+        <source> ; Ctrl-C pour arrêter.</source>
+        <translation>; Ctrl-C to stop.</translation>
+    </message>
+    <message>
+        <source>Arrêt : les fichiers pris se terminent ; un second signal arrête les conversions en cours.</source>
+        <translation>Stopping: the files taken are finishing; a second signal stops the conversions under way.</translation>
+    </message>
+    <message>
+        <source>Arrêt immédiat : les conversions en cours sont abandonnées.</source>
+        <translation>Stopping now: the conversions under way are given up.</translation>
+    </message>
+    <message>
+        <source>--preset attend un préréglage.</source>
+        <translation>--preset needs a preset.</translation>
+    </message>
+    <message>
+        <source>Un seul dossier à la fois.</source>
+        <translation>One folder at a time.</translation>
+    </message>
+    <message>
+        <source>Quel dossier surveiller ?</source>
+        <translation>Which folder to watch?</translation>
+    </message>
+    <message>
+        <source>Le dossier « %1 » n’existe pas.</source>
+        <translation>The folder “%1” does not exist.</translation>
+    </message>
+    <message>
+        <source>Préréglage inconnu : %1 (« plumo-cli presets list » les montre).</source>
+        <translation>Unknown preset: %1 (“plumo-cli presets list” shows them).</translation>
+    </message>
+    <message>
+        <source>Le dossier « %1 » est déjà surveillé.</source>
+        <translation>The folder “%1” is already watched.</translation>
+    </message>
+    <message>
+        <source>Les dossiers surveillés n’ont pas pu être enregistrés. %1</source>
+        <translation>The watched folders could not be saved. %1</translation>
+    </message>
+    <message>
+        <source>L’ancienne liste, illisible, a été mise de côté : %1</source>
+        <translation>The old list, unreadable, was set aside: %1</translation>
+    </message>
+    <message>
+        <source>Surveillé : %1 (%2)</source>
+        <translation>Watched: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>La liste des dossiers surveillés (%1) est illisible.</source>
+        <translation>The list of watched folders (%1) cannot be read.</translation>
+    </message>
+    <message>
+        <source>(préréglage introuvable)</source>
+        <translation>(preset not found)</translation>
+    </message>
+    <message>
+        <source>Quel dossier ne plus surveiller ?</source>
+        <translation>Which folder to stop watching?</translation>
+    </message>
+    <message>
+        <source>Le dossier « %1 » n’est pas surveillé.</source>
+        <translation>The folder “%1” is not watched.</translation>
+    </message>
+    <message>
+        <source>Plus surveillé : %1</source>
+        <translation>No longer watched: %1</translation>
+    </message>
+    <message>
+        <source>list ne prend rien.</source>
+        <translation>list takes nothing.</translation>
+    </message>
+    <message>
+        <source>%1 attend un nombre.</source>
+        <translation>%1 needs a number.</translation>
+    </message>
+    <message>
+        <source>%1 ne concernent que les %2 : %3 parmi ces fichiers.</source>
+        <translation>%1 only apply to %2: %3 among these files.</translation>
+    </message>
+    <message>
+        <source>%1 ne concerne que les %2 : %3 parmi ces fichiers.</source>
+        <translation>%1 only applies to %2: %3 among these files.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n converti</source>
+        <translation>
+            <numerusform>%n converted</numerusform>
+            <numerusform>%n converted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n convertis</source>
+        <translation>
+            <numerusform>%n converted</numerusform>
+            <numerusform>%n converted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n passé</source>
+        <translation>
+            <numerusform>%n skipped</numerusform>
+            <numerusform>%n skipped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n passés</source>
+        <translation>
+            <numerusform>%n skipped</numerusform>
+            <numerusform>%n skipped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n en échec</source>
+        <translation>
+            <numerusform>%n failed</numerusform>
+            <numerusform>%n failed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n arrêté</source>
+        <translation>
+            <numerusform>%n stopped</numerusform>
+            <numerusform>%n stopped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n arrêtés</source>
+        <translation>
+            <numerusform>%n stopped</numerusform>
+            <numerusform>%n stopped</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>erreur inconnue</source>
+        <translation>unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>Core</name>
+    <message>
+        <source>Largeur</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Hauteur</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Couleurs</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Profil</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Transparence</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
+        <source>Il n’y a plus assez de place sur le disque.</source>
+        <translation>There is not enough space left on the disk.</translation>
+    </message>
+    <message>
+        <source>Plumo n’a pas le droit d’écrire ou de lire à cet endroit.</source>
+        <translation>Plumo is not allowed to write or read here.</translation>
+    </message>
+    <message>
+        <source>Ce disque est en lecture seule.</source>
+        <translation>This disk is read-only.</translation>
+    </message>
+    <message>
+        <source>Le fichier ou le dossier n’existe pas.</source>
+        <translation>The file or folder does not exist.</translation>
+    </message>
+    <message>
+        <source>Le nom du fichier est trop long.</source>
+        <translation>The file name is too long.</translation>
+    </message>
+    <message>
+        <source>C’est un dossier, pas un fichier.</source>
+        <translation>This is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>Un élément du chemin n’est pas un dossier.</source>
+        <translation>A part of the path is not a folder.</translation>
+    </message>
+    <message>
+        <source>Le chemin tourne en rond entre des liens symboliques.</source>
+        <translation>The path goes round in circles between symbolic links.</translation>
+    </message>
+    <message>
+        <source>Un fichier de ce nom existe déjà.</source>
+        <translation>A file of this name already exists.</translation>
+    </message>
+    <message>
+        <source>Trop de fichiers sont ouverts en même temps.</source>
+        <translation>Too many files are open at the same time.</translation>
+    </message>
+    <message>
+        <source>Le disque n’a pas pu être lu ou écrit.</source>
+        <translation>The disk could not be read or written.</translation>
+    </message>
+    <message>
+        <source>Le fichier est trop gros pour ce disque.</source>
+        <translation>The file is too large for this disk.</translation>
+    </message>
+    <message>
+        <source>Il n’y a plus assez de mémoire.</source>
+        <translation>There is not enough memory left.</translation>
+    </message>
+    <message>
+        <source>Le fichier est occupé par un autre programme.</source>
+        <translation>The file is in use by another program.</translation>
+    </message>
+    <message>
+        <source>Ce programme ne peut pas être lancé sur cet ordinateur.</source>
+        <translation>This program cannot run on this computer.</translation>
+    </message>
+    <message>
+        <source>Le périphérique n’est pas disponible.</source>
+        <translation>The device is not available.</translation>
+    </message>
+    <message>
+        <source>Le fichier ne peut pas passer d’un disque à l’autre.</source>
+        <translation>The file cannot move from one disk to another.</translation>
+    </message>
+    <message>
+        <source>L’opération a été interrompue ; réessaie.</source>
+        <translation>The operation was interrupted; try again.</translation>
+    </message>
+    <message>
+        <source>Le système a refusé l’opération (erreur %1).</source>
+        <translation>The system refused the operation (error %1).</translation>
+    </message>
+    <message>
+        <source>Ce n’est pas un fichier ordinaire (tube, périphérique ou prise) : Plumo ne le lit pas.</source>
+        <translation>This is not a regular file (pipe, device or socket): Plumo does not read it.</translation>
+    </message>
+    <message>
+        <source>Cette image est trop grande (%1 mégapixels) : Plumo en décode au plus %2. Une taille de sortie plus petite peut suffire.</source>
+        <translation>This image is too large (%1 megapixels): Plumo decodes at most %2. A smaller output size may do.</translation>
+    </message>
+    <message>
+        <source>« %1 » existe déjà : rien n’a été remplacé.</source>
+        <translation>“%1” already exists: nothing was replaced.</translation>
+    </message>
+    <message>
+        <source>La conversion a échoué : %1</source>
+        <translation>The conversion failed: %1</translation>
+    </message>
+    <message>
+        <source>Ce fichier ne s’ouvre pas comme une image.</source>
+        <translation>This file does not open as an image.</translation>
+    </message>
+    <message>
+        <source>L’image n’a pas pu être écrite dans ce format.</source>
+        <translation>The image could not be written in this format.</translation>
+    </message>
+    <message>
+        <source>Ce fichier ne s’ouvre pas comme une vidéo ou un son.</source>
+        <translation>This file does not open as a video or a sound.</translation>
+    </message>
+    <message>
+        <source>Ce fichier n’est ni une image, ni une vidéo, ni un son.</source>
+        <translation>This file is neither an image, nor a video, nor a sound.</translation>
+    </message>
+    <message>
+        <source>seuls un objet ou un tableau s’écrivent</source>
+        <translation>only an object or an array can be written</translation>
+    </message>
+    <message>
+        <source> : un entier est attendu</source>
+        <translation>: an integer is expected</translation>
+    </message>
+    <message>
+        <source> : un nombre est attendu</source>
+        <translation>: a number is expected</translation>
+    </message>
+    <message>
+        <source> : un objet est attendu</source>
+        <translation>: an object is expected</translation>
+    </message>
+    <message>
+        <source>clé manquante</source>
+        <translation>missing key</translation>
+    </message>
+    <message>
+        <source>un texte est attendu</source>
+        <translation>a text is expected</translation>
+    </message>
+    <message>
+        <source>un booléen est attendu</source>
+        <translation>a boolean is expected</translation>
+    </message>
+    <message>
+        <source>un tableau est attendu</source>
+        <translation>an array is expected</translation>
+    </message>
+    <message>
+        <source>des textes sont attendus</source>
+        <translation>texts are expected</translation>
+    </message>
+    <message>
+        <source>Le dossier « %1 » ne peut pas être créé.</source>
+        <translation>The folder “%1” cannot be created.</translation>
+    </message>
+    <message>
+        <source> : identifiant mal formé</source>
+        <translation>: malformed identifier</translation>
+    </message>
+    <message>
+        <source>Pour enregistrer en WebP, Plumo a besoin d’un outil gratuit à installer une fois (dans le Terminal : « sudo apt install webp »), puis reviens dans Plumo. Les autres formats marchent sans.</source>
+        <translation>To save as WebP, Plumo needs a free tool installed once (in the Terminal: “sudo apt install webp”), then come back to Plumo. The other formats work without it.</translation>
+    </message>
+    <message>
+        <source>Pour WebM, AV1, Opus, MP3, MKV et AVI, Plumo a besoin d’un outil gratuit à installer une fois (dans le Terminal : « sudo apt install ffmpeg »), puis reviens dans Plumo. Le reste marche sans.</source>
+        <translation>For WebM, AV1, Opus, MP3, MKV and AVI, Plumo needs a free tool installed once (in the Terminal: “sudo apt install ffmpeg”), then come back to Plumo. The rest works without it.</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>Passé : le nom était déjà pris.</source>
+        <translation>Skipped: the name was already taken.</translation>
+    </message>
+    <message>
+        <source>1 fichier n’a pas pu être converti : regarde l’historique.</source>
+        <translation>1 file could not be converted: see the history.</translation>
+    </message>
+    <message>
+        <source>%1 fichiers n’ont pas pu être convertis : regarde l’historique.</source>
+        <translation>%1 files could not be converted: see the history.</translation>
+    </message>
+    <message>
+        <source> : adresse de fichier mal formée</source>
+        <translation>: malformed file address</translation>
+    </message>
+    <message>
+        <source>entrée</source>
+        <translation>entry</translation>
+    </message>
+    <message>
+        <source>un tableau d’entrées est attendu</source>
+        <translation>an array of entries is expected</translation>
+    </message>
+    <message>
+        <source>L’ancien historique, illisible, n’a pas pu être mis de côté : rien n’a été enregistré.</source>
+        <translation>The old history, unreadable, could not be set aside: nothing was saved.</translation>
+    </message>
+    <message>
+        <source>La conversion a été arrêtée.</source>
+        <translation>The conversion was stopped.</translation>
+    </message>
+    <message>
+        <source>La conversion s’est arrêtée sur ce fichier : il est sans doute abîmé.</source>
+        <translation>The conversion stopped on this file: it is probably damaged.</translation>
+    </message>
+    <message>
+        <source>La conversion ne répondait plus sur ce fichier : elle a été arrêtée (il est sans doute abîmé).</source>
+        <translation>The conversion stopped responding on this file: it was stopped (the file is probably damaged).</translation>
+    </message>
+    <message>
+        <source>ni fichier ni erreur</source>
+        <translation>neither a file nor an error</translation>
+    </message>
+    <message>
+        <source>L’image n’a pas pu être écrite dans ce format (cwebp : %1).</source>
+        <translation>The image could not be written in this format (cwebp: %1).</translation>
+    </message>
+    <message>
+        <source>Tenir dedans</source>
+        <translation>Fit inside</translation>
+    </message>
+    <message>
+        <source>Remplir</source>
+        <translation>Fill</translation>
+    </message>
+    <message>
+        <source>Couvrir (recadré)</source>
+        <translation>Cover (cropped)</translation>
+    </message>
+    <message>
+        <source>Taille exacte</source>
+        <translation>Exact size</translation>
+    </message>
+    <message>
+        <source>oui</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>non</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>le fichier est endommagé ou illisible</source>
+        <translation>the file is damaged or unreadable</translation>
+    </message>
+    <message>
+        <source>le fichier s’arrête avant la fin attendue</source>
+        <translation>the file ends before its expected end</translation>
+    </message>
+    <message>
+        <source>ce format n’est pas pris en charge</source>
+        <translation>this format is not supported</translation>
+    </message>
+    <message>
+        <source>l’encodeur nécessaire est absent</source>
+        <translation>the encoder needed is missing</translation>
+    </message>
+    <message>
+        <source>ffmpeg a échoué</source>
+        <translation>ffmpeg failed</translation>
+    </message>
+    <message>
+        <source>ce fichier ne contient que du son ; choisis un format de son pour le convertir</source>
+        <translation>this file holds only sound; choose a sound format to convert it</translation>
+    </message>
+    <message>
+        <source>le module vidéo et son de Plumo (libplumo-media.so) est introuvable</source>
+        <translation>Plumo’s video and sound module (libplumo-media.so) cannot be found</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Vidéos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Sons</source>
+        <translation>Sounds</translation>
+    </message>
+    <message>
+        <source>Vignette</source>
+        <translation>Poster</translation>
+    </message>
+    <message>
+        <source>Haute</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>Moyenne</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Légère</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>la vidéo n’a pas d’image à cet instant</source>
+        <translation>the video has no frame at this moment</translation>
+    </message>
+    <message>
+        <source>la plage choisie ne contient aucune image</source>
+        <translation>the range chosen holds no frame</translation>
+    </message>
+    <message>
+        <source>ce type de préréglage n’est pas connu de Plumo</source>
+        <translation>Plumo does not know this kind of preset</translation>
+    </message>
+    <message>
+        <source>il vient d’une version plus récente de Plumo : mets Plumo à jour</source>
+        <translation>it comes from a newer version of Plumo: update Plumo</translation>
+    </message>
+    <message>
+        <source>préréglage</source>
+        <translation>preset</translation>
+    </message>
+    <message>
+        <source>Préréglage importé</source>
+        <translation>Imported preset</translation>
+    </message>
+    <message>
+        <source>fichier introuvable</source>
+        <translation>file not found</translation>
+    </message>
+    <message>
+        <source>ce n’est pas un fichier ordinaire</source>
+        <translation>this is not a regular file</translation>
+    </message>
+    <message>
+        <source>fichier trop gros pour un préréglage</source>
+        <translation>file too large for a preset</translation>
+    </message>
+    <message>
+        <source>fichier illisible</source>
+        <translation>unreadable file</translation>
+    </message>
+    <message>
+        <source>« %1 » ne s’ouvre pas : %2.</source>
+        <translation>“%1” does not open: %2.</translation>
+    </message>
+    <message>
+        <source>« %1 » n’est pas un préréglage lisible.</source>
+        <translation>“%1” is not a readable preset.</translation>
+    </message>
+    <message>
+        <source>Le préréglage n’a pas pu être enregistré.</source>
+        <translation>The preset could not be saved.</translation>
+    </message>
+    <message>
+        <source>Les préréglages n’ont pas pu être enregistrés.</source>
+        <translation>The presets could not be saved.</translation>
+    </message>
+    <message>
+        <source>« %1 » ne se lit pas et ne peut pas être mis de côté.</source>
+        <translation>“%1” cannot be read and cannot be set aside.</translation>
+    </message>
+    <message>
+        <source>sans perte</source>
+        <translation>lossless</translation>
+    </message>
+    <message>
+        <source>qualité %1</source>
+        <translation>quality %1</translation>
+    </message>
+    <message>
+        <source>infos gardées</source>
+        <translation>info kept</translation>
+    </message>
+    <message>
+        <source>infos effacées</source>
+        <translation>info removed</translation>
+    </message>
+    <message>
+        <source>%1 px, %2 images/s</source>
+        <translation>%1 px, %2 fps</translation>
+    </message>
+    <message>
+        <source>taille d’origine</source>
+        <translation>original size</translation>
+    </message>
+    <message>
+        <source>coupée</source>
+        <translation>trimmed</translation>
+    </message>
+    <message>
+        <source>sans le son</source>
+        <translation>without sound</translation>
+    </message>
+    <message>
+        <source>Les dossiers ne peuvent pas être surveillés : le système limite le nombre de surveillances ouvertes. Augmentez le réglage fs.inotify.max_user_instances (par exemple « sudo sysctl fs.inotify.max_user_instances=1024 »).</source>
+        <translation>The folders cannot be watched: the system limits the number of open watches. Raise the setting fs.inotify.max_user_instances (for example “sudo sysctl fs.inotify.max_user_instances=1024”).</translation>
+    </message>
+    <message>
+        <source>Les dossiers ne peuvent pas être surveillés : le système refuse d’ouvrir une surveillance.</source>
+        <translation>The folders cannot be watched: the system refuses to open a watch.</translation>
+    </message>
+    <message>
+        <source>La limite de surveillance du système est atteinte : certains dossiers ne sont pas surveillés. Augmentez le réglage fs.inotify.max_user_watches (par exemple « sudo sysctl fs.inotify.max_user_watches=524288 »).</source>
+        <translation>The system’s watch limit is reached: some folders are not watched. Raise the setting fs.inotify.max_user_watches (for example “sudo sysctl fs.inotify.max_user_watches=524288”).</translation>
+    </message>
+    <message>
+        <source>Le dossier surveillé « %1 » est introuvable ou illisible : il n’est pas surveillé.</source>
+        <translation>The watched folder “%1” cannot be found or read: it is not watched.</translation>
+    </message>
+    <message>
+        <source>Plumo : le serveur de notifications « %1 » est refusé : seule une adresse https, ou http vers cette machine, peut recevoir le jeton. Aucune notification n’est envoyée.
+</source>
+        <translation>Plumo: the notification server “%1” is refused: only an https address, or http to this machine, may receive the token. No notification is sent.
+</translation>
+    </message>
+    <message>
+        <source>%1, dans « %2 » : %3</source>
+        <translation>%1, in “%2”: %3</translation>
+    </message>
+    <message>
+        <source>erreur inconnue</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>%1 → %2, dans « %3 › %4 »</source>
+        <translation>%1 → %2, in “%3 › %4”</translation>
+    </message>
+    <message>
+        <source>Conversion impossible</source>
+        <translation>Conversion failed</translation>
+    </message>
+    <message>
+        <source>Conversion terminée</source>
+        <translation>Conversion finished</translation>
+    </message>
+    <message>
+        <source>un tableau de dossiers est attendu</source>
+        <translation>an array of folders is expected</translation>
+    </message>
+    <message>
+        <source>dossier</source>
+        <translation>folder</translation>
+    </message>
+    <message>
+        <source>L’ancienne liste des dossiers surveillés, illisible, n’a pas pu être mise de côté : rien n’a été enregistré.</source>
+        <translation>The old list of watched folders, unreadable, could not be set aside: nothing was saved.</translation>
+    </message>
+    <message>
+        <source>« %1 » sort en WebP : en JPEG pour l’instant. %2</source>
+        <translation>“%1” makes WebP: JPEG for now. %2</translation>
+    </message>
+    <message>
+        <source>« %1 » : %2</source>
+        <translation>“%1”: %2</translation>
+    </message>
+    <message>
+        <source>Web (WebP 1920)</source>
+        <translation>Web (WebP 1920)</translation>
+    </message>
+    <message>
+        <source>Web (JPEG 1920)</source>
+        <translation>Web (JPEG 1920)</translation>
+    </message>
+    <message>
+        <source>AVIF léger</source>
+        <translation>Light AVIF</translation>
+    </message>
+    <message>
+        <source>Impression (TIFF)</source>
+        <translation>Print (TIFF)</translation>
+    </message>
+    <message>
+        <source>Vidéo web (MP4 1080p)</source>
+        <translation>Web video (MP4 1080p)</translation>
+    </message>
+    <message>
+        <source>Vidéo légère (HEVC 720p)</source>
+        <translation>Light video (HEVC 720p)</translation>
+    </message>
+    <message>
+        <source>GIF animé</source>
+        <translation>Animated GIF</translation>
+    </message>
+    <message>
+        <source>Son (AAC 192)</source>
+        <translation>Sound (AAC 192)</translation>
+    </message>
+    <message>
+        <source>Son sans perte (FLAC)</source>
+        <translation>Lossless sound (FLAC)</translation>
+    </message>
+</context>
 </TS>

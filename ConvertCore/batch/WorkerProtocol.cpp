@@ -1,5 +1,7 @@
 #include "batch/WorkerProtocol.h"
 
+#include "base/CoreText.h"
+
 #include "base/Json.h"
 
 #include <QJsonArray>
@@ -160,7 +162,7 @@ Message decodeMessage(const QByteArray& text) {
     answer.resident = json.optionalInteger(QStringLiteral("resident")).value_or(0);
     answer.sandbox = static_cast<int>(json.optionalInteger(QStringLiteral("sandbox")).value_or(0));
     if (!answer.finished && !answer.error)
-        json.fail(QStringLiteral("finished"), QStringLiteral("ni fichier ni erreur"));
+        json.fail(QStringLiteral("finished"), CoreText::tr("ni fichier ni erreur"));
     return answer;
 }
 

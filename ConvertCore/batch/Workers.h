@@ -54,8 +54,8 @@ std::optional<QString> program(const Settings& settings = {});
 bool available(const Settings& settings = {});
 
 // The item's own messages when its worker died or stopped answering.
-const QString& crashedText();
-const QString& hungText();
+QString crashedText();
+QString hungText();
 
 // How a job on a worker ended: its outcome, or stopped (nothing left anywhere), or no worker
 // could be started at all (the outcome says why; the item can still be converted here).

@@ -1,5 +1,7 @@
 #include "image/Converter.h"
 
+#include "base/CoreText.h"
+
 #include "base/ChildProcess.h"
 #include "base/FilePaths.h"
 #include "base/SourceFile.h"
@@ -426,7 +428,7 @@ ConvertError cwebpFailure(const QByteArray& said) {
         const QString line = it->trimmed();
         if (line.isEmpty()) continue;
         return ConvertError::system(
-            QStringLiteral("L’image n’a pas pu être écrite dans ce format (cwebp : %1).")
+            CoreText::tr("L’image n’a pas pu être écrite dans ce format (cwebp : %1).")
                 .arg(line));
     }
     return ConvertError::encode();

@@ -1,5 +1,7 @@
 #include "media/AvSupport.h"
 
+#include "base/CoreText.h"
+
 #include "media/MediaKind.h"
 
 #include <QFile>
@@ -45,15 +47,15 @@ ConvertError error(int code) {
     if (code < 0 && -code < 4096) return ConvertError::fromErrno(-code);
     switch (code) {
         case AVERROR_INVALIDDATA:
-            return ConvertError::media(QStringLiteral("le fichier est endommagé ou illisible"));
+            return ConvertError::media(CoreText::tr("le fichier est endommagé ou illisible"));
         case AVERROR_EOF:
-            return ConvertError::media(QStringLiteral("le fichier s’arrête avant la fin attendue"));
+            return ConvertError::media(CoreText::tr("le fichier s’arrête avant la fin attendue"));
         case AVERROR_DECODER_NOT_FOUND:
         case AVERROR_DEMUXER_NOT_FOUND:
-            return ConvertError::media(QStringLiteral("ce format n’est pas pris en charge"));
+            return ConvertError::media(CoreText::tr("ce format n’est pas pris en charge"));
         case AVERROR_ENCODER_NOT_FOUND:
         case AVERROR_MUXER_NOT_FOUND:
-            return ConvertError::media(QStringLiteral("l’encodeur nécessaire est absent"));
+            return ConvertError::media(CoreText::tr("l’encodeur nécessaire est absent"));
         default:
             break;
     }

@@ -1,5 +1,7 @@
 #include "media/FFmpeg.h"
 
+#include "base/CoreText.h"
+
 #include "base/ChildProcess.h"
 #include "base/FilePaths.h"
 #include "base/Progress.h"
@@ -277,7 +279,7 @@ Outcome run(const QString& path, const QStringList& arguments, double length) {
         const QString line = it->trimmed();
         if (!line.isEmpty()) return ConvertError::media(line);
     }
-    return ConvertError::media(QStringLiteral("ffmpeg a échoué"));
+    return ConvertError::media(CoreText::tr("ffmpeg a échoué"));
 }
 
 }  // namespace plumo::FFmpeg

@@ -1,5 +1,7 @@
 #include "media/MediaEngine.h"
 
+#include "base/CoreText.h"
+
 #include "media/PlatformMedia.h"
 
 #include <QFile>
@@ -59,7 +61,7 @@ const Functions* get() {
 
 ConvertError missing() {
     return ConvertError::media(
-        QStringLiteral("le module vidéo et son de Plumo (libplumo-media.so) est introuvable"));
+        CoreText::tr("le module vidéo et son de Plumo (libplumo-media.so) est introuvable"));
 }
 
 }  // namespace plumo::MediaEngine
