@@ -301,7 +301,6 @@ std::optional<int> parseJobs(const QString& value, QString* error) {
     return std::nullopt;
 }
 
-#ifdef PLUMO_WATCH_COMMAND
 // The service keeps the window's rule by default: it shares the machine with whoever is there.
 Option watchJobs() {
     Option jobs = jobsOption();
@@ -309,7 +308,6 @@ Option watchJobs() {
                          "processeurs");
     return jobs;
 }
-#endif
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all{
@@ -331,7 +329,6 @@ const std::vector<Command>& commands() {
           {CliText::tr("export ID FICHIER"), CliText::tr("écrit un préréglage dans un fichier .veypreset")},
           {CliText::tr("import FICHIER..."), CliText::tr("ajoute les préréglages de ces fichiers")}}},
         {s("tools"), {}, CliText::tr("Montre où sont cwebp et ffmpeg, ou « absent »."), {helpOption()}},
-#ifdef PLUMO_WATCH_COMMAND
         {s("watch"),
          CliText::tr("[options] | ACTION ..."),
          CliText::tr("Surveille les dossiers de la fenêtre et convertit chaque nouveau fichier dans son "
@@ -345,7 +342,6 @@ const std::vector<Command>& commands() {
          {{CliText::tr("add DOSSIER"), CliText::tr("surveille aussi ce dossier (watched.json)")},
           {s("list"), CliText::tr("liste les dossiers surveillés et leur préréglage")},
           {CliText::tr("remove DOSSIER"), CliText::tr("ne surveille plus ce dossier")}}},
-#endif
     };
     return all;
 }

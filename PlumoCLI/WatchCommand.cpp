@@ -4,13 +4,13 @@
 #include "HelpText.h"
 #include "OptionTable.h"
 
-#include "Model.h"
-
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/SupportFolder.h"
 #include "batch/HistoryStore.h"
+#include "batch/HistoryWriter.h"
 #include "presets/PresetLibrary.h"
+#include "watch/WatchService.h"
 #include "watch/WatchStore.h"
 
 #include <QCoreApplication>
@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 
@@ -73,33 +74,61 @@ QString resultLine(const HistoryEntry& entry, bool json) {
                                       entry.error.value_or(CliText::tr("erreur inconnue")));
 }
 
+// The window's history, which every result joins, written off the main thread.
+class History {
+public:
+    History()
+        : store_(SupportFolder::file(QStringLiteral("history.json"))),
+          entries_(store_.load()),
+          writer_(store_) {}
+
+    // Newest first; no more than the file keeps, however long the service runs.
+    void record(const HistoryEntry& entry) {
+        const auto kept = std::min(entries_.size(), size_t(HistoryStore::limit - 1));
+        std::vector<HistoryEntry> entries;
+        entries.reserve(kept + 1);
+        entries.push_back(entry);
+        entries.insert(entries.end(), entries_.begin(), entries_.begin() + qsizetype(kept));
+        entries_ = std::move(entries);
+        writer_.save(entries_);
+    }
+
+private:
+    HistoryStore store_;
+    std::vector<HistoryEntry> entries_;
+    HistoryWriter writer_;
+};
+
 int runWatch(bool json, std::optional<int> jobs) {
+    SupportFolder::ensure();
     QSettings defaults(QStringLiteral("Plumo"), QStringLiteral("Plumo"));
-    static std::unique_ptr<ConversionLimit> ownLimit;
-    Model::Environment environment;
+    const PresetLibrary library(PresetStore::standard());
+    const Tools::Paths tools = Tools::Paths::found();
+    History history;
+    std::unique_ptr<ConversionLimit> ownLimit;
+    WatchService::Environment environment;
     if (jobs) {
         ownLimit = std::make_unique<ConversionLimit>(*jobs);
         environment.batch.limit = ownLimit.get();
     }
+    environment.tools = [tools] { return tools; };
+    environment.preset = [&library](const QString& id) { return library.byID(id); };
+    environment.record = [&history, json](const HistoryEntry& entry) {
+        history.record(entry);
+        out(resultLine(entry, json));
+    };
     catchSignals();
-    Model model(SupportFolder::path(), &defaults, environment);
-    if (model.watchedElsewhere()) {
-        err(model.message().value_or(QString()));
-        return 1;
-    }
-    if (model.watched().empty()) {
+    WatchService service(SupportFolder::path(), &defaults, std::move(environment));
+    QObject::connect(&service, &WatchService::problem, [](const QString& text) { err(text); });
+    service.start();
+    if (service.watchedElsewhere()) return 1;
+    if (service.watched().empty()) {
         err(
             CliText::tr("Aucun dossier n’est surveillé : ajoutez-en un avec « plumo-cli watch "
                            "add DOSSIER »."));
         return 1;
     }
-    if (model.message()) err(*model.message());
-    QObject::connect(&model, &Model::messageChanged, [&model] {
-        if (model.message()) err(*model.message());
-    });
-    QObject::connect(&model, &Model::watchedResult,
-                     [json](const HistoryEntry& entry) { out(resultLine(entry, json)); });
-    const qsizetype count = qsizetype(model.watched().size());
+    const qsizetype count = qsizetype(service.watched().size());
     err((count == 1 ? CliText::tr("Surveillance d’un dossier")
                     : CliText::tr("Surveillance de %1 dossiers").arg(count)) +
         CliText::tr(" ; Ctrl-C pour arrêter."));
@@ -110,13 +139,13 @@ int runWatch(bool json, std::optional<int> jobs) {
     bool forced = false;
     const auto quitWhenIdle = [&] {
         if (signals == 0) return;
-        const bool idle = forced ? model.watchConversions() == 0
-                                 : model.ledger().busy.isEmpty() && model.noticesInFlight() == 0;
+        const bool idle = forced ? service.conversions() == 0
+                                 : service.ledger().busy.isEmpty() && service.noticesInFlight() == 0;
         if (idle) QCoreApplication::exit(0);
     };
-    QObject::connect(&model, &Model::ledgerChanged, quitWhenIdle);
-    QObject::connect(&model, &Model::watchConversionsChanged, quitWhenIdle);
-    QObject::connect(&model, &Model::noticesInFlightChanged, quitWhenIdle);
+    QObject::connect(&service, &WatchService::ledgerChanged, quitWhenIdle);
+    QObject::connect(&service, &WatchService::conversionsChanged, quitWhenIdle);
+    QObject::connect(&service, &WatchService::noticesInFlightChanged, quitWhenIdle);
     std::unique_ptr<QSocketNotifier> notifier;
     if (signalPipe[0] >= 0) {
         notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
@@ -129,20 +158,20 @@ int runWatch(bool json, std::optional<int> jobs) {
                     err(
                         CliText::tr("Arrêt : les fichiers pris se terminent ; un second signal "
                                        "arrête les conversions en cours."));
-                    model.stopWatching(false);
+                    service.stop(false);
                 } else if (!forced) {
                     err(
                         CliText::tr("Arrêt immédiat : les conversions en cours sont "
                                        "abandonnées."));
                     forced = true;
-                    model.stopWatching(true);
+                    service.stop(true);
                 }
             }
             quitWhenIdle();
         });
     }
     const int status = QCoreApplication::exec();
-    model.saveWatchEvent();
+    service.saveWatchEvent();
     if (forced) return 128 + lastSignal;
     return status;
 }

@@ -13,8 +13,6 @@
 
 #include <vips/vips.h>
 
-#include <vips/vector.h>
-
 #include <cstring>
 
 namespace {
@@ -75,8 +73,6 @@ int main(int argc, char** argv) {
             err(CliText::tr("libvips ne démarre pas."));
             return 1;
         }
-        // liborc's vector code crashes when several pipelines build and free programs at once.
-        vips_vector_set_enabled(FALSE);
     }
     removeLeftovers();
     const QString command = args.takeFirst();
@@ -89,10 +85,8 @@ int main(int argc, char** argv) {
         status = toolsCommand(args);
     else if (command == QLatin1String("presets"))
         status = presetsCommand(args);
-#ifdef PLUMO_WATCH_COMMAND
     else if (command == QLatin1String("watch"))
         status = watchCommand(args);
-#endif
     else
         err(CliText::tr("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));

@@ -25,7 +25,6 @@ AppBackdrop::AppBackdrop(AppIdentity identity, QPalette::ColorRole background, Q
     band_->setPalette(bandPalette);
     band_->setGeometry(0, 0, width(), bandHeight);
     band_->raise();
-    pattern_ = morphPath(size());
 }
 
 void AppBackdrop::setContent(QWidget* content) {
@@ -52,6 +51,8 @@ void AppBackdrop::paintEvent(QPaintEvent*) {
 
 void AppBackdrop::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The pattern covers the whole size: made again for each new one.
+    pattern_ = morphPath(size());
     band_->setGeometry(0, 0, width(), bandHeight);
     band_->raise();
 }

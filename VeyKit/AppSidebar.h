@@ -22,6 +22,7 @@ public:
 
 // A link whose underline is dotted, as Qt's rich text cannot draw one.
 class DottedLink : public QLabel {
+    Q_OBJECT
 public:
     DottedLink(const QString& text, QUrl url, QWidget* parent = nullptr);
     QUrl url() const { return url_; }

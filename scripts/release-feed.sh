@@ -15,11 +15,18 @@ case "$url" in
   https://*) ;;
   *) echo "L’adresse de téléchargement doit commencer par https://" >&2; exit 2 ;;
 esac
+[[ "$version" =~ ^[0-9]+(\.[0-9]+)*$ ]] || {
+  echo "La version doit être faite de nombres séparés par des points (2.4, 2.4.1)" >&2; exit 2; }
 
 size=$(stat -c %s "$file")
 sha256=$(sha256sum "$file" | cut -d' ' -f1)
-# Ed25519 over the whole file (no pre-hash), what libsodium's crypto_sign_verify_detached checks.
-signature=$(openssl pkeyutl -sign -rawin -inkey "$key" -in "$file" | base64 -w0)
+# The signature covers the manifest, not the file alone: the application, the version, the size
+# and the hash together (UpdateFeed::manifest), so that a signed file cannot be announced as
+# another version. Ed25519 without pre-hash, what libsodium's crypto_sign_verify_detached checks.
+manifest=$(mktemp)
+trap 'rm -f "$manifest"' EXIT
+printf 'Plumo update\nversion %s\nsize %s\nsha256 %s\n' "$version" "$size" "$sha256" > "$manifest"
+signature=$(openssl pkeyutl -sign -rawin -inkey "$key" -in "$manifest" | base64 -w0)
 
 jq -n --arg version "$version" --arg url "$url" --argjson size "$size" \
   --arg sha256 "$sha256" --arg signature "$signature" \

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "support/PatternMarks.h"
+
 #include <gtest/gtest.h>
 
 using namespace vey;
@@ -121,4 +123,25 @@ TEST(AppBackdrop, BackgroundTextureAndTheAccentBandOnTop) {
     EXPECT_EQ(image.pixel(150, 0), accent);
     EXPECT_EQ(image.pixel(150, AppBackdrop::bandHeight - 1), accent);
     EXPECT_EQ(image.pixel(150, 100), QColor(Qt::green).rgb());
+}
+
+// The pattern follows the backdrop's size, light and dark: its marks reach every quarter.
+TEST(AppBackdrop, ThePatternCoversEverySize) {
+    for (const QSize size : {QSize(300, 200), QSize(1000, 820), QSize(1920, 1200)}) {
+        for (const QColor ground : {QColor(Qt::white), QColor(0x1e, 0x1e, 0x1e)}) {
+            // Made at Qt's default size first, then resized, as a window does.
+            AppBackdrop backdrop(AppIdentity::plumo(), QPalette::Base);
+            QPalette palette = backdrop.palette();
+            palette.setColor(QPalette::Base, ground);
+            backdrop.setPalette(palette);
+            backdrop.setReduceTransparency(false);
+            backdrop.show();
+            backdrop.resize(size);
+            const QImage image = render(backdrop);
+            const std::array<int, 4> marks = plumo::test::patternMarks(image, {}, size);
+            for (int q = 0; q < 4; ++q)
+                EXPECT_GT(marks[size_t(q)], 0) << size.width() << "x" << size.height() << " "
+                                               << ground.name().toStdString() << " quarter " << q;
+        }
+    }
 }

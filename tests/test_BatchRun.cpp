@@ -1,5 +1,7 @@
 #include "batch/Batch.h"
 
+#include "base/Utc.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -274,7 +276,7 @@ TEST(BatchRun, ConvertOneFillsTheEntry) {
     test::Sandbox box;
     const QString source = box.write(u"photo.jpg"_s, QByteArray(5000, 'x'));
     const QString output = box.path(u"photo.webp"_s);
-    const QDateTime now(QDate(2026, 12, 31), QTime(7, 0, 0, 125), Qt::UTC);
+    const QDateTime now(QDate(2026, 12, 31), QTime(7, 0, 0, 125), plumo::utc());
     ConversionLimit limit(4);
     Batch::Environment env;
     env.limit = &limit;
@@ -423,7 +425,7 @@ TEST(BatchRun, SendsEachKindToItsConverterWithItsTool) {
         box, u"clip.mp4"_s, {u"-f"_s, u"lavfi"_s, u"-i"_s, u"testsrc2=size=128x96:duration=0.4"_s});
     const QString notes = box.write(u"notes.txt"_s, "not an image");
     const Tools::Paths tools = Tools::Paths::found();
-    if (!tools.cwebp || !tools.ffmpeg) GTEST_SKIP() << "needs cwebp and ffmpeg";
+    if (!tools.cwebp || !tools.ffmpeg) PLUMO_SKIP_MISSING("needs cwebp and ffmpeg");
 
     ConversionSettings settings;
     settings.image.outputFormat = OutputFormat::webp;

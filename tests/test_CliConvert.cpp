@@ -1,10 +1,12 @@
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/StoreFile.h"
+#include "base/Utc.h"
 #include "batch/HistoryStore.h"
 
 #include "support/CliProcess.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -132,7 +134,7 @@ TEST_F(CliConvert, ProgressBarOnlyOnATerminal) {
     const QStringList args{u"--format"_s, u"webp"_s, u"--on-conflict"_s, u"skip"_s, a};
     EXPECT_FALSE(cli(args).err.contains(u"\033[K"_s));
     if (test::which(u"script"_s).isEmpty())
-        GTEST_SKIP() << "no `script` to give the command a terminal";
+        PLUMO_SKIP_MISSING("no `script` to give the command a terminal");
     QStringList quoted;
     for (const QString& arg : QStringList{qEnvironmentVariable("PLUMO_CLI"), u"convert"_s} + args) {
         quoted << u"'"_s + QString(arg).replace(u"'"_s, u"'\\''"_s) + u"'"_s;
@@ -431,7 +433,7 @@ TEST_F(CliConvert, DryRunShowsThePlanAndWritesNothing) {
 
 TEST_F(CliConvert, KeepDatesGivesEachOutputItsSourceTime) {
     const QString a = photo(box, u"a.jpg"_s);
-    const QDateTime then(QDate(2001, 9, 9), QTime(1, 46, 40, 123), Qt::UTC);
+    const QDateTime then(QDate(2001, 9, 9), QTime(1, 46, 40, 123), plumo::utc());
     {
         QFile f(a);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -471,7 +473,7 @@ TEST_F(CliConvert, JsonLinesCarryStatusPlainPathsAndIsoDates) {
         EXPECT_LT(std::abs(date.secsTo(QDateTime::currentDateTimeUtc())), 600);
     }
     // jq reads the paths as they are, without decoding.
-    if (test::which(u"jq"_s).isEmpty()) GTEST_SKIP() << "no jq";
+    if (test::which(u"jq"_s).isEmpty()) PLUMO_SKIP_MISSING("no jq");
     QProcess jq;
     jq.start(u"jq"_s, {u"-r"_s, u"select(.status == \"converted\") | .output_path"_s});
     ASSERT_TRUE(jq.waitForStarted());
@@ -516,7 +518,7 @@ std::map<QString, QString> statusBySource(const QStringList& lines, QStringList*
 // Half the files share their names with the other half, in shards that run at the same time.
 TEST_F(CliConvert, ManyWorkersOverOneOutputFolderConvertEachFileOnce) {
     if (test::which(u"parallel"_s).isEmpty() || test::which(u"split"_s).isEmpty())
-        GTEST_SKIP() << "needs GNU parallel and split";
+        PLUMO_SKIP_MISSING("needs GNU parallel and split");
     const test::HomeInSandbox home(box);  // parallel keeps ~/.parallel
     const QString png = photo(box, u"seed.png"_s);
     const QString jpg = photo(box, u"seed.jpg"_s);

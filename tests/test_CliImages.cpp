@@ -2,6 +2,7 @@
 
 #include "base/ConvertError.h"
 #include "support/ImageFixtures.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -130,7 +131,7 @@ TEST(CliImages, AnUnreadableFileSaysItIsNotAllowed) {
     // Root reads anything: the command then runs as nobody.
     QStringList wrapper;
     if (::geteuid() == 0) {
-        if (which(u"setpriv"_s).isEmpty()) GTEST_SKIP() << "setpriv is needed to drop root";
+        if (which(u"setpriv"_s).isEmpty()) PLUMO_SKIP_MISSING("setpriv is needed to drop root");
         wrapper = {u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, cli()};
         // The sandbox is private; the folders above it are open to all already.
         const QString root = QFileInfo(box.path(u"x"_s)).absolutePath();

@@ -1,5 +1,6 @@
 #include "Model.h"
 
+#include "support/Missing.h"
 #include "watch/WatchStore.h"
 
 #include "support/ImageFixtures.h"
@@ -28,7 +29,7 @@ class CliWatch : public ::testing::Test {
 protected:
     void SetUp() override {
         cli = qEnvironmentVariable("PLUMO_CLI");
-        if (cli.isEmpty()) GTEST_SKIP() << "PLUMO_CLI is not set";
+        if (cli.isEmpty()) PLUMO_SKIP_MISSING("PLUMO_CLI is not set");
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"XDG_DATA_HOME"_s, box.path(u"data"_s));
         environment.insert(u"XDG_CONFIG_HOME"_s, box.path(u"config"_s));
@@ -134,7 +135,7 @@ TEST_F(CliWatch, NothingToWatchSaysSo) {
 }
 
 TEST_F(CliWatch, ConvertsWhatArrivesOneJsonLineEachAndStopsOnASignal) {
-    if (test::which(u"cwebp"_s).isEmpty()) GTEST_SKIP() << "cwebp is not installed";
+    if (test::which(u"cwebp"_s).isEmpty()) PLUMO_SKIP_MISSING("cwebp is not installed");
     QDir().mkpath(box.path(u"In"_s));
     ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-webp"_s}), 0);
     auto watching = startWatching({u"--json"_s, u"-j"_s, u"2"_s});
@@ -202,7 +203,7 @@ TEST_F(CliWatch, TheWindowAndTheCommandNeverWatchAtOnce) {
 
 TEST_F(CliWatch, ASecondSignalStopsTheConversionsUnderWay) {
     const QString ffmpeg = test::ffmpegProgram();
-    if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed";
+    if (ffmpeg.isEmpty()) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     QDir().mkpath(box.path(u"In"_s));
     ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"video-web"_s}), 0);
     const QString clip = test::makeClip(box, u"long.mp4"_s, u"640x480"_s, 8.0, true);

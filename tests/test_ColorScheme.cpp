@@ -1,5 +1,6 @@
 #include "ColorScheme.h"
 
+#include "support/Missing.h"
 #include "support/PrivateBus.h"
 #include "support/TestSupport.h"
 
@@ -54,7 +55,7 @@ TEST(ColorScheme, PortalValues) {
 }
 
 TEST(ColorScheme, FollowsTheDesktopPortal) {
-    if (test::which(u"dbus-daemon"_s).isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+    if (test::which(u"dbus-daemon"_s).isEmpty()) PLUMO_SKIP_MISSING("dbus-daemon is not installed");
     test::PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty());
     test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus.address());

@@ -2,6 +2,7 @@
 
 #include "base/FilePaths.h"
 #include "support/ImageFixtures.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -88,6 +89,42 @@ QString noisyJpeg(const QString& path, int width, int height) {
         VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     rgb.jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 90));
     return path;
+}
+
+// A photo-like JPEG: soft shapes under fine grain, the detail a reduction can alias.
+QString grainyPhoto(const QString& path, int width, int height) {
+    const auto plane = [&](double hfreq, double vfreq) {
+        const VImage shapes = VImage::sines(width, height,
+                                            VImage::option()->set("hfreq", hfreq)->set("vfreq", vfreq));
+        const VImage grain = VImage::gaussnoise(width, height, VImage::option()->set("sigma", 22.0));
+        return (shapes * 70 + 128 + grain).cast(VIPS_FORMAT_UCHAR);
+    };
+    const VImage rgb = plane(3, 2).bandjoin(plane(5, 3)).bandjoin(plane(2, 7)).copy(
+        VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    rgb.jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 90));
+    return path;
+}
+
+// The mean SSIM of the luma (BT.601 weights) of two images of one size, Gaussian window of
+// sigma 1.5, as Wang et al. define it.
+double ssimY(const VImage& a, const VImage& b) {
+    const auto luma = [](const VImage& image) {
+        const VImage rgb = image.cast(VIPS_FORMAT_FLOAT);
+        return rgb[0] * 0.299 + rgb[1] * 0.587 + rgb[2] * 0.114;
+    };
+    const auto blur = [](const VImage& image) { return image.gaussblur(1.5); };
+    const VImage x = luma(a);
+    const VImage y = luma(b);
+    const double c1 = (0.01 * 255) * (0.01 * 255);
+    const double c2 = (0.03 * 255) * (0.03 * 255);
+    const VImage mx = blur(x);
+    const VImage my = blur(y);
+    const VImage vx = blur(x * x) - mx * mx;
+    const VImage vy = blur(y * y) - my * my;
+    const VImage cxy = blur(x * y) - mx * my;
+    const VImage map =
+        ((mx * my * 2 + c1) * (cxy * 2 + c2)) / ((mx * mx + my * my + c1) * (vx + vy + c2));
+    return map.avg();
 }
 
 }  // namespace
@@ -238,6 +275,64 @@ TEST(ConverterScaling, CoverCutsTheOverflowEquallyOnBothSides) {
     EXPECT_NEAR(pixel(out, 50, 99)[1], 255, 4);
 }
 
+TEST(ConverterScaling, JPEGIsDecodedSmallerOnlyWhereLanczosStillHalvesIt) {
+    // Reduction (source side / target side) to the DCT's reduction: what stays for the Lanczos
+    // step is never below 2.
+    const struct {
+        double reduction;
+        int shrink;
+    } cases[] = {
+        {0.5, 1},   {1.0, 1},  {1.99, 1},  {2.0, 1},  {2.08, 1},  // 4000 to 1920: decoded whole
+        {3.99, 1},  {4.0, 2},  {7.99, 2},  {8.0, 4},  {15.9, 4},
+        {16.0, 8},  {40.0, 8}, {1000.0, 8},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Converter::shrinkOnLoad(c.reduction), c.shrink) << c.reduction;
+}
+
+TEST(ConverterScaling, ResizedPhotosAreAsGoodAsLibvipsThumbnails) {
+    if (!QFile::exists(*kCwebp)) PLUMO_SKIP_MISSING("needs cwebp");
+    Sandbox box;
+    // Against a Lanczos reduction of the whole decoded picture, each output is as close as
+    // libvips' thumbnail saved at the same quality and effort, in a file no larger.
+    const struct {
+        OutputFormat format;
+        int quality;
+        const char* peerSaver;
+    } formats[] = {
+        {OutputFormat::jpeg, 82, "jpg[Q=82]"},
+        {OutputFormat::webp, 80, "webp[Q=80]"},
+        {OutputFormat::avif, 60, "avif[Q=60,compression=av1,effort=2]"},
+    };
+    for (const QSize size : {QSize(4000, 3000), QSize(2000, 1500)}) {
+        const QString tag = u"%1x%2"_s.arg(size.width()).arg(size.height());
+        const QString src = grainyPhoto(box.path(tag + u".jpg"_s), size.width(), size.height());
+        const VImage reference = VImage::new_from_file(QFile::encodeName(src).constData())
+                                     .resize(1920.0 / size.width(), VImage::option()->set(
+                                                                        "kernel", VIPS_KERNEL_LANCZOS3));
+        ASSERT_EQ(reference.width(), 1920);
+        for (const auto& f : formats) {
+            const QString name = tag + u" "_s + label(f.format);
+            ImageOptions o = resized({ResizeMode::fit, 1920, 1920}, f.format);
+            o.quality = f.quality;
+            o.metadataHandling = MetadataHandling::strip();
+            const QString ours = box.path(tag + u"-ours."_s + fileExtension(f.format));
+            EXPECT_SUCCEEDS(Converter::convert(src, o, ours, false, kCwebp));
+            if (!QFile::exists(ours)) continue;
+            const QString peer = box.path(tag + u"-peer."_s + QString::fromLatin1(f.peerSaver));
+            VImage::thumbnail(QFile::encodeName(src).constData(), 1920,
+                              VImage::option()->set("height", 1920))
+                .write_to_file(QFile::encodeName(peer).constData());
+            const QString peerFile = peer.left(peer.indexOf(u'['));
+
+            const double ourSsim = ssimY(load(ours), reference);
+            const double peerSsim = ssimY(load(peerFile), reference);
+            EXPECT_GE(ourSsim, peerSsim - 0.002) << name.toStdString();
+            EXPECT_LE(FilePaths::size(ours), FilePaths::size(peerFile) * 1.02) << name.toStdString();
+        }
+    }
+}
+
 TEST(ConverterScaling, ReducedJPEGDecodeKeepsTheExactSizeAndPicture) {
     Sandbox box;
     // Big reductions decode the JPEG at a fraction of its size first; the result must still be
@@ -247,10 +342,11 @@ TEST(ConverterScaling, ReducedJPEGDecodeKeepsTheExactSizeAndPicture) {
         ResizeOptions resize;
         int width, height;
     } cases[] = {
-        {{ResizeMode::fit, 400, 400}, 400, 300},      // factor 5: decoded at 1/4
+        {{ResizeMode::fit, 400, 400}, 400, 300},      // factor 5: decoded at 1/2
         {{ResizeMode::cover, 300, 300}, 300, 300},    // factor 5 on the short side
-        {{ResizeMode::exact, 250, 100}, 250, 100},    // stretched; factor 8 allowed by width only
-        {{ResizeMode::fit, 1000, std::nullopt}, 1000, 750},  // factor 2
+        {{ResizeMode::exact, 250, 100}, 250, 100},    // stretched; factor 8 by width only: 1/4
+        {{ResizeMode::fit, 100, std::nullopt}, 100, 75},  // factor 20: 1/8
+        {{ResizeMode::fit, 1000, std::nullopt}, 1000, 750},  // factor 2: decoded whole
     };
     for (const auto& c : cases) {
         const QString to = box.path(u"big-%1x%2.png"_s.arg(c.width).arg(c.height));

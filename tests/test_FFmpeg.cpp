@@ -1,6 +1,9 @@
 #include "media/FFmpeg.h"
 
+#include "media/Demuxers.h"
+#include "media/MediaErrors.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -19,6 +22,14 @@ const FFmpeg::Encoders hardware{true, true};
 const FFmpeg::Encoders software{false, false};
 
 QStringList opening() { return FFmpeg::base() + QStringList{u"-xerror"_s}; }
+
+// What goes before every "-i": local files only, the accepted demuxers only.
+const QStringList safeInput{u"-protocol_whitelist"_s, u"file"_s, u"-format_whitelist"_s,
+                            QString::fromLatin1(Demuxers::accepted())};
+QStringList withSafeInput(QStringList list) {
+    const qsizetype at = list.indexOf(u"-i"_s);
+    return at < 0 ? list : list.mid(0, at) + safeInput + list.mid(at);
+}
 
 QStringList scale(int h) { return {u"-vf"_s, u"scale=-2:'min(%1,ih)'"_s.arg(h)}; }
 
@@ -127,7 +138,7 @@ TEST(FFmpegArguments, VideoLists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FFmpeg::arguments(in, out, c.options, hardware),
-                  opening() + c.middle + QStringList{out});
+                  opening() + withSafeInput(c.middle) + QStringList{out});
     }
 }
 
@@ -168,7 +179,7 @@ TEST(FFmpegArguments, SoftwareEncodersStandInWithRateFactors) {
     VideoOptions o;
     o.maxHeight = 480;
     const QStringList expected =
-        opening() + QStringList{u"-i"_s, in} + scale(480) +
+        opening() + safeInput + QStringList{u"-i"_s, in} + scale(480) +
         QStringList{u"-c:v"_s, u"libx264"_s, u"-crf"_s,      u"24"_s,         u"-c:a"_s, u"aac"_s,
                     u"-b:a"_s, u"160k"_s,    u"-movflags"_s, u"+faststart"_s, out};
     EXPECT_EQ(FFmpeg::arguments(in, out, o, software), expected);
@@ -197,7 +208,7 @@ TEST(FFmpegArguments, SoundLists) {
     for (const Case& c : cases) {
         SCOPED_TRACE(rawValue(c.format).toStdString());
         const QStringList expected =
-            opening() + QStringList{u"-i"_s, in, u"-vn"_s} + c.codec + QStringList{out};
+            opening() + safeInput + QStringList{u"-i"_s, in, u"-vn"_s} + c.codec + QStringList{out};
         EXPECT_EQ(FFmpeg::arguments(in, out, AudioOptions{c.format, c.bitrate}), expected);
     }
 }
@@ -225,57 +236,62 @@ TEST(FFmpegEncoders, AskedOncePerProgram) {
     EXPECT_EQ(FFmpeg::encoders(box.path(u"nowhere/ffmpeg"_s)), software);
 
     const QString real = test::ffmpegProgram();
-    if (real.isEmpty()) GTEST_SKIP() << "ffmpeg absent";
+    if (real.isEmpty()) PLUMO_SKIP_MISSING("ffmpeg absent");
     EXPECT_EQ(FFmpeg::encoders(real), software);  // Linux builds have no VideoToolbox
 }
 
-TEST(FFmpegRun, ExitStatusAndLastErrorLine) {
+TEST(FFmpegRun, ExitStatusAndErrorStream) {
     test::Sandbox box;
     struct Case {
         const char* name;
         QByteArray script;
-        std::optional<QString> message;  // none: success
+        std::optional<ConvertError> error;  // none: success
     };
     const std::vector<Case> cases{
         {"success despite noise", "echo 'warning' >&2\nexit 0\n", std::nullopt},
-        {"two lines", "echo 'first problem' >&2\necho 'Conversion failed!' >&2\nexit 1\n",
-         u"Conversion failed!"_s},
+        // Its words are English: only the cause they name reaches the user, never a pointer.
+        {"a known cause before the last line",
+         "echo '[vp9 @ 0x5641ab12] Invalid compressed header size' >&2\n"
+         "echo 'Error marking filters as finished' >&2\nexit 1\n",
+         MediaErrors::damaged()},
+        {"unknown lines", "echo 'first problem' >&2\necho 'Conversion failed!' >&2\nexit 1\n",
+         MediaErrors::unknown(1)},
         {"blank lines after the message", "printf 'real error\\n\\n\\n' >&2\nexit 3\n",
-         u"real error"_s},
-        {"nothing written", "exit 1\n", u"ffmpeg a échoué"_s},
+         MediaErrors::unknown(3)},
+        {"nothing written", "exit 1\n", ConvertError::media(u"ffmpeg a échoué"_s)},
         {"invalid UTF-8", "printf 'caf\\351 br\\373l\\303\\251\\n' >&2\nexit 1\n",
-         u"caf\uFFFD br\uFFFDlé"_s},
-        {"killed", "echo 'about to die' >&2\nkill -9 $$\n", u"about to die"_s},
-        {"killed in silence", "kill -TERM $$\nsleep 5\n", u"ffmpeg a échoué"_s},
+         MediaErrors::unknown(1)},
+        {"killed", "echo 'about to die' >&2\nkill -9 $$\n", MediaErrors::unknown(128 + 9)},
+        {"killed in silence", "kill -TERM $$\nsleep 5\n",
+         ConvertError::media(u"ffmpeg a échoué"_s)},
         // Far more than a pipe holds, on both streams: the child must never stall.
         {"floods",
          "head -c 3000000 /dev/zero | tr '\\0' 'o'\n"
-         "head -c 3000000 /dev/zero | tr '\\0' 'e' >&2\necho >&2\necho 'end' >&2\nexit 2\n",
-         u"end"_s},
+         "head -c 3000000 /dev/zero | tr '\\0' 'e' >&2\necho >&2\n"
+         "echo 'end of file' >&2\nexit 2\n",
+         MediaErrors::endOfFile()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString program =
             test::writeScript(box, QString::fromLatin1(c.name).replace(u' ', u'_'), c.script);
         const Outcome outcome = FFmpeg::run(program, {});
-        if (!c.message) {
+        if (!c.error) {
             EXPECT_SUCCEEDS(outcome);
         } else {
-            EXPECT_FAILS_WITH(outcome, ConvertError::media(*c.message));
+            EXPECT_FAILS_WITH(outcome, *c.error);
         }
     }
 }
 
-TEST(FFmpegRun, TheTemporaryFileIsNamedAfterTheSource) {
+TEST(FFmpegRun, AFullDiskIsSaidSo) {
     test::Sandbox box;
     // Names its last argument, the output, as ffmpeg does when the disk is full.
     const QString program = test::writeScript(
         box, u"full"_s,
         "for a in \"$@\"; do last=$a; done\necho \"$last: No space left on device\" >&2\nexit 1\n");
-    EXPECT_FAILS_WITH(FFmpeg::run(program, {u"-i"_s, in, out}),
-                      ConvertError::media(u"mon clip.mov: No space left on device"_s));
     EXPECT_FAILS_WITH(FFmpeg::run(program, FFmpeg::arguments(in, out, video(VideoFormat::webm))),
-                      ConvertError::media(u"mon clip.mov: No space left on device"_s));
+                      ConvertError::fromErrno(ENOSPC));
 }
 
 TEST(FFmpegRun, ArgumentsReachTheProgramAsTheyAre) {
@@ -304,7 +320,7 @@ TEST(FFmpegRun, ProgramThatCannotStart) {
 
 TEST(FFmpegRun, RealProgramQualityLevelsDiffer) {
     const QString ffmpeg = test::ffmpegProgram();
-    if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg absent";
+    if (ffmpeg.isEmpty()) PLUMO_SKIP_MISSING("ffmpeg absent");
     test::Sandbox box;
     const QString clip = test::makeClip(box, u"clip.mkv"_s, u"320x240"_s, 1.0, false);
     const FFmpeg::Encoders found = FFmpeg::encoders(ffmpeg);

@@ -1,5 +1,6 @@
 #include "FileManager.h"
 
+#include "support/Missing.h"
 #include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
@@ -56,7 +57,7 @@ const auto* const bus = ::testing::AddGlobalTestEnvironment(new PrivateBus);
 }  // namespace
 
 TEST(FileManagerShowItem, AsksTheFileManagerOnTheBusWithTheFileSelected) {
-    if (!PrivateBus::ready) GTEST_SKIP() << "no dbus-daemon here";
+    if (!PrivateBus::ready) PLUMO_SKIP_MISSING("no dbus-daemon here");
     // The stand-in has a connection of its own, as a real file manager would.
     QDBusConnection standInBus =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in"));
@@ -77,7 +78,7 @@ TEST(FileManagerShowItem, AsksTheFileManagerOnTheBusWithTheFileSelected) {
 }
 
 TEST(FileManagerShowItem, OpensTheFolderWhenNoFileManagerAnswers) {
-    if (!PrivateBus::ready) GTEST_SKIP() << "no dbus-daemon here";
+    if (!PrivateBus::ready) PLUMO_SKIP_MISSING("no dbus-daemon here");
     QString opened;
     FileManager::showItem(QStringLiteral("/tmp/sorties/photo.webp"), [&](const QString& folder) {
         opened = folder;

@@ -1,5 +1,6 @@
 #include "watch/FolderWatcher.h"
 
+#include "base/Utc.h"
 #include "support/TestSupport.h"
 #include "support/Waiting.h"
 
@@ -157,7 +158,7 @@ TEST(FolderWatcher, AStartFromASavedPositionHandsOverWhatChangedSince) {
     touchPast(after, since);
     const QString moved = box.write(u"elsewhere/moved.jpg"_s, "m");
     // A move changes the file's change time, not its modification time.
-    QFile(moved).setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC),
+    QFile(moved).setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0), plumo::utc()),
                              QFileDevice::FileModificationTime);
     touchPast(moved, since);
     ASSERT_TRUE(QFile::rename(moved, box.path(u"In/moved.jpg"_s)));

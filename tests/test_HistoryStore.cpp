@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "base/StoreFile.h"
+#include "base/Utc.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ HistoryEntry entry(int n) {
                    OutputFormat::webp, 1000 + n);
     e.bytesOut = 500 + n;
     e.id = QUuid::fromString(u"00000000-0000-4000-8000-%1"_s.arg(n, 12, 10, QLatin1Char('0')));
-    e.date = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL + n * 1234, Qt::UTC);
+    e.date = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL + n * 1234, plumo::utc());
     return e;
 }
 
@@ -50,7 +51,7 @@ TEST(HistoryStore, WritesTheFileFormat) {
     HistoryEntry e(u"/home/léa/Mes photos/été #1.jpg"_s, u"/home/léa/Mes photos/été #1.webp"_s,
                    u"WebP"_s, 2048);
     e.id = QUuid::fromString(u"6f1d2c3b-4a59-4e8d-9c7b-112233445566"_s);
-    e.date = QDateTime(QDate(2001, 1, 1), QTime(0, 1, 30, 250), Qt::UTC);
+    e.date = QDateTime(QDate(2001, 1, 1), QTime(0, 1, 30, 250), plumo::utc());
     e.bytesOut = 1024;
     e.error = u"rien"_s;
     ASSERT_TRUE(store.save({e}));
@@ -79,7 +80,7 @@ TEST(HistoryStore, OptionalFieldsAreLeftOutAndReadBackEqual) {
     HistoryStore store(box.path(u"history.json"_s));
     HistoryEntry bare(u"/a/b c%.png"_s, std::nullopt, u"PNG"_s, 0);
     bare.date =
-        QDateTime::fromMSecsSinceEpoch(978'307'199'999LL, Qt::UTC);  // just before 2001: negative
+        QDateTime::fromMSecsSinceEpoch(978'307'199'999LL, plumo::utc());  // just before 2001: negative
     ASSERT_TRUE(store.save({bare}));
     const QJsonObject o = fileArray(store.file()).at(0).toObject();
     EXPECT_FALSE(o.contains(u"output"_s));
@@ -121,7 +122,7 @@ TEST(HistoryStore, ReadsFilesOfTheOtherWriter) {
     const auto loaded = store.load();
     ASSERT_EQ(loaded.size(), 1u);
     EXPECT_EQ(loaded[0].id, QUuid::fromString(u"6f1d2c3b-4a59-4e8d-9c7b-112233445566"_s));
-    EXPECT_EQ(loaded[0].date, QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(loaded[0].date, QDateTime(QDate(2001, 1, 1), QTime(0, 0), plumo::utc()));
     EXPECT_EQ(loaded[0].source, u"/a/b.jpg"_s);
     EXPECT_FALSE(loaded[0].output);
     EXPECT_EQ(loaded[0].error, u"x"_s);

@@ -4,6 +4,7 @@
 #include "HistoryView.h"
 #include "Panel.h"
 
+#include "base/Utc.h"
 #include "support/ModelFixture.h"
 #include "support/WidgetTesting.h"
 
@@ -29,7 +30,7 @@ HistoryEntry converted(const QString& source, const QString& output, qint64 in,
                        std::optional<qint64> out) {
     HistoryEntry entry(source, output, QStringLiteral("WebP"), in);
     entry.bytesOut = out;
-    entry.date = QDateTime(QDate(2026, 3, 14), QTime(9, 26), Qt::UTC);
+    entry.date = QDateTime(QDate(2026, 3, 14), QTime(9, 26), plumo::utc());
     return entry;
 }
 

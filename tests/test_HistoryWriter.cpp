@@ -1,4 +1,4 @@
-#include "HistoryWriter.h"
+#include "batch/HistoryWriter.h"
 
 #include "support/TestSupport.h"
 

@@ -1,5 +1,6 @@
 #include "update/IdleTime.h"
 
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnectionInterface>
@@ -33,7 +34,7 @@ class SessionBus : public ::testing::Test {
 protected:
     void SetUp() override {
         if (plumo::test::which(QStringLiteral("dbus-daemon")).isEmpty())
-            GTEST_SKIP() << "dbus-daemon absent";
+            PLUMO_SKIP_MISSING("dbus-daemon absent");
         daemon.start(QStringLiteral("dbus-daemon"),
                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
                       QStringLiteral("--print-address=1")});
@@ -100,7 +101,7 @@ TEST_F(SessionBus, NoServiceAndNoDisplayMeansNeverIdle) {
 }
 
 TEST(X11IdleTime, TheXServerTellsWhenNoSessionServiceDoes) {
-    if (plumo::test::which(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "Xvfb absent";
+    if (plumo::test::which(QStringLiteral("Xvfb")).isEmpty()) PLUMO_SKIP_MISSING("Xvfb absent");
     QProcess server;
     server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});

@@ -3,6 +3,7 @@
 
 #include "AppInfo.h"
 
+#include "support/Missing.h"
 #include "support/PlumoProcess.h"
 #include "support/PrivateBus.h"
 #include "support/TempHome.h"
@@ -39,7 +40,7 @@ bool waitFor(F done) {
 class InstanceBusTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (test::which(u"dbus-daemon"_s).isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+        if (test::which(u"dbus-daemon"_s).isEmpty()) PLUMO_SKIP_MISSING("dbus-daemon is not installed");
         ASSERT_FALSE(bus.address().isEmpty());
         ASSERT_FALSE(program().isEmpty());
     }
@@ -55,6 +56,12 @@ protected:
         QDBusConnection connection =
             QDBusConnection::connectToBus(bus.address(), u"watcher "_s + bus.address());
         return connection.interface()->isServiceRegistered(AppInfo::bundleID()).value();
+    }
+
+    // Qt's session bus is made once per process, on the first test's bus: later tests that
+    // own the name use a connection of their own to theirs.
+    QDBusConnection privateConnection() const {
+        return QDBusConnection::connectToBus(bus.address(), u"instance "_s + bus.address());
     }
 
     test::TempHome home;
@@ -147,4 +154,49 @@ TEST_F(InstanceBusTest, WithNoBusPlumoRunsAlone) {
     EXPECT_EQ(alone.state(), QProcess::Running) << alone.readAllStandardError().toStdString();
     alone.terminate();
     ASSERT_TRUE(alone.waitForFinished(30000));
+}
+
+// An instance busy with a modal dialog from the request itself still answers at once: the
+// request runs after the reply, so the caller ends and no second Plumo starts.
+TEST_F(InstanceBusTest, TheInstanceAnswersBeforeItActs) {
+    QStringList opened;
+    bool replyFirst = false;
+    QProcess plumo;
+    InstanceService service({{},
+                             [&](const QStringList& uris) {
+                                 opened += uris;
+                                 // As a modal dialog would: a loop of its own until the caller
+                                 // has had its answer and ended.
+                                 replyFirst = waitFor(
+                                     [&] { return plumo.state() == QProcess::NotRunning; });
+                             },
+                             {}});
+    ASSERT_EQ(service.claim(AppInfo::bundleID(), privateConnection()),
+              InstanceService::Claim::owned);
+    plumo.setProcessEnvironment(childEnvironment());
+    plumo.start(program(), {u"plumo://update"_s});
+    ASSERT_TRUE(waitFor([&] { return plumo.state() == QProcess::NotRunning && !opened.isEmpty(); }));
+    EXPECT_EQ(plumo.exitCode(), 0) << plumo.readAllStandardError().toStdString();
+    EXPECT_TRUE(replyFirst);
+    EXPECT_EQ(opened, QStringList{u"plumo://update"_s});
+}
+
+// An owner of the name that never answers: the second process says so and ends with 1, rather
+// than opening a window of its own beside it.
+TEST_F(InstanceBusTest, AnInstanceThatDoesNotAnswerKeepsTheSecondFromStarting) {
+    int requests = 0;
+    InstanceService service({[&] { ++requests; }, [&](const QStringList&) { ++requests; }, {}});
+    ASSERT_EQ(service.claim(AppInfo::bundleID(), privateConnection()),
+              InstanceService::Claim::owned);
+    QProcess plumo;
+    plumo.setProcessEnvironment(childEnvironment());
+    plumo.start(program(), {home.file(u"Images/a.jpg"_s)});
+    // This thread runs no events meanwhile: the instance is deaf until the caller gave up.
+    ASSERT_TRUE(plumo.waitForFinished(60000));
+    EXPECT_EQ(plumo.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(plumo.readAllStandardError()),
+              InstanceBus::noAnswerMessage() + u"\n"_s);
+    // It made no support folder: it never got as far as a model.
+    EXPECT_FALSE(QFileInfo::exists(home.path() + u"/.local/share/Plumo"_s));
+    EXPECT_TRUE(nameOwned());
 }

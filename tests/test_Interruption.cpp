@@ -1,5 +1,6 @@
 #include "support/CliProcess.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ TEST_F(Interruption, AFirstSignalFinishesWhatRunsAndStartsNothingMore) {
 }
 
 TEST_F(Interruption, ASecondCtrlCDuringAVideoLeavesNoPartialFile) {
-    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "no ffmpeg to make the clip";
+    if (test::ffmpegProgram().isEmpty()) PLUMO_SKIP_MISSING("no ffmpeg to make the clip");
     const QString first = test::smallPhoto(box, u"in/first.jpg"_s);
     const QString movie = test::makeClip(box, u"in/movie.mov"_s, u"640x360"_s, 8.0);
     const QString last = test::smallPhoto(box, u"in/last.jpg"_s);

@@ -3,6 +3,7 @@
 
 #include "Model.h"
 #include "ShortcutsWindow.h"
+#include "update/UpdateDialogs.h"
 
 #include "support/ScriptedPanels.h"
 #include "support/TestSupport.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QSettings>
 #include <QUrlQuery>
 
@@ -148,4 +150,45 @@ TEST_F(MainWindowTest, TheShortcutsWindowListsTheCatalogue) {
     // Asked again, the same window comes forward.
     window.action(u"shortcuts"_s)->trigger();
     EXPECT_EQ(window.findChildren<QWidget*>(u"shortcuts"_s).size(), 1);
+}
+
+TEST_F(MainWindowTest, AboutNamesTheLicenceAndTheLibrariesAndOpensOnce) {
+    window.action(u"about"_s)->trigger();
+    window.action(u"about"_s)->trigger();
+    const QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>(u"about"_s);
+    ASSERT_EQ(boxes.size(), 1);
+    const QString text = boxes.front()->informativeText();
+    EXPECT_TRUE(text.contains(u"version 3 ou ultérieure"_s)) << text.toStdString();
+    for (const QString& library : {u"Qt"_s, u"libvips"_s, u"FFmpeg"_s, u"libwebp"_s, u"exiv2"_s,
+                                   u"libsodium"_s, u"QtKeychain"_s})
+        EXPECT_TRUE(text.contains(u">"_s + library + u"</a> — "_s)) << library.toStdString();
+    boxes.front()->close();
+}
+
+// plumo://update asked twice (or the menu and the link): one answer on screen, the event loop
+// never held by it.
+TEST_F(MainWindowTest, OneUpdateAnswerAtATime) {
+    window.show();
+    for (int i = 0; i < 3; ++i) window.action(u"check-updates"_s)->trigger();
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        shown += widget->objectName() == vey::updateDialogName() && widget->isVisible();
+    EXPECT_EQ(shown, 1);
+    ASSERT_NE(window.updateDialog(), nullptr);
+    window.updateDialog()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.updateDialog(), nullptr);
+    // With the update layer's own check, a dialog of its open still stands for the answer.
+    int checks = 0;
+    hooks.checkForUpdates = [&] {
+        ++checks;
+        auto* answer = new QMessageBox(&window);
+        answer->setObjectName(vey::updateDialogName());
+        answer->setAttribute(Qt::WA_DeleteOnClose);
+        answer->open();
+    };
+    window.action(u"check-updates"_s)->trigger();
+    window.action(u"check-updates"_s)->trigger();
+    EXPECT_EQ(checks, 1);
+    window.updateDialog()->close();
 }

@@ -1,18 +1,22 @@
 #include "media/MediaConverter.h"
 
+#include "media/MediaErrors.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <cerrno>
 #include <functional>
+#include <random>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -30,7 +34,7 @@ protected:
     void SetUp() override {
         ffmpeg = test::ffmpegProgram();
         if (ffmpeg.isEmpty() || test::ffprobeProgram().isEmpty())
-            GTEST_SKIP() << "ffmpeg and ffprobe are needed to make and read the clips";
+            PLUMO_SKIP_MISSING("ffmpeg and ffprobe are needed to make and read the clips");
         QDir().mkpath(box.path(u"out"_s));
     }
     void TearDown() override { EXPECT_TRUE(box.leftovers().isEmpty()) << "a work folder was left"; }
@@ -140,7 +144,7 @@ TEST_F(MediaConverterTest, VideoEngineChoice) {
         ConvertError::noFFmpeg());
     EXPECT_FAILS_WITH(
         MediaConverter::video(mkv, as(VideoFormat::mp4), out(u"d.mp4"_s), false, forbiddenFFmpeg()),
-        ConvertError::media(u"ffmpeg should not run"_s));
+        MediaErrors::unknown(1));
     EXPECT_FALSE(QFileInfo::exists(out(u"d.mp4"_s)));
 
     // With the real program they work.
@@ -221,12 +225,8 @@ TEST_F(MediaConverterTest, BadSources) {
     EXPECT_FAILS_WITH(
         MediaConverter::video(empty, as(VideoFormat::webm), out(u"b.webm"_s), false, std::nullopt),
         ConvertError::noFFmpeg());
-    const Outcome viaTool =
-        MediaConverter::video(empty, VideoOptions{}, out(u"b.mp4"_s), false, ffmpeg);
-    ASSERT_FALSE(viaTool.ok());
-    EXPECT_EQ(viaTool.error().kind(), ConvertError::Case::media);
-    EXPECT_TRUE(viaTool.error().payload().contains(u"Invalid data"_s))
-        << viaTool.error().payload().toStdString();
+    EXPECT_FAILS_WITH(MediaConverter::video(empty, VideoOptions{}, out(u"b.mp4"_s), false, ffmpeg),
+                      MediaErrors::damaged());
 
     // Damaged in the middle: the program conceals it unless told not to.
     const Outcome hurt =
@@ -242,6 +242,98 @@ TEST_F(MediaConverterTest, BadSources) {
                                             out(u"d.m4a"_s), false, ffmpeg),
                       ConvertError::fromErrno(ENOENT));
     EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files).size(), 0);
+}
+
+// Cut short or with bits flipped, in each container and through both engines: whatever
+// breaks, the user reads a French sentence, never FFmpeg's English nor its pointers.
+TEST_F(MediaConverterTest, DamagedFilesAreToldInFrench) {
+    const QString size = u"160x120"_s;
+    const QStringList sources{test::makeClip(box, u"src.mp4"_s, size, 1.0),
+                              test::makeClip(box, u"src.mov"_s, size, 1.0),
+                              test::makeClip(box, u"src.mkv"_s, size, 1.0),
+                              test::makeMedia(box, u"src.webm"_s,
+                                              {u"-f"_s, u"lavfi"_s, u"-i"_s,
+                                               u"testsrc2=size=160x120:rate=25:duration=1"_s,
+                                               u"-c:v"_s, u"libvpx-vp9"_s, u"-b:v"_s, u"100k"_s})};
+    std::mt19937 random(20);
+    QStringList damaged;
+    for (const QString& source : sources) {
+        const QByteArray bytes = test::contents(source);
+        const QString ext = QFileInfo(source).suffix();
+        for (double kept : {0.05, 0.3, 0.7, 0.95})
+            damaged << box.write(u"cut-%1.%2"_s.arg(kept).arg(ext),
+                                 bytes.left(static_cast<qsizetype>(bytes.size() * kept)));
+        for (int flips : {3, 30, 300}) {
+            QByteArray b = bytes;
+            for (int i = 0; i < flips; ++i)
+                b[random() % b.size()] ^= static_cast<char>(1 << (random() % 8));
+            damaged << box.write(u"flip-%1.%2"_s.arg(flips).arg(ext), b);
+        }
+    }
+    const QRegularExpression english(
+        uR"(\b(invalid|error|found|data|fail\w*|stream|file|input|output|decod\w*|not|the|)"
+        uR"(header|packet|frame|buffer|end|missing|corrupt|unknown|while|marking|filters|)"
+        uR"(finished|cannot|could|no|such|permission|denied|operation|permitted|supported|)"
+        uR"(unsupported|element|exhausted|prematurely)\b|0x[0-9a-f]+)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    int failures = 0;
+    for (const QString& file : damaged) {
+        for (VideoFormat format : {VideoFormat::mp4, VideoFormat::gif}) {
+            const Outcome o = MediaConverter::video(
+                file, as(format), out(u"d."_s + fileExtension(format)), true, ffmpeg);
+            if (o.ok()) continue;
+            ++failures;
+            const QString said = o.error().description();
+            EXPECT_FALSE(english.match(said).hasMatch())
+                << QFileInfo(file).fileName().toStdString() << ": " << said.toStdString();
+        }
+    }
+    // The corpus does break the conversions.
+    EXPECT_GT(failures, damaged.size());
+}
+
+// A playlist or a list of files named like a video would have FFmpeg read other files in its
+// place: both engines refuse them by what they are, not by their name.
+TEST_F(MediaConverterTest, PlaylistsAndFileListsAreRefused) {
+    const QString other = test::makeClip(box, u"other.mp4"_s, u"160x120"_s, 0.5);
+    test::makeMedia(box, u"other.ts"_s, {u"-i"_s, other, u"-c"_s, u"copy"_s});
+    const std::vector<std::pair<QString, QByteArray>> lists{
+        {u"hls"_s,
+         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.5,\nother.ts\n"
+         "#EXT-X-ENDLIST\n"},
+        {u"concat"_s, "ffconcat version 1.0\nfile 'other.mp4'\n"},
+    };
+    for (const auto& [name, body] : lists) {
+        SCOPED_TRACE(name.toStdString());
+        // Left to itself the program copies the other clip.
+        const QString teeth = box.write(name + u"-teeth.mkv"_s, body);
+        EXPECT_FALSE(
+            test::makeMedia(box, name + u"-copy.mp4"_s, {u"-i"_s, teeth, u"-c"_s, u"copy"_s})
+                .isEmpty());
+        for (const QString& ext : {u"mp4"_s, u"mkv"_s, u"m4a"_s}) {
+            const QString crafted = box.write(name + u"."_s + ext, body);
+            for (const std::optional<QString>& tool :
+                 {std::optional<QString>{}, std::optional<QString>{ffmpeg}}) {
+                SCOPED_TRACE((ext + (tool ? u" with ffmpeg"_s : u" alone"_s)).toStdString());
+                const ConvertError refused = ext == u"mkv"_s && !tool
+                                                 ? ConvertError::noFFmpeg()
+                                                 : ConvertError::unreadableMedia();
+                if (ext == u"m4a"_s) {
+                    EXPECT_FAILS_WITH(MediaConverter::audio(crafted, AudioOptions{},
+                                                            out(u"s.m4a"_s), false, tool),
+                                      refused);
+                    continue;
+                }
+                for (VideoFormat format : {VideoFormat::mp4, VideoFormat::gif}) {
+                    EXPECT_FAILS_WITH(
+                        MediaConverter::video(crafted, as(format),
+                                              out(u"v."_s + fileExtension(format)), false, tool),
+                        refused);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(QDir(box.path(u"out"_s)).isEmpty());
 }
 
 TEST_F(MediaConverterTest, WhatIsNotARegularFileIsRefusedBeforeOpening) {
@@ -311,10 +403,8 @@ TEST_F(MediaConverterTest, FailingOrKilledProgramLeavesNothing) {
                                              "partial > \"$last\";; esac\nkill -KILL $$\n");
     const QString silentSuccess = test::writeScript(box, u"lazy/ffmpeg"_s, "exit 0\n");
 
-    const Outcome failed = MediaConverter::video(mkv, VideoOptions{}, dest, false, failing);
-    ASSERT_FALSE(failed.ok());
-    // The work folder means nothing to the user: the line names the source instead.
-    EXPECT_FAILS_WITH(failed, ConvertError::media(u"clip.mkv: Error while opening encoder"_s));
+    EXPECT_FAILS_WITH(MediaConverter::video(mkv, VideoOptions{}, dest, false, failing),
+                      MediaErrors::noEncoder());
     EXPECT_FAILS_WITH(MediaConverter::video(mkv, VideoOptions{}, dest, false, killed),
                       ConvertError::media(u"ffmpeg a échoué"_s));
     EXPECT_FAILS_WITH(MediaConverter::video(mkv, VideoOptions{}, dest, false, silentSuccess),
@@ -346,7 +436,7 @@ TEST_F(MediaConverterTest, OutputFolderFullOrReadOnly) {
 
 TEST_F(MediaConverterTest, CommandLineEndToEnd) {
     const QString cli = qEnvironmentVariable("PLUMO_CLI");
-    if (cli.isEmpty()) GTEST_SKIP() << "PLUMO_CLI not set";
+    if (cli.isEmpty()) PLUMO_SKIP_MISSING("PLUMO_CLI not set");
     const QString clip = test::makeClip(box, u"clip.mp4"_s, u"320x240"_s, 1.0);
     const QString sound = test::makeSound(box, u"voice.wav"_s);
     struct Case {

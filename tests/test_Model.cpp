@@ -6,6 +6,7 @@
 #include "media/MediaKind.h"
 #include "support/ImageFixtures.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/ModelFixture.h"
 
 #include <QDir>
@@ -238,7 +239,7 @@ TEST_F(ModelTest, AddQueuesEachNewFileOnceAndSaysWhatItRefused) {
 }
 
 TEST_F(ModelTest, WithFfmpegAnMkvIsQueued) {
-    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     const auto model = make();
     model->add(QStringList{box.path(u"film.mkv"_s)});
     EXPECT_EQ(model->queue().size(), 1u);
@@ -479,7 +480,7 @@ TEST_F(ModelTest, ConflictsAreAskedOnceAndAnsweredForTheWholeBatch) {
 
 TEST_F(ModelTest, ToolsFoundOnActivationClearTheirOwnMessage) {
     const Tools::Paths real = Tools::Paths::found();
-    if (!real.cwebp || !real.ffmpeg) GTEST_SKIP() << "needs both cwebp and ffmpeg";
+    if (!real.cwebp || !real.ffmpeg) PLUMO_SKIP_MISSING("needs both cwebp and ffmpeg");
     tools = {std::nullopt, std::nullopt};
     const auto model = make();
     Announcements heard(*model);
@@ -559,7 +560,7 @@ TEST_F(ModelTest, ClearHistoryEmptiesBothListsAndTheStore) {
 }
 
 TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
-    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     // Counts the conversions under way, to see that none is left when `running` goes false.
     const auto underWay = std::make_shared<std::atomic<int>>(0);
     // The batch thread does not wait for the model to take in a result: on a busy machine it
@@ -642,7 +643,7 @@ TEST_F(ModelTest, StopInTheMiddleOfAMixedBatchLeavesTheRestWaiting) {
 }
 
 TEST_F(ModelTest, ProgressOnlyGrowsAndEndsAtOne) {
-    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     const auto model = make();
     model->add(QStringList{
         test::makeClip(box, u"clip.mov"_s, u"320x240"_s, 2.0),
@@ -721,7 +722,7 @@ QStringList childProcesses() {
 }  // namespace
 
 TEST_F(ModelTest, StopCancelsAVideoUnderWayAndLeavesNothingOfIt) {
-    if (!tools.ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("ffmpeg is not installed");
     // The clip's first report holds its conversion until the model has been stopped: the report
     // reaches the model as a queued call, and on a busy machine the clip could otherwise be
     // finished by then, with nothing left to cancel. The encoder goes on meanwhile.

@@ -1,5 +1,6 @@
 #include "Model.h"
 
+#include "support/Missing.h"
 #include "watch/WatchStore.h"
 
 #include "support/CaptureServer.h"
@@ -30,7 +31,7 @@ namespace {
 class Watching : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (test::which(u"cwebp"_s).isEmpty()) GTEST_SKIP() << "cwebp is not installed";
+        if (test::which(u"cwebp"_s).isEmpty()) PLUMO_SKIP_MISSING("cwebp is not installed");
         environment.panels = &panels;
         // The settle wait samples at once instead of every second.
         environment.watchSleep = [](std::chrono::milliseconds, std::function<void()> then) {

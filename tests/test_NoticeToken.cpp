@@ -1,5 +1,6 @@
-#include "NoticeToken.h"
+#include "watch/NoticeToken.h"
 
+#include "support/Missing.h"
 #include "watch/TarvoNotice.h"
 
 #include "support/CaptureServer.h"
@@ -42,9 +43,9 @@ std::optional<std::optional<QString>> readToken() {
 class SecretService : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (test::which(u"secret-tool"_s).isEmpty()) GTEST_SKIP() << "secret-tool is missing";
+        if (test::which(u"secret-tool"_s).isEmpty()) PLUMO_SKIP_MISSING("secret-tool is missing");
         if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") || !storeSecret("probe"))
-            GTEST_SKIP() << "no Secret Service (gnome-keyring did not start)";
+            PLUMO_SKIP_MISSING("no Secret Service (gnome-keyring did not start)");
         test::run(u"secret-tool"_s, QStringList{u"clear"_s} + attributes);
     }
 };

@@ -2,6 +2,7 @@
 #include "OptionTable.h"
 
 #include "support/CliProcess.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -162,7 +163,7 @@ TEST(OptionTable, ManPageAndCompletionsCarryEveryOption) {
 }
 
 TEST(OptionTable, BashCompletesCommandsOptionsAndValues) {
-    if (test::which(u"bash"_s).isEmpty()) GTEST_SKIP() << "no bash";
+    if (test::which(u"bash"_s).isEmpty()) PLUMO_SKIP_MISSING("no bash");
     test::Sandbox box;
     const QString script = box.write(u"plumo-cli.bash"_s, completionScript(u"bash"_s).toUtf8());
     QDir().mkpath(box.path(u"photos"_s));
@@ -216,5 +217,5 @@ TEST(OptionTable, ZshAndFishReadTheirScripts) {
         EXPECT_EQ(test::run(shell, check + QStringList{file}, nullptr, &err), 0)
             << shell.toStdString() << ": " << err.toStdString();
     }
-    if (!any) GTEST_SKIP() << "neither zsh nor fish on this machine";
+    if (!any) PLUMO_SKIP_MISSING("neither zsh nor fish on this machine");
 }

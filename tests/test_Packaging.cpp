@@ -1,6 +1,7 @@
 // The files that put Plumo on the desktop: the entry, the AppStream page, the install rules.
 #include "AppInfo.h"
 
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -61,7 +62,7 @@ TEST(Packaging, TheDesktopEntryOpensFilesAndPlumoLinks) {
 TEST(Packaging, TheDesktopToolsAcceptTheFiles) {
     if (test::which(u"desktop-file-validate"_s).isEmpty() ||
         test::which(u"appstreamcli"_s).isEmpty()) {
-        GTEST_SKIP() << "desktop-file-utils or appstream is not installed";
+        PLUMO_SKIP_MISSING("desktop-file-utils or appstream is not installed");
     }
     QByteArray out;
     EXPECT_EQ(test::run(u"desktop-file-validate"_s, {desktopFile()}, &out), 0) << out.toStdString();
@@ -74,30 +75,48 @@ TEST(Packaging, TheDesktopToolsAcceptTheFiles) {
 }
 
 TEST(Packaging, InstallPutsEverythingWhereTheDesktopLooks) {
+    // As the .deb stages it (prefix /usr under DESTDIR), and as `cmake --install --prefix DIR`
+    // does for a prefix chosen at install time, not at configure time.
     test::Sandbox box;
-    const QString root = box.path(u"root"_s);
-    qputenv("DESTDIR", root.toUtf8());
-    QByteArray out;
-    QByteArray err;
-    const int status = test::run(
-        u"cmake"_s,
-        {u"--install"_s, qEnvironmentVariable("PLUMO_BUILD_DIR"), u"--prefix"_s, u"/usr"_s}, &out,
-        &err);
-    qunsetenv("DESTDIR");
-    ASSERT_EQ(status, 0) << err.toStdString();
-    const QString id = AppInfo::bundleID();
-    for (const QString& file : {u"/usr/bin/plumo"_s, u"/usr/bin/plumo-cli"_s,
-                                u"/usr/share/applications/"_s + id + u".desktop"_s,
-                                u"/usr/share/metainfo/"_s + id + u".metainfo.xml"_s,
-                                u"/usr/share/icons/hicolor/scalable/apps/"_s + id + u".svg"_s,
-                                u"/usr/share/icons/hicolor/48x48/apps/"_s + id + u".png"_s,
-                                u"/usr/share/icons/hicolor/256x256/apps/"_s + id + u".png"_s,
-                                u"/usr/share/kio/servicemenus/plumo-convert.desktop"_s,
-                                u"/usr/share/nemo/actions/plumo.nemo_action"_s}) {
-        EXPECT_TRUE(QFileInfo(root + file).isFile()) << file.toStdString();
+    struct Case {
+        const char* name;
+        QString root;    // DESTDIR, or empty
+        QString prefix;  // as the installed files name it
+    };
+    const Case cases[] = {{"staged /usr", box.path(u"root"_s), u"/usr"_s},
+                          {"own prefix", QString(), box.path(u"opt/plumo"_s)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.root.isEmpty()) qputenv("DESTDIR", c.root.toUtf8());
+        QByteArray out;
+        QByteArray err;
+        const int status = test::run(
+            u"cmake"_s,
+            {u"--install"_s, qEnvironmentVariable("PLUMO_BUILD_DIR"), u"--prefix"_s, c.prefix},
+            &out, &err);
+        qunsetenv("DESTDIR");
+        ASSERT_EQ(status, 0) << err.toStdString();
+        const QString top = c.root + c.prefix;
+        const QString id = AppInfo::bundleID();
+        for (const QString& file : {u"/bin/plumo"_s, u"/bin/plumo-cli"_s,
+                                    u"/share/applications/"_s + id + u".desktop"_s,
+                                    u"/share/metainfo/"_s + id + u".metainfo.xml"_s,
+                                    u"/share/icons/hicolor/scalable/apps/"_s + id + u".svg"_s,
+                                    u"/share/icons/hicolor/48x48/apps/"_s + id + u".png"_s,
+                                    u"/share/icons/hicolor/256x256/apps/"_s + id + u".png"_s,
+                                    u"/share/kio/servicemenus/plumo-convert.desktop"_s,
+                                    u"/share/nemo/actions/plumo.nemo_action"_s,
+                                    u"/lib/systemd/user/plumo-watch.service"_s}) {
+            EXPECT_TRUE(QFileInfo(top + file).isFile()) << file.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(top + u"/bin/plumo"_s).isExecutable());
+        // The service menu must be executable, or Dolphin ignores it.
+        EXPECT_TRUE(
+            QFileInfo(top + u"/share/kio/servicemenus/plumo-convert.desktop"_s).isExecutable());
+        // The user unit starts the plumo-cli installed beside it.
+        const QString unit = QString::fromUtf8(
+            test::contents(top + u"/lib/systemd/user/plumo-watch.service"_s));
+        EXPECT_TRUE(unit.contains(u"\nExecStart="_s + c.prefix + u"/bin/plumo-cli watch\n"_s))
+            << unit.toStdString();
     }
-    EXPECT_TRUE(QFileInfo(root + u"/usr/bin/plumo"_s).isExecutable());
-    // The service menu must be executable, or Dolphin ignores it.
-    EXPECT_TRUE(
-        QFileInfo(root + u"/usr/share/kio/servicemenus/plumo-convert.desktop"_s).isExecutable());
 }

@@ -1,6 +1,7 @@
 #include "media/PlatformMedia.h"
 
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ class PlatformMedia : public ::testing::Test {
 protected:
     void SetUp() override {
         if (test::ffmpegProgram().isEmpty() || test::ffprobeProgram().isEmpty())
-            GTEST_SKIP() << "ffmpeg and ffprobe are needed to make and read the clips";
+            PLUMO_SKIP_MISSING("ffmpeg and ffprobe are needed to make and read the clips");
     }
     test::Sandbox box;
 };
@@ -252,7 +253,7 @@ TEST_F(PlatformMedia, PosterSizeAndRotation) {
     }
 
     const QString turned = turnedClip(box, u"turned.mp4"_s);
-    if (turned.isEmpty()) GTEST_SKIP() << "exiftool is needed to mark a clip as turned";
+    if (turned.isEmpty()) PLUMO_SKIP_MISSING("exiftool is needed to mark a clip as turned");
     VideoOptions o = format(VideoFormat::poster);
     o.maxHeight = 32;
     const QString out = box.path(u"turned.jpg"_s);
@@ -322,7 +323,7 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
 
 TEST_F(PlatformMedia, GifIsTurnedUpright) {
     const QString turned = turnedClip(box, u"turned.mp4"_s);
-    if (turned.isEmpty()) GTEST_SKIP() << "exiftool is needed to mark a clip as turned";
+    if (turned.isEmpty()) PLUMO_SKIP_MISSING("exiftool is needed to mark a clip as turned");
     VideoOptions o = format(VideoFormat::gif);
     o.gifWidth = 24;
     const QString out = box.path(u"turned.gif"_s);
@@ -376,7 +377,7 @@ TEST_F(PlatformMedia, TranscodeSizeCodecRateAndIndex) {
 
 TEST_F(PlatformMedia, TranscodeKeepsRotationAsDisplayProperty) {
     const QString turned = turnedClip(box, u"turned.mp4"_s);
-    if (turned.isEmpty()) GTEST_SKIP() << "exiftool is needed to mark a clip as turned";
+    if (turned.isEmpty()) PLUMO_SKIP_MISSING("exiftool is needed to mark a clip as turned");
     VideoOptions o;
     o.maxHeight = 32;  // applies to the displayed height, 64
     const QString out = box.path(u"out.mp4"_s);

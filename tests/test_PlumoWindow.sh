@@ -8,19 +8,27 @@ here=$(cd "$(dirname "$0")" && pwd)
 plumo=${1:?plumo}
 cli=${2:-$(dirname "$plumo")/../../PlumoCLI/plumo-cli}
 
+# Skipped for want of a tool, except under CI and scripts/dev.sh test, where that is a failure.
+missing() {
+  if [ "${CI:-}" = true ] || [ "${PLUMO_TESTS_REQUIRE_ALL:-}" = 1 ]; then
+    echo "FAIL: $1 manque, et rien ne doit manquer ici (bash scripts/install-deps)"; exit 1
+  fi
+  echo "SKIP: $1 manque (bash scripts/install-deps)"; exit 77
+}
+
 if [ -z "${PLUMO_WINDOW_INSIDE:-}" ]; then
   for tool in Xvfb dbus-run-session ffmpeg xdotool; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool manque (bash scripts/install-deps)"; exit 77; }
+    command -v "$tool" >/dev/null || missing "$tool"
   done
-  [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "SKIP: at-spi2-core manque"; exit 77; }
-  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi manque"; exit 77; }
+  [ -x /usr/libexec/at-spi-bus-launcher ] || missing at-spi2-core
+  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing python3-pyatspi
   work=$(mktemp -d "${TMPDIR:-/tmp}/plumo-window-test-XXXXXX")
   exec 3>"$work/displayfd"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
   for _ in $(seq 200); do [ -s "$work/displayfd" ] && break; sleep 0.05; done
-  [ -s "$work/displayfd" ] || { echo "SKIP: Xvfb ne démarre pas"; exit 77; }
+  [ -s "$work/displayfd" ] || missing "un Xvfb qui démarre"
   display=:$(head -n1 "$work/displayfd")
   mkdir -p "$work/home/.config" "$work/home/.local/share" "$work/run"
   chmod 700 "$work/run"

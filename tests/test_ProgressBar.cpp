@@ -1,5 +1,7 @@
 #include "ProgressBar.h"
 
+#include "support/Missing.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -107,7 +109,7 @@ QString lastLine(const QString& drawn) { return drawn.section(u"\033[K"_s, -1); 
 
 TEST(ProgressBar, OnATerminalFollowsTheFileAndTheWidth) {
     Terminal terminal(100);
-    if (!terminal.ok()) GTEST_SKIP() << "no pseudo-terminal";
+    if (!terminal.ok()) PLUMO_SKIP_MISSING("no pseudo-terminal");
     qint64 now = 0;
     {
         ProgressBar bar(3, {[&now] { return now; }});

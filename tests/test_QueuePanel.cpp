@@ -104,7 +104,8 @@ TEST(QueuePanel, CtrlReturnConverts) {
     QWidget window;
     auto* panel = new QueuePanel(*m.model, Qt::red, &window);
     window.show();
-    QApplication::setActiveWindow(&window);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     m.model->add(QStringList{m.file(QStringLiteral("a.jpg"))});
     QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(m.model->running() || m.model->done() == 1);

@@ -7,7 +7,10 @@
 #include "SegmentedPicker.h"
 #include "SettingsPanel.h"
 
+#include "AppBackdrop.h"
+
 #include "support/ImageFixtures.h"
+#include "support/PatternMarks.h"
 #include "support/WidgetTesting.h"
 
 #include <QAbstractButton>
@@ -179,6 +182,39 @@ TEST(RootView, SnapshotsOfTheConversionScreen) {
         test::keepSnapshot(without, QStringLiteral("without-tools-video") + look);
         bare.model->setKind(MediaKind::image);
         test::keepSnapshot(without, QStringLiteral("without-tools-image") + look);
+    }
+    vey::Appearance::apply(false);
+}
+
+// Every screen's backdrop, at the default snapshot's size and a large screen's, light and dark:
+// the pattern shows in each quarter of the screen area. (Smaller, the presets' panels cover a
+// whole quarter; test_AppTexture checks the backdrop alone there.)
+TEST(RootView, ThePatternCoversEveryScreenAtEverySize) {
+    test::ModelBox m;
+    for (const bool dark : {false, true}) {
+        vey::Appearance::apply(dark);
+        for (const QSize size : {QSize(1000, 820), QSize(1920, 1200)}) {
+            RootView view(*m.model);
+            view.setPalette(vey::Appearance::palette(dark));
+            view.resize(size);
+            view.show();
+            for (const Screen screen : allScreens) {
+                m.model->setScreen(screen);
+                QApplication::processEvents();
+                auto* page = view.findChild<vey::AppBackdrop*>(QStringLiteral("screen-") +
+                                                               rawValue(screen));
+                ASSERT_NE(page, nullptr);
+                ASSERT_TRUE(page->isVisible());
+                page->setReduceTransparency(false);
+                const QImage image = view.grab().toImage();
+                const std::array<int, 4> marks =
+                    test::patternMarks(image, page->mapTo(&view, QPoint(0, 0)), page->size());
+                for (int q = 0; q < 4; ++q)
+                    EXPECT_GT(marks[size_t(q)], 0)
+                        << rawValue(screen).toStdString() << " " << size.width() << "x"
+                        << size.height() << (dark ? " dark" : " light") << " quarter " << q;
+            }
+        }
     }
     vey::Appearance::apply(false);
 }

@@ -1,6 +1,7 @@
 #include "update/UpdateController.h"
 
 #include "support/HttpsServer.h"
+#include "support/Missing.h"
 #include "support/ScriptedUpdateDialogs.h"
 #include "support/TestSupport.h"
 
@@ -36,6 +37,14 @@ struct KeyPair {
                              reinterpret_cast<const unsigned char*>(secretKey.constData()));
         return signature;
     }
+    // The release's signature: over the manifest of this version of this file.
+    QByteArray signRelease(const QString& version, const QByteArray& file) const {
+        vey::UpdateFeed release;
+        release.version = version;
+        release.size = file.size();
+        release.sha256 = QCryptographicHash::hash(file, QCryptographicHash::Sha256);
+        return sign(release.manifest(QStringLiteral("Plumo")));
+    }
 };
 
 QByteArray feedJson(const QString& version, const QUrl& url, const QByteArray& announced,
@@ -56,7 +65,7 @@ class UpdatePath : public ::testing::Test {
 protected:
     void SetUp() override {
         if (plumo::test::which(QStringLiteral("openssl")).isEmpty())
-            GTEST_SKIP() << "openssl absent";
+            PLUMO_SKIP_MISSING("openssl absent");
         certificate = TestCertificate::make(box.path(QString()));
         ASSERT_FALSE(certificate.certificate.isNull());
         server = std::make_unique<HttpsServer>(certificate);
@@ -129,7 +138,7 @@ protected:
 };
 
 TEST_F(UpdatePath, AGoodUpdateWaitsForTheQuitThenReplacesTheAppImageAndStartsIt) {
-    serveRelease(newProgram, newProgram, keys.sign(newProgram));
+    serveRelease(newProgram, newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram));
     auto updates = controller(server->url(QStringLiteral("/feed.json")));
     check(*updates);
     EXPECT_TRUE(dialogs->failures.isEmpty())
@@ -160,7 +169,7 @@ TEST_F(UpdatePath, AGoodUpdateWaitsForTheQuitThenReplacesTheAppImageAndStartsIt)
 }
 
 TEST_F(UpdatePath, TheInstallNowCallbackDoesTheSameAtOnce) {
-    serveRelease(newProgram, newProgram, keys.sign(newProgram));
+    serveRelease(newProgram, newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram));
     auto updates = controller(server->url(QStringLiteral("/feed.json")));
     check(*updates);
     ASSERT_TRUE(install);
@@ -186,24 +195,24 @@ TEST_F(UpdatePath, ADownloadThatFailsItsChecksIsRefusedAndNothingIsReplaced) {
         {"wrong hash",
          tampered,
          newProgram,
-         keys.sign(tampered),
+         keys.signRelease(QStringLiteral("2.4"), newProgram),
          {},
          QStringLiteral("La mise à jour téléchargée ne correspond pas à son empreinte SHA-256 : "
                         "elle a été refusée.")},
         {"wrong signature",
          newProgram,
          newProgram,
-         stranger.sign(newProgram),
+         stranger.signRelease(QStringLiteral("2.4"), newProgram),
          {},
          QStringLiteral("La signature de la mise à jour n’est pas valable : elle a été refusée.")},
-        {"truncated", newProgram.left(100'000), newProgram, keys.sign(newProgram),
+        {"truncated", newProgram.left(100'000), newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram),
          newProgram.size(),
          QStringLiteral("Le téléchargement de la mise à jour a échoué : le serveur a coupé la "
                         "connexion.")},
         {"too long",
          newProgram + "more",
          newProgram,
-         keys.sign(newProgram),
+         keys.signRelease(QStringLiteral("2.4"), newProgram),
          {},
          QStringLiteral(
              "La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.")},
@@ -218,6 +227,96 @@ TEST_F(UpdatePath, ADownloadThatFailsItsChecksIsRefusedAndNothingIsReplaced) {
         QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
         expectUntouched(*updates);
     }
+}
+
+TEST_F(UpdatePath, OnlyANewerVersionThanTheRunningOneIsTaken) {
+    // Each feed is signed as it stands: the running version, an older build served again, and a
+    // version too large for a machine word (which is newer, not a wrap-around to 0).
+    struct Case {
+        const char* version;
+        QString refusal;  // empty: offered
+        QString information;
+    };
+    const Case cases[] = {
+        {"2.3", {}, QStringLiteral("Tu as la dernière version de Plumo (2.3).")},
+        {"2.3.0", {}, QStringLiteral("Tu as la dernière version de Plumo (2.3).")},
+        {"2.2.9",
+         QStringLiteral("La mise à jour proposée (2.2.9) est plus ancienne que ta version de "
+                        "Plumo (2.3) : elle a été refusée."),
+         {}},
+        {"1.0",
+         QStringLiteral("La mise à jour proposée (1.0) est plus ancienne que ta version de "
+                        "Plumo (2.3) : elle a été refusée."),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        dialogs->failures.clear();
+        dialogs->informed.clear();
+        const QString version = QString::fromLatin1(c.version);
+        server->serve(QStringLiteral("/old.AppImage"), {newProgram, 200, {}});
+        server->serve(QStringLiteral("/feed.json"),
+                      feedJson(version, server->url(QStringLiteral("/old.AppImage")), newProgram,
+                               keys.signRelease(version, newProgram)));
+        const int before = server->requests();
+        auto updates = controller(server->url(QStringLiteral("/feed.json")));
+        check(*updates);
+        EXPECT_EQ(server->requests(), before + 1);  // the feed only, no download
+        EXPECT_TRUE(dialogs->offers.isEmpty());
+        EXPECT_EQ(dialogs->failures, c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+        EXPECT_EQ(dialogs->informed,
+                  c.information.isEmpty() ? QStringList{} : QStringList{c.information});
+        QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+        expectUntouched(*updates);
+    }
+
+    const QString huge = QStringLiteral("99999999999999999999999.0");
+    server->serve(QStringLiteral("/feed.json"),
+                  feedJson(huge, server->url(QStringLiteral("/old.AppImage")), newProgram,
+                           keys.signRelease(huge, newProgram)));
+    dialogs->accept = false;
+    auto updates = controller(server->url(QStringLiteral("/feed.json")));
+    check(*updates);
+    EXPECT_EQ(dialogs->offers, QStringList{QStringLiteral("Plumo ") + huge +
+                                           QStringLiteral(" est disponible (tu as la version "
+                                                          "2.3). Le télécharger maintenant ?")});
+}
+
+TEST_F(UpdatePath, AnOldSignedReleaseCannotBeAnnouncedAsANewVersion) {
+    // The maker really signed 2.2 of this file; the feed says 2.4.
+    serveRelease(newProgram, newProgram, keys.signRelease(QStringLiteral("2.2"), newProgram));
+    auto updates = controller(server->url(QStringLiteral("/feed.json")));
+    check(*updates);
+    EXPECT_EQ(dialogs->failures,
+              QStringList{QStringLiteral(
+                  "La signature de la mise à jour n’est pas valable : elle a été refusée.")});
+    EXPECT_TRUE(dialogs->offers.isEmpty());
+    EXPECT_EQ(server->requests(), 1);
+    expectUntouched(*updates);
+}
+
+TEST_F(UpdatePath, ADownloadChangedWhileItWaitsIsRefusedAtTheQuit) {
+    serveRelease(newProgram, newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram));
+    auto updates = controller(server->url(QStringLiteral("/feed.json")));
+    check(*updates);
+    ASSERT_EQ(updates->pendingVersion(), QStringLiteral("2.4"));
+    const QString waiting =
+        box.path(QStringLiteral("Applications/.Plumo-x86_64.AppImage.update"));
+    QByteArray changed = newProgram;
+    changed[50] = 'z';
+    {
+        QFile file(waiting);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(changed);
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit");
+    EXPECT_EQ(dialogs->failures,
+              QStringList{QStringLiteral("La mise à jour téléchargée ne correspond pas à son "
+                                         "empreinte SHA-256 : elle a été refusée.")});
+    EXPECT_EQ(plumo::test::contents(appImage), oldProgram);
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(waiting));
+    EXPECT_EQ(updates->pendingVersion(), std::nullopt);
 }
 
 TEST_F(UpdatePath, PlainHttpIsRefusedBeforeAnythingIsAsked) {
@@ -236,7 +335,7 @@ TEST_F(UpdatePath, PlainHttpIsRefusedBeforeAnythingIsAsked) {
     QUrl download = server->url(QStringLiteral("/Plumo-2.4-x86_64.AppImage"));
     download.setScheme(QStringLiteral("http"));
     server->serve(QStringLiteral("/feed.json"),
-                  feedJson(QStringLiteral("2.4"), download, newProgram, keys.sign(newProgram)));
+                  feedJson(QStringLiteral("2.4"), download, newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram)));
     auto second = controller(server->url(QStringLiteral("/feed.json")));
     check(*second);
     EXPECT_EQ(dialogs->failures, QStringList{QStringLiteral(
@@ -247,7 +346,7 @@ TEST_F(UpdatePath, PlainHttpIsRefusedBeforeAnythingIsAsked) {
 }
 
 TEST_F(UpdatePath, AServerWeDoNotTrustIsRefused) {
-    serveRelease(newProgram, newProgram, keys.sign(newProgram));
+    serveRelease(newProgram, newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram));
     vey::UpdateConfig config;
     config.appName = QStringLiteral("Plumo");
     config.appImage = appImage;
@@ -265,7 +364,7 @@ TEST_F(UpdatePath, AServerWeDoNotTrustIsRefused) {
 TEST_F(UpdatePath, SaysWhenThereIsNothingNewerOrNoFeed) {
     server->serve(QStringLiteral("/feed.json"),
                   feedJson(QStringLiteral("2.3.0"), server->url(QStringLiteral("/x.AppImage")),
-                           newProgram, keys.sign(newProgram)));
+                           newProgram, keys.signRelease(QStringLiteral("2.3.0"), newProgram)));
     auto current = controller(server->url(QStringLiteral("/feed.json")));
     check(*current);
     EXPECT_EQ(dialogs->informed,
@@ -282,7 +381,7 @@ TEST_F(UpdatePath, SaysWhenThereIsNothingNewerOrNoFeed) {
 }
 
 TEST_F(UpdatePath, AFolderThatCannotTakeTheDownloadIsSaidSoAndKeepsItsProgram) {
-    serveRelease(newProgram, newProgram, keys.sign(newProgram));
+    serveRelease(newProgram, newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram));
     struct Case {
         const char* name;
         bool readOnly;
@@ -343,7 +442,7 @@ TEST_F(UpdatePath, AFeedThatIsNotOneIsUnreadable) {
 }
 
 TEST_F(UpdatePath, DecliningTheOfferDownloadsNothing) {
-    serveRelease(newProgram, newProgram, keys.sign(newProgram));
+    serveRelease(newProgram, newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram));
     dialogs->accept = false;
     auto updates = controller(server->url(QStringLiteral("/feed.json")));
     check(*updates);

@@ -5,6 +5,7 @@
 #include "update/AutoInstaller.h"
 #include "whatsnew/WhatsNew.h"
 
+#include "support/ModelFixture.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -33,11 +34,24 @@ protected:
     }
     test::Sandbox box;
     QSettings defaults{box.path(QStringLiteral("defaults.ini")), QSettings::IniFormat};
-    Model model{box.path(QStringLiteral("support")), &defaults, [] {
+    // Conversions wait at the gate, so that a batch can be seen running.
+    std::shared_ptr<test::Gate> gate = std::make_shared<test::Gate>();
+    Model model{box.path(QStringLiteral("support")), &defaults, [this] {
                     Model::Environment environment;
                     environment.findTools = [] { return Tools::Paths{std::nullopt, std::nullopt}; };
+                    environment.batch.convert = [gate = gate](const PlannedItem&,
+                                                              const ConversionSettings&,
+                                                              const Tools::Paths&) -> Outcome {
+                        gate->wait();
+                        return ConvertError::encode();
+                    };
                     return environment;
                 }()};
+    // Last: a failed test must not leave a conversion held while the model waits for it.
+    struct Opener {
+        std::shared_ptr<test::Gate> gate;
+        ~Opener() { gate->open(); }
+    } opener{gate};
 };
 
 TEST_F(UpdateHooks, FillsTheMenuHooksAndRecordsTheVersionSeen) {
@@ -57,24 +71,39 @@ TEST_F(UpdateHooks, FillsTheMenuHooksAndRecordsTheVersionSeen) {
         QStringLiteral("Mise à jour installée automatiquement (0.1.0, ")));
 }
 
-TEST_F(UpdateHooks, TheAutoInstallerWaitsForTheQueueAndTheDialogs) {
+TEST_F(UpdateHooks, TheAutoInstallerWaitsForTheQueueTheBatchAndTheDialogs) {
     AppHooks hooks;
     prepareUpdates(hooks, model);
+    // The menus' hook and the auto-installer ask the same rule.
     const auto canRestart = vey::AutoInstaller::shared().canRestartNow;
-    EXPECT_TRUE(canRestart());
-    EXPECT_TRUE(hooks.mayRestartNow());
+    const auto both = [&] {
+        EXPECT_EQ(canRestart(), hooks.mayRestartNow());
+        return canRestart();
+    };
+    EXPECT_TRUE(both());
 
-    model.add({QUrl::fromLocalFile(box.write(QStringLiteral("a.jpg"), "x"))});
+    model.add({QUrl::fromLocalFile(box.write(QStringLiteral("a.png"), "x"))});
     ASSERT_FALSE(model.pending().isEmpty());
-    EXPECT_FALSE(canRestart());
-    model.clearQueue();
+    EXPECT_FALSE(both());
 
-    QDialog sheet;
-    sheet.setWindowModality(Qt::WindowModal);
-    sheet.show();
-    EXPECT_FALSE(canRestart());
-    sheet.hide();
-    EXPECT_TRUE(canRestart());
+    // Running, with nothing left waiting: a restart would still cut the conversion short.
+    model.start();
+    ASSERT_TRUE(model.running());
+    ASSERT_TRUE(model.pending().isEmpty());
+    EXPECT_FALSE(both());
+    gate->open();
+    ASSERT_TRUE(test::waitUntil([&] { return !model.running(); }));
+    model.clearQueue();
+    EXPECT_TRUE(both());
+
+    for (const Qt::WindowModality modality : {Qt::WindowModal, Qt::ApplicationModal}) {
+        QDialog sheet;
+        sheet.setWindowModality(modality);
+        sheet.show();
+        EXPECT_FALSE(both()) << int(modality);
+        sheet.hide();
+        EXPECT_TRUE(both());
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "update/UpdateVerifier.h"
 
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QJsonDocument>
@@ -14,7 +15,7 @@ namespace {
 TEST(UpdateVerifier, AcceptsAReleaseSignedTheDocumentedWayAndNothingElse) {
     for (const char* tool : {"openssl", "jq", "sha256sum"}) {
         if (plumo::test::which(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " absent";
+            PLUMO_SKIP_MISSING(tool << " absent");
     }
     plumo::test::Sandbox box;
     const QString key = box.path(QStringLiteral("release.pem"));
@@ -44,15 +45,23 @@ TEST(UpdateVerifier, AcceptsAReleaseSignedTheDocumentedWayAndNothingElse) {
     const auto parsed = vey::UpdateFeed::parse(json);
     ASSERT_TRUE(std::holds_alternative<vey::UpdateFeed>(parsed)) << json.toStdString();
     const vey::UpdateFeed feed = std::get<vey::UpdateFeed>(parsed);
-    EXPECT_EQ(vey::verifyDownload(file, feed, publicKey), std::nullopt);
+    const QString app = QStringLiteral("Plumo");
+    const vey::UpdateError refused{
+        QStringLiteral("La signature de la mise à jour n’est pas valable : elle a été refusée.")};
+    EXPECT_EQ(vey::verifyDownload(file, feed, app, publicKey), std::nullopt);
+
+    // The signature covers the version and the application: neither can be changed.
+    vey::UpdateFeed renamed = feed;
+    renamed.version = QStringLiteral("2.5");
+    EXPECT_EQ(vey::verifyManifest(renamed, app, publicKey), refused);
+    EXPECT_EQ(vey::verifyManifest(feed, QStringLiteral("Tarvo"), publicKey), refused);
+    EXPECT_EQ(vey::verifyManifest(feed, app, publicKey), std::nullopt);
 
     // Another key, or the built-in one, does not accept it.
     QByteArray other = publicKey;
     other[0] = static_cast<char>(other[0] ^ 1);
-    const vey::UpdateError refused{
-        QStringLiteral("La signature de la mise à jour n’est pas valable : elle a été refusée.")};
-    EXPECT_EQ(vey::verifyDownload(file, feed, other), refused);
-    EXPECT_EQ(vey::verifyDownload(file, feed, vey::builtInUpdateKey()), refused);
+    EXPECT_EQ(vey::verifyDownload(file, feed, app, other), refused);
+    EXPECT_EQ(vey::verifyDownload(file, feed, app, vey::builtInUpdateKey()), refused);
     EXPECT_EQ(vey::builtInUpdateKey().size(), 32);
 
     // The script refuses a plain-http address.
@@ -68,12 +77,12 @@ TEST(UpdateVerifier, RefusesAMissingOrResizedFile) {
     vey::UpdateFeed feed;
     feed.size = 10;
     const QString missing = box.path(QStringLiteral("absent.AppImage"));
-    const auto error = vey::verifyDownload(missing, feed, vey::builtInUpdateKey());
+    const auto error = vey::verifyDownload(missing, feed, QStringLiteral("Plumo"), vey::builtInUpdateKey());
     ASSERT_TRUE(error);
     EXPECT_TRUE(
         error->message.startsWith(QStringLiteral("La mise à jour téléchargée est illisible")));
     const QString shorter = box.write(QStringLiteral("short.AppImage"), "12345");
-    EXPECT_EQ(vey::verifyDownload(shorter, feed, vey::builtInUpdateKey()),
+    EXPECT_EQ(vey::verifyDownload(shorter, feed, QStringLiteral("Plumo"), vey::builtInUpdateKey()),
               vey::UpdateError{QStringLiteral(
                   "La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.")});
 }

@@ -1,5 +1,6 @@
 #include "watch/WatchLedger.h"
 
+#include "base/Utc.h"
 #include "support/TestSupport.h"
 
 #include <QDateTime>
@@ -34,13 +35,13 @@ TEST(WatchLedger, ClaimKeepsASecondTaskOffTheFile) {
 TEST(WatchLedger, AFinishedFileComesBackOnlyOnceModified) {
     test::Sandbox box;
     const QString photo = box.write(u"In/photo.jpg"_s, "x");
-    setModified(photo, QDateTime(QDate(2026, 1, 1), QTime(10, 0), Qt::UTC));
+    setModified(photo, QDateTime(QDate(2026, 1, 1), QTime(10, 0), plumo::utc()));
     WatchLedger ledger;
     ASSERT_TRUE(ledger.claim(photo));
     ledger.finish(photo);
     EXPECT_TRUE(ledger.busy.isEmpty());
     EXPECT_FALSE(ledger.claim(photo));
-    setModified(photo, QDateTime(QDate(2026, 1, 1), QTime(10, 0, 1), Qt::UTC));
+    setModified(photo, QDateTime(QDate(2026, 1, 1), QTime(10, 0, 1), plumo::utc()));
     EXPECT_TRUE(ledger.claim(photo));
 }
 

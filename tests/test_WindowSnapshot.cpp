@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 
@@ -77,4 +79,28 @@ TEST(WindowSnapshot, WritesTheViewAsLaidOutAtTheGivenSize) {
     const QImage image(path);
     EXPECT_EQ(image.size(), QSize(320, 200));
     EXPECT_LT(QColor(image.pixel(2, 2)).lightnessF(), 0.3);  // the dark look
+}
+
+// --size for large windows; and a snapshot reads, writes and watches nothing of the user's: a
+// watched folder there gets no lock, no position, and its banner does not show.
+TEST(WindowSnapshot, AtTheSizeAskedWithoutTouchingTheStores) {
+    plumo::test::TempHome home;
+    plumo::test::Sandbox box;
+    const QString watched = home.folder(u"Images/Surveillé"_s);
+    const QString support = home.folder(u".local/share/Plumo"_s);
+    const QByteArray list = "[{\"id\":\"8C1A5A2E-3E0B-4C5A-9D0F-1B2C3D4E5F60\",\"path\":\"" +
+                            watched.toUtf8() + "\",\"presetID\":\"web-webp\"}]";
+    home.file(u".local/share/Plumo/watched.json"_s, list);
+    home.file(u".local/share/Plumo/history.json"_s, "pas du JSON");
+    const QString path = box.path(u"grand.png"_s);
+    QByteArray err;
+    ASSERT_EQ(plumo::test::runPlumo({u"--snapshot"_s, path, u"--size"_s, u"1920x1200"_s}, nullptr,
+                                    &err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(QImage(path).size(), QSize(1920, 1200));
+    EXPECT_EQ(QDir(support).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{u"history.json"_s, u"watched.json"_s}));
+    EXPECT_FALSE(QFileInfo::exists(home.path() + u"/.config/Plumo/Plumo.conf"_s));
+    EXPECT_TRUE(QDir(watched).isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "base/FilePaths.h"
 #include "base/WorkFolder.h"
 
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -119,7 +120,7 @@ TEST(WorkFolder, StaleFoldersGoLiveOnesAndOthersStay) {
 
 TEST(WorkFolder, AKilledCopyAcrossFileSystemsIsRemovedAtTheNextStart) {
     const auto shm = otherFileSystem();
-    if (!shm) GTEST_SKIP() << "no /dev/shm";
+    if (!shm) PLUMO_SKIP_MISSING("no /dev/shm");
     test::Sandbox box;
     const QString dest = shm->path() + u"/photo.png"_s;
     // A Plumo that is killed while it copies its result beside a destination on another file
@@ -184,7 +185,7 @@ TEST(CommitFile, ReplacesWhenAllowed) {
 
 TEST(CommitFile, CrossesFileSystems) {
     const auto shm = otherFileSystem();
-    if (!shm) GTEST_SKIP() << "no /dev/shm";
+    if (!shm) PLUMO_SKIP_MISSING("no /dev/shm");
     test::Sandbox box;
     const QString done = shm->path() + u"/done.png"_s;
     {
@@ -299,7 +300,7 @@ TEST(CommitFile, ConcurrentWritersOfOneNameNeverMeet) {
 }
 
 TEST(CommitFile, ANameTakenAcrossFileSystemsLeavesNoHiddenCopy) {
-    if (!QDir(u"/dev/shm"_s).exists()) GTEST_SKIP() << "no /dev/shm";
+    if (!QDir(u"/dev/shm"_s).exists()) PLUMO_SKIP_MISSING("no /dev/shm");
     test::Sandbox box;
     QTemporaryDir shm(u"/dev/shm/plumo-test-XXXXXX"_s);
     ASSERT_TRUE(shm.isValid());

@@ -10,6 +10,7 @@
 
 #include "support/ImageFixtures.h"
 #include "support/MediaClips.h"
+#include "support/Missing.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-#include <vips/vector.h>
 
 #include <chrono>
 #include <csignal>
@@ -113,8 +113,8 @@ struct Record {
 class WorkersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!Workers::program()) GTEST_SKIP() << "PLUMO_WORKER (plumo-cli) not set";
-        if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make clips";
+        if (!Workers::program()) PLUMO_SKIP_MISSING("PLUMO_WORKER (plumo-cli) not set");
+        if (test::ffmpegProgram().isEmpty()) PLUMO_SKIP_MISSING("ffmpeg is needed to make clips");
         out_ = box_.path(u"out"_s);
         QDir().mkpath(out_);
     }
@@ -178,6 +178,7 @@ TEST(WorkerProtocol, JobsAndAnswersKeepEveryField) {
     job.settings.audio.format = AudioFormat::flac;
     job.tools = {u"/usr/bin/cwebp"_s, std::nullopt};
     job.readable = QStringList{u"/photos/été 1.jpg"_s};
+    job.threads = 3;
     const QByteArray line = WorkerProtocol::encode(job);
     EXPECT_TRUE(line.endsWith('\n'));
     EXPECT_EQ(line.count('\n'), 1);
@@ -186,6 +187,7 @@ TEST(WorkerProtocol, JobsAndAnswersKeepEveryField) {
     EXPECT_EQ(back.settings, job.settings);
     EXPECT_EQ(back.tools, job.tools);
     EXPECT_EQ(back.readable, job.readable);
+    EXPECT_EQ(back.threads, 3);
 
     const std::vector<ConvertError> errors{
         ConvertError::exists(u"/out/a.jpg"_s),
@@ -201,11 +203,15 @@ TEST(WorkerProtocol, JobsAndAnswersKeepEveryField) {
         WorkerProtocol::Answer answer;
         answer.error = error;
         answer.resident = 123456789;
+        answer.threads = 2;
+        answer.vectors = true;
         const auto message = WorkerProtocol::decodeMessage(WorkerProtocol::encode(answer));
         const auto& got = std::get<WorkerProtocol::Answer>(message);
         ASSERT_TRUE(got.error);
         EXPECT_EQ(*got.error, error);
         EXPECT_EQ(got.resident, 123456789);
+        EXPECT_EQ(got.threads, 2);
+        EXPECT_TRUE(got.vectors);
     }
     const auto progress =
         WorkerProtocol::decodeMessage(WorkerProtocol::encode(WorkerProtocol::Progress{0.25}));
@@ -298,7 +304,7 @@ TEST_F(WorkersTest, DamagedClipsNeverTakeTheBatchDown) {
 TEST_F(WorkersTest, AWorkerKilledMidVideoLeavesNothingBehind) {
     // WebM in VP9 goes through the ffmpeg program: the worker has a child to take along.
     const Tools::Paths tools = Tools::Paths::found();
-    if (!tools.ffmpeg) GTEST_SKIP() << "needs the ffmpeg program";
+    if (!tools.ffmpeg) PLUMO_SKIP_MISSING("needs the ffmpeg program");
     const QString clip = test::makeClip(box_, u"long.mov"_s, u"640x480"_s, 10.0);
     ConversionSettings settings;
     settings.video.format = VideoFormat::webm;
@@ -497,7 +503,7 @@ TEST_F(WorkersTest, ThePoolReplacesAWorkerAfterItsLimits) {
 }
 
 TEST_F(WorkersTest, AWorkerReadsOnlyTheBatchSources) {
-    if (Landlock::abi() == 0) GTEST_SKIP() << "this kernel has no Landlock";
+    if (Landlock::abi() == 0) PLUMO_SKIP_MISSING("this kernel has no Landlock");
     const QString allowed = photo(u"allowed.png"_s);
     const QString other = photo(u"other.png"_s);
     Workers::Pool pool(*Workers::program(), Workers::Settings(), {allowed});
@@ -524,7 +530,7 @@ TEST_F(WorkersTest, ConvertItemOutsideABatchUsesAWorkerOfItsOwn) {
 }
 
 TEST(InProcessProgress, TranscodeSoundAndGifReportAsTheyGo) {
-    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make clips";
+    if (test::ffmpegProgram().isEmpty()) PLUMO_SKIP_MISSING("ffmpeg is needed to make clips");
     test::Sandbox box;
     const QString clip = test::makeClip(box, u"clip.mov"_s, u"320x240"_s, 3.0);
     const QString tone = test::makeSound(box, u"tone.wav"_s, 44100, 2, u"pcm_s16le"_s, 20.0);
@@ -552,7 +558,7 @@ TEST(InProcessProgress, TranscodeSoundAndGifReportAsTheyGo) {
 }
 
 TEST(InProcessProgress, ASecondStreamAnalysisIsNeverAsked) {
-    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg is needed to make clips";
+    if (test::ffmpegProgram().isEmpty()) PLUMO_SKIP_MISSING("ffmpeg is needed to make clips");
     test::Sandbox box;
     // An MPEG program stream with a sound only: its header tells nothing, so opening analyses it,
     // and no video is found. libavformat 5.1 crashed on the second analysis `readable` asked for.
@@ -568,7 +574,7 @@ TEST(InProcessProgress, ASecondStreamAnalysisIsNeverAsked) {
 TEST_F(WorkersTest, AProgramKilledTakesItsWorkersAndTheirChildrenAlong) {
     const QString cli = qEnvironmentVariable("PLUMO_CLI");
     if (cli.isEmpty() || !Tools::Paths::found().ffmpeg)
-        GTEST_SKIP() << "needs plumo-cli and ffmpeg";
+        PLUMO_SKIP_MISSING("needs plumo-cli and ffmpeg");
     const QString clip = test::makeClip(box_, u"long.mov"_s, u"640x480"_s, 20.0);
     for (const char* zygote : {"on", "off"}) {
         SCOPED_TRACE(zygote);
@@ -600,16 +606,73 @@ TEST_F(WorkersTest, AProgramKilledTakesItsWorkersAndTheirChildrenAlong) {
     qunsetenv("PLUMO_ZYGOTE");
 }
 
-TEST(ImageLibraries, VectorCodeIsOff) {
-    // liborc crashed now and then when several pipelines built and freed programs at once.
+TEST(ImageLibraries, VectorCodeIsOffOnlyWhereOldLibvipsRunsSeveralPipelines) {
+    // liborc (libvips before 8.15) crashed now and then when several pipelines of one process
+    // freed their programs at once; Highway (8.15 on) and one pipeline per process never did.
+    const struct {
+        int major, minor;
+        bool onePipeline, safe;
+    } cases[] = {
+        {8, 14, false, false}, {8, 14, true, true},  {8, 13, true, true}, {8, 15, false, true},
+        {8, 16, false, true},  {9, 0, false, true},  {7, 40, false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ImageLibraries::vectorsSafe(c.major, c.minor, c.onePipeline), c.safe)
+            << c.major << "." << c.minor << " " << c.onePipeline;
+    // This process runs several pipelines at once; the rule asks the library's own version.
     ImageLibraries::ensureStarted();
-    EXPECT_FALSE(vips_vector_isenabled());
+    EXPECT_EQ(ImageLibraries::vectorsOn(),
+              ImageLibraries::vectorsSafe(vips_version(0), vips_version(1), false));
+}
+
+TEST(ImageLibraries, OnePipelineAtATimeTurnsTheVectorCodeOnUnlessRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qunsetenv("VIPS_NOVECTOR");
+            ImageLibraries::runOnePipelineAtATime();
+            std::_Exit(ImageLibraries::vectorsOn() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            qputenv("VIPS_NOVECTOR", "1");
+            ImageLibraries::runOnePipelineAtATime();
+            std::_Exit(ImageLibraries::vectorsOn() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Workers, ThreadsPerWorkerFillTheProcessorsOnce) {
+    const struct {
+        int workers, processors, threads;
+    } cases[] = {
+        {8, 8, 1}, {4, 8, 2}, {4, 15, 4}, {8, 15, 2}, {1, 16, 16}, {16, 8, 1}, {3, 8, 3},
+        {0, 8, 1}, {4, 0, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Workers::threadsPerWorker(c.workers, c.processors), c.threads)
+            << c.workers << " workers on " << c.processors;
+}
+
+TEST_F(WorkersTest, AWorkerRunsLibvipsWithItsThreadsAndItsVectorCode) {
+    const QString source = photo(u"threads.png"_s);
+    for (const int threads : {1, 3}) {
+        Workers::Settings settings;
+        settings.threads = threads;
+        Workers::Pool pool(*Workers::program(), settings, {source});
+        const PlannedItem item{source, out_ + u"/threads-%1.jpg"_s.arg(threads), false};
+        ASSERT_TRUE(pool.convert(item, jpegSettings(), {}, nullptr).outcome.ok());
+        EXPECT_EQ(pool.libvips().threads, threads);
+        // One conversion at a time in a worker: the vector code is safe on every libvips.
+        EXPECT_EQ(pool.libvips().vectors, !qEnvironmentVariableIsSet("VIPS_NOVECTOR"));
+    }
 }
 
 // Photos never load FFmpeg's libraries, in the program or its workers; a sound does.
 TEST_F(WorkersTest, FFmpegIsLoadedForVideosAndSoundsOnly) {
     const QString cli = qEnvironmentVariable("PLUMO_CLI");
-    if (cli.isEmpty()) GTEST_SKIP() << "needs plumo-cli";
+    if (cli.isEmpty()) PLUMO_SKIP_MISSING("needs plumo-cli");
     const auto loaded = [&](const QString& source, const QString& name) {
         const QString logs = box_.path(u"ld-"_s + name);
         QDir().mkpath(logs);

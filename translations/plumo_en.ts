@@ -1299,5 +1299,29 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <source>Son sans perte (FLAC)</source>
         <translation>Lossless sound (FLAC)</translation>
     </message>
+    <message>
+        <source>La vidéo n’a pas pu être lue.</source>
+        <translation>The video could not be read.</translation>
+    </message>
+    <message>
+        <source>Le son n’a pas pu être lu.</source>
+        <translation>The sound could not be read.</translation>
+    </message>
+    <message>
+        <source> Code d’erreur : %1.</source>
+        <translation> Error code: %1.</translation>
+    </message>
+    <message>
+        <source>le fichier n’a aucune piste à convertir</source>
+        <translation>the file has no track to convert</translation>
+    </message>
+    <message>
+        <source>Les dossiers surveillés le sont déjà par un autre Plumo (la fenêtre ou « plumo-cli watch ») : ils ne sont pas surveillés ici.</source>
+        <translation>The watched folders are already watched by another Plumo (the window or “plumo-cli watch”): they are not watched here.</translation>
+    </message>
+    <message>
+        <source>Les dossiers surveillés n’ont pas pu être enregistrés.</source>
+        <translation>The watched folders could not be saved.</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/StoreFile.h"
+#include "base/Utc.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -17,7 +18,7 @@ namespace {
 
 // Dates are seconds since 2001-01-01 00:00:00 UTC, the reference the history has always used.
 const QDateTime& referenceDate() {
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), plumo::utc());
     return date;
 }
 

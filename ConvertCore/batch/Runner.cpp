@@ -80,9 +80,11 @@ namespace {
 // What the items of one `run` share: their workers, started on first need.
 class Shared {
 public:
-    Shared(const std::vector<PlannedItem>& plan, const Environment& environment)
+    Shared(const std::vector<PlannedItem>& plan, const Environment& environment, int threads)
         : environment_(environment),
-          settings_(environment.workers ? *environment.workers : Workers::Settings::standard()) {
+          settings_(withThreads(
+              environment.workers ? *environment.workers : Workers::Settings::standard(),
+              threads)) {
         for (const PlannedItem& item : plan)
             if (item.output) readable_ << item.source;
         sources_ = QSet<QString>(readable_.begin(), readable_.end());
@@ -108,6 +110,11 @@ public:
     }
 
 private:
+    static Workers::Settings withThreads(Workers::Settings settings, int threads) {
+        if (settings.threads <= 0) settings.threads = threads;
+        return settings;
+    }
+
     const Environment& environment_;
     const Workers::Settings settings_;
     QStringList readable_;
@@ -273,7 +280,8 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
     const qsizetype count = static_cast<qsizetype>(plan.size());
 
     // Declared first, so that the workers outlive every thread that uses them.
-    Shared shared(plan, environment);
+    Shared shared(plan, environment,
+                  Workers::threadsPerWorker(static_cast<int>(lanes), processors));
     Mailbox mailbox;
     ProgressGate gate(count);
     std::vector<std::unique_ptr<QThread>> workers(plan.size());

@@ -7,6 +7,7 @@
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "batch/WorkerProtocol.h"
+#include "image/ImageLibraries.h"
 #include "media/MediaEngine.h"
 
 #include <QCoreApplication>
@@ -165,6 +166,8 @@ int serve() {
     }
     std::signal(SIGPIPE, SIG_DFL);
     std::signal(SIGINT, SIG_IGN);
+    // One conversion at a time here: libvips' vector code is safe on every version.
+    ImageLibraries::runOnePipelineAtATime();
     // The worker's messages in the user's language: translations need an application object.
     // Its start sets the C library's locale from the environment; the worker keeps the one it
     // had, so that the libraries read and write numbers as before.
@@ -225,6 +228,7 @@ int serve() {
                 sandbox = std::max(0, restrictTo(*job.readable, job.tools));
             }
             watch();
+            ImageLibraries::setThreads(job.threads);
             auto lastTold = Clock::now() - std::chrono::seconds(1);
             const Progress::Listener listener([&](double fraction) {
                 // At most ten lines a second.
@@ -252,6 +256,8 @@ int serve() {
         }
         answer.resident = residentBytes();
         answer.sandbox = sandbox;
+        answer.threads = ImageLibraries::threads();
+        answer.vectors = ImageLibraries::vectorsOn();
         tell(WorkerProtocol::encode(answer));
     }
     // Nothing more to do: leave at once, without the libraries' long goodbyes.

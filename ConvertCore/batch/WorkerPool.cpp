@@ -169,6 +169,11 @@ Settings Settings::standard() {
     return settings;
 }
 
+int threadsPerWorker(int workers, int processors) {
+    if (workers < 1 || processors < 1) return 1;
+    return std::max(1, (processors + workers / 2) / workers);
+}
+
 bool available(const Settings& settings) {
     if (settings.program) return !settings.program->isEmpty();
     if (qEnvironmentVariableIsSet("PLUMO_WORKER") && !program(settings)) return false;
@@ -341,6 +346,11 @@ int Pool::sandbox() const {
     return sandbox_;
 }
 
+Pool::Libvips Pool::libvips() const {
+    std::lock_guard lock(mutex_);
+    return libvips_;
+}
+
 std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
     std::vector<std::unique_ptr<Worker>> unfit;
     {
@@ -471,7 +481,7 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
     std::unique_ptr<Worker> worker = take(&failure);
     if (!worker) return {ConvertError::system(failure), false, true};
 
-    WorkerProtocol::Job job{item, settings, tools, std::nullopt};
+    WorkerProtocol::Job job{item, settings, tools, std::nullopt, settings_.threads};
     if (worker->files == 0 && settings_.sandbox) job.readable = readable_;
     if (!worker->send(WorkerProtocol::encode(job))) {
         // It died before it could be told; another takes the job.
@@ -580,6 +590,7 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
     {
         std::lock_guard lock(mutex_);
         sandbox_ = answer->sandbox;
+        libvips_ = {answer->threads, answer->vectors};
     }
     if (answer->resident > settings_.residentLimit) worker->files = settings_.filesPerWorker;
 

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -115,6 +116,7 @@ QByteArray encode(const Job& job) {
                        {QStringLiteral("tools"), tools}};
     if (job.readable)
         object.insert(QStringLiteral("readable"), QJsonArray::fromStringList(*job.readable));
+    if (job.threads > 0) object.insert(QStringLiteral("threads"), job.threads);
     return line(object);
 }
 
@@ -135,6 +137,8 @@ Job decodeJob(const QByteArray& text) {
     job.tools.ffmpeg = tools.optionalString(QStringLiteral("ffmpeg"));
     if (json.has(QStringLiteral("readable")))
         job.readable = json.stringList(QStringLiteral("readable"));
+    job.threads = static_cast<int>(
+        std::clamp<qint64>(json.optionalInteger(QStringLiteral("threads")).value_or(0), 0, 1024));
     return job;
 }
 
@@ -145,7 +149,9 @@ QByteArray encode(const Progress& progress) {
 QByteArray encode(const Answer& answer) {
     QJsonObject object{{QStringLiteral("finished"), optionalText(answer.finished)},
                        {QStringLiteral("resident"), answer.resident},
-                       {QStringLiteral("sandbox"), answer.sandbox}};
+                       {QStringLiteral("sandbox"), answer.sandbox},
+                       {QStringLiteral("threads"), answer.threads},
+                       {QStringLiteral("vectors"), answer.vectors}};
     object.insert(QStringLiteral("error"),
                   answer.error ? QJsonValue(toJson(*answer.error)) : QJsonValue(QJsonValue::Null));
     return line(object);
@@ -161,6 +167,9 @@ Message decodeMessage(const QByteArray& text) {
         answer.error = errorFromJson(json.raw(QStringLiteral("error")).toObject());
     answer.resident = json.optionalInteger(QStringLiteral("resident")).value_or(0);
     answer.sandbox = static_cast<int>(json.optionalInteger(QStringLiteral("sandbox")).value_or(0));
+    answer.threads = static_cast<int>(json.optionalInteger(QStringLiteral("threads")).value_or(0));
+    answer.vectors = json.has(QStringLiteral("vectors")) &&
+                     json.raw(QStringLiteral("vectors")).toBool();
     if (!answer.finished && !answer.error)
         json.fail(QStringLiteral("finished"), CoreText::tr("ni fichier ni erreur"));
     return answer;

@@ -23,6 +23,8 @@ struct Job {
     Tools::Paths tools;
     // On a worker's first job only: the files it may ever read (Landlock), none for no sandbox.
     std::optional<QStringList> readable;
+    // The threads libvips may use for this job; 0 leaves libvips' own count (the processors).
+    int threads = 0;
 };
 
 struct Progress {
@@ -37,6 +39,9 @@ struct Answer {
     qint64 resident = 0;
     // The Landlock ABI the worker restricted itself with; 0 without a sandbox.
     int sandbox = 0;
+    // How libvips ran the job: its threads, and whether its vector code was on.
+    int threads = 0;
+    bool vectors = false;
 };
 
 using Message = std::variant<Progress, Answer>;

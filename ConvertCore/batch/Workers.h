@@ -42,7 +42,14 @@ struct Settings {
     int graceMilliseconds = 300;
     // Whether a worker restricts itself with Landlock where the kernel offers it.
     bool sandbox = true;
+    // The threads each worker's libvips uses; 0: libvips' own count, the processors.
+    int threads = 0;
 };
+
+// libvips threads for each of `workers` conversions running at once on `processors`, so that
+// together they about fill the processors and no more: each worker's libvips otherwise starts
+// as many threads as there are processors, and the surplus only waits and switches.
+int threadsPerWorker(int workers, int processors);
 
 // The program that runs workers, or none when conversions stay in this process: the setting,
 // else $PLUMO_WORKER ("off" keeps them here), else "plumo-cli" in the folder of the running
@@ -89,6 +96,12 @@ public:
     std::vector<int> processes() const;
     // The Landlock ABI the last answering worker used (0: none).
     int sandbox() const;
+    // How the last answering worker ran libvips.
+    struct Libvips {
+        int threads = 0;
+        bool vectors = false;
+    };
+    Libvips libvips() const;
 
     struct Worker;
 
@@ -104,6 +117,7 @@ private:
     std::vector<int> busy_;
     int started_ = 0;
     int sandbox_ = 0;
+    Libvips libvips_;
 };
 
 // `plumo-cli worker`: serves jobs from standard input until it closes. Returns the exit status.

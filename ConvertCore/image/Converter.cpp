@@ -72,15 +72,9 @@ bool jpegFileComplete(const QString& path) {
         QByteArrayView(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size)));
 }
 
-// JPEG decodes at 1/2, 1/4 or 1/8 of its size in the DCT itself, far cheaper than decoding it
-// whole; the Lanczos step then goes from that (never smaller than the target) to the exact size.
 int jpegShrink(const VImage& header, double widthFactor, double heightFactor) {
     if (!isJpeg(header)) return 1;
-    const double factor = std::min(widthFactor, heightFactor);
-    for (int shrink : {8, 4, 2}) {
-        if (factor >= shrink) return shrink;
-    }
-    return 1;
+    return shrinkOnLoad(std::min(widthFactor, heightFactor));
 }
 
 VImage scaleImage(VImage image, QSize target, ResizeMode mode) {
@@ -220,19 +214,19 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep, bool iptcAsXm
         meta = ImageLibraries::readMetadata(image);
         try {
             updateExif(meta, image.width(), image.height());
-        } catch (const Exiv2::AnyError&) {
+        } catch (const ImageLibraries::Exiv2Error&) {
             meta.exif
                 .clear();  // an EXIF block exiv2 cannot edit is left out rather than left wrong
         }
         try {
             updateXmp(meta, image.width(), image.height());
-        } catch (const Exiv2::AnyError&) {
+        } catch (const ImageLibraries::Exiv2Error&) {
             // The packet stays as the source had it.
         }
         if (iptcAsXmp) {
             try {
                 addIptcAsXmp(meta);
-            } catch (const Exiv2::AnyError&) {
+            } catch (const ImageLibraries::Exiv2Error&) {
                 // The source's own XMP goes on alone.
             }
         }
@@ -254,7 +248,7 @@ ImageLibraries::Metadata prepareMetadata(VImage& image, bool keep, bool iptcAsXm
             const QByteArray exif = ImageLibraries::encodeExif(meta.exif, meta.byteOrder);
             ImageLibraries::setBlob(image, VIPS_META_EXIF_NAME, exif.constData(),
                                     static_cast<size_t>(exif.size()));
-        } catch (const Exiv2::AnyError&) {
+        } catch (const ImageLibraries::Exiv2Error&) {
             meta.exif.clear();
         }
     }
@@ -310,7 +304,7 @@ bool writeMetadataInto(const QString& path, const ImageLibraries::Metadata& meta
         if (!meta.xmpPacket.empty()) file->setXmpPacket(meta.xmpPacket);
         file->writeMetadata();
         return true;
-    } catch (const Exiv2::AnyError&) {
+    } catch (const ImageLibraries::Exiv2Error&) {
         return false;
     }
 }
@@ -325,7 +319,7 @@ bool clearExif(const QString& path) {
         file->clearExifData();
         file->writeMetadata();
         return true;
-    } catch (const Exiv2::AnyError&) {
+    } catch (const ImageLibraries::Exiv2Error&) {
         return false;
     }
 }
@@ -486,6 +480,13 @@ std::optional<QSize> targetSize(double width, double height, const ResizeOptions
     outH = std::max(outH, 1.0);
     if (outW == w && outH == h) return std::nullopt;
     return QSize(static_cast<int>(outW), static_cast<int>(outH));
+}
+
+int shrinkOnLoad(double reduction) {
+    for (int shrink : {8, 4, 2}) {
+        if (reduction >= 2.0 * shrink) return shrink;
+    }
+    return 1;
 }
 
 QStringList cwebpArguments(const QString& input, const QString& output,

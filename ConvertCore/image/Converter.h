@@ -32,6 +32,13 @@ std::vector<OutputFormat> outputFormats(const std::optional<QString>& cwebp);
 // The pixel size to scale an upright w x h image to, or none to keep it as it is.
 std::optional<QSize> targetSize(double width, double height, const ResizeOptions& resize);
 
+// How much a JPEG reduced by `reduction` (source side / target side, the smaller of the two) is
+// decoded smaller in the DCT: 8, 4, 2 or 1. The DCT's reduction is a box filter and leaves
+// aliasing behind; it is taken only where the Lanczos step after it still reduces by 2 or more
+// and smooths that away, so the picture is as good as a full decode's (libvips' thumbnail
+// chooses the same way).
+int shrinkOnLoad(double reduction);
+
 // The arguments handed to `cwebp` (without the program path).
 QStringList cwebpArguments(const QString& input, const QString& output, const ImageOptions& options);
 

@@ -5,6 +5,7 @@
 #include <glib.h>
 #include <vips/vector.h>  // after vips8, through ImageLibraries.h
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +14,16 @@ namespace plumo::ImageLibraries {
 namespace {
 
 std::mutex xmpMutex;
+
+std::atomic<bool> onePipeline{false};
+
+// libvips' vector code as `vectorsSafe` allows it; never on against VIPS_NOVECTOR.
+void applyVectorRule() {
+    if (!vectorsSafe(vips_version(0), vips_version(1), onePipeline))
+        vips_vector_set_enabled(FALSE);
+    else if (!qEnvironmentVariableIsSet("VIPS_NOVECTOR"))
+        vips_vector_set_enabled(TRUE);
+}
 
 void lockXmp(void*, bool lock) {
     if (lock)
@@ -31,10 +42,7 @@ void ensureStarted() {
     std::call_once(once, [] {
         // Returns at once when the program already started libvips.
         if (vips_init("plumo") != 0) vips_error_clear();
-        // liborc's vector code crashes now and then when several pipelines build and free their
-        // programs at once (orc_code_free under vips_vector_free); without it the speed is the
-        // same.
-        vips_vector_set_enabled(FALSE);
+        applyVectorRule();
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
         vips_cache_set_max_files(0);
@@ -46,6 +54,24 @@ void ensureStarted() {
         Exiv2::XmpParser::initialize(lockXmp, nullptr);
     });
 }
+
+bool vectorsSafe(int major, int minor, bool onePipelineAtATime) {
+    return onePipelineAtATime || major > 8 || (major == 8 && minor >= 15);
+}
+
+void runOnePipelineAtATime() {
+    onePipeline = true;
+    ensureStarted();
+    applyVectorRule();
+}
+
+void setThreads(int threads) {
+    if (threads > 0) vips_concurrency_set(threads);
+}
+
+int threads() { return vips_concurrency_get(); }
+
+bool vectorsOn() { return vips_vector_isenabled(); }
 
 vips::VImage open(const QString& path, bool sequential, int jpegShrink) {
     // Through a source, so that a name ending in "[...]" is never read as loader options.
@@ -107,7 +133,7 @@ Metadata readMetadata(const vips::VImage& image) {
             m.byteOrder = Exiv2::ExifParser::decode(m.exif, data, size);
             if (m.byteOrder == Exiv2::invalidByteOrder) m.byteOrder = Exiv2::littleEndian;
         }
-    } catch (const Exiv2::AnyError&) {
+    } catch (const Exiv2Error&) {
         m.exif.clear();
     }
     try {
@@ -120,16 +146,22 @@ Metadata readMetadata(const vips::VImage& image) {
                 const Exiv2::byte* record = nullptr;
                 uint32_t sizeHdr = 0;
                 uint32_t sizeData = 0;
-                if (Exiv2::Photoshop::locateIptcIrb(data + 14, static_cast<long>(size - 14),
-                                                    &record, &sizeHdr, &sizeData) == 0 &&
-                    record) {
+                // exiv2 0.28 takes the two sizes by reference and the length as size_t.
+#if EXIV2_TEST_VERSION(0, 28, 0)
+                const int found = Exiv2::Photoshop::locateIptcIrb(data + 14, size - 14, &record,
+                                                                  sizeHdr, sizeData);
+#else
+                const int found = Exiv2::Photoshop::locateIptcIrb(
+                    data + 14, static_cast<long>(size - 14), &record, &sizeHdr, &sizeData);
+#endif
+                if (found == 0 && record) {
                     Exiv2::IptcParser::decode(m.iptc, record + sizeHdr, sizeData);
                 }
             } else {
                 Exiv2::IptcParser::decode(m.iptc, data, size);
             }
         }
-    } catch (const Exiv2::AnyError&) {
+    } catch (const Exiv2Error&) {
         m.iptc.clear();
     }
     try {
@@ -137,7 +169,7 @@ Metadata readMetadata(const vips::VImage& image) {
             m.xmpPacket = xmp->toStdString();
             if (Exiv2::XmpParser::decode(m.xmp, m.xmpPacket) != 0) m.xmp.clear();
         }
-    } catch (const Exiv2::AnyError&) {
+    } catch (const Exiv2Error&) {
         m.xmp.clear();
     }
     return m;
@@ -145,7 +177,9 @@ Metadata readMetadata(const vips::VImage& image) {
 
 QByteArray encodeExif(const Exiv2::ExifData& exif, Exiv2::ByteOrder order) {
     Exiv2::Blob out;
-    Exiv2::ExifParser::encode(out, order, exif);
+    // exiv2 0.28 may change the data it encodes: it gets a copy.
+    Exiv2::ExifData copy = exif;
+    Exiv2::ExifParser::encode(out, order, copy);
     QByteArray block("Exif\0\0", 6);
     block.append(reinterpret_cast<const char*>(out.data()), static_cast<qsizetype>(out.size()));
     return block;

@@ -15,10 +15,35 @@
 
 namespace plumo::ImageLibraries {
 
+// exiv2's exception type: AnyError until 0.27, Error from 0.28 on.
+#if EXIV2_TEST_VERSION(0, 28, 0)
+using Exiv2Error = Exiv2::Error;
+#else
+using Exiv2Error = Exiv2::AnyError;
+#endif
+
 // libvips without an operation cache (each file is decoded once, and a file rewritten in place
-// must not be served from memory), libvips' warnings kept off the terminal, exiv2 quiet and its
-// XMP toolkit made safe for several threads. Safe to call from any thread, any number of times.
+// must not be served from memory), its vector code as `vectorsSafe` allows, libvips' warnings
+// kept off the terminal, exiv2 quiet and its XMP toolkit made safe for several threads. Safe to
+// call from any thread, any number of times.
 void ensureStarted();
+
+// Whether libvips' vector code may run. libvips 8.15 and later vectorise with Highway, which
+// holds no shared state. Older ones use liborc, which crashes now and then when several
+// pipelines of one process free their programs at once (orc_code_free under
+// vips_vector_free); with one conversion per process it ran thousands of batches without a
+// fault, and turning it off costs 8 to 16 % of a resize.
+bool vectorsSafe(int major, int minor, bool onePipelineAtATime);
+
+// For a process that runs one conversion at a time (a worker): starts the libraries, with the
+// vector code on wherever `vectorsSafe` allows it (unless VIPS_NOVECTOR says otherwise).
+void runOnePipelineAtATime();
+
+// The threads libvips gives each pipeline from now on; 0 or less changes nothing.
+void setThreads(int threads);
+int threads();
+// Whether libvips' vector code is on.
+bool vectorsOn();
 
 // The largest image accepted, in pixels: generous enough for a 268-megapixel photo, small
 // enough that a header claiming 100000 x 100000 is refused before any decoding.

@@ -1,12 +1,14 @@
 #include "media/AvSupport.h"
 
-#include "base/CoreText.h"
-
+#include "media/Demuxers.h"
+#include "media/MediaErrors.h"
 #include "media/MediaKind.h"
 
 #include <QFile>
 
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <mutex>
 
 extern "C" {
@@ -43,25 +45,46 @@ Packet makePacket() {
 }
 
 ConvertError error(int code) {
-    // AVERROR(errno) is the negated errno; FFmpeg's own tags are far below.
-    if (code < 0 && -code < 4096) return ConvertError::fromErrno(-code);
+    // AVERROR(errno) is the negated errno; FFmpeg's own tags are far below. Only the errors of
+    // files and memory are the system's: a library's EINVAL or ENOSYS says nothing of the disk.
+    if (code < 0 && -code < 4096) {
+        switch (-code) {
+            case ENOSPC:
+            case EDQUOT:
+            case EACCES:
+            case EROFS:
+            case ENOENT:
+            case EIO:
+            case EFBIG:
+            case ENOMEM:
+            case EMFILE:
+            case ENFILE:
+            case ENAMETOOLONG:
+                return ConvertError::fromErrno(-code);
+            case EPERM:
+                // -1: the bare "return -1" of many decoders and demuxers on data they refuse.
+                return MediaErrors::damaged();
+            default:
+                return MediaErrors::unknown(code);
+        }
+    }
     switch (code) {
         case AVERROR_INVALIDDATA:
-            return ConvertError::media(CoreText::tr("le fichier est endommagé ou illisible"));
+            return MediaErrors::damaged();
         case AVERROR_EOF:
-            return ConvertError::media(CoreText::tr("le fichier s’arrête avant la fin attendue"));
+            return MediaErrors::endOfFile();
         case AVERROR_DECODER_NOT_FOUND:
         case AVERROR_DEMUXER_NOT_FOUND:
-            return ConvertError::media(CoreText::tr("ce format n’est pas pris en charge"));
+        case AVERROR_PATCHWELCOME:
+            return MediaErrors::unsupported();
         case AVERROR_ENCODER_NOT_FOUND:
         case AVERROR_MUXER_NOT_FOUND:
-            return ConvertError::media(CoreText::tr("l’encodeur nécessaire est absent"));
+            return MediaErrors::noEncoder();
+        case AVERROR_STREAM_NOT_FOUND:
+            return MediaErrors::noStream();
         default:
-            break;
+            return MediaErrors::unknown(code);
     }
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return ConvertError::media(QString::fromUtf8(text));
 }
 
 int open(const QString& path, Input& input, bool analyse, bool* analysed) {
@@ -69,7 +92,13 @@ int open(const QString& path, Input& input, bool analyse, bool* analysed) {
     if (analysed) *analysed = false;
     AVFormatContext* raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    // Only local files of the kinds Plumo takes: a playlist or a list of files disguised as a
+    // video would have the libraries read other files, or the network, in its place.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", Demuxers::accepted().constData(), 0);
+    av_dict_set(&options, "protocol_whitelist", Demuxers::protocols().constData(), 0);
+    int rc = avformat_open_input(&raw, name.constData(), nullptr, &options);
+    av_dict_free(&options);
     if (rc < 0) return rc;
     input.reset(raw);
     if (!analyse && raw->nb_streams > 0 && !(raw->ctx_flags & AVFMTCTX_NOHEADER)) {
@@ -143,10 +172,46 @@ double duration(const AVFormatContext* input) {
     return longest;
 }
 
-int rotation(const AVStream* stream) {
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 30, 100)
+std::optional<QByteArrayView> displayMatrix(const AVStream* stream) {
+    const AVPacketSideData* data =
+        av_packet_side_data_get(stream->codecpar->coded_side_data,
+                                stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    if (!data || !data->data) return std::nullopt;
+    return QByteArrayView(data->data, static_cast<qsizetype>(data->size));
+}
+
+void copyDisplayMatrix(const AVStream* from, AVStream* to) {
+    const std::optional<QByteArrayView> matrix = displayMatrix(from);
+    if (!matrix) return;
+    AVPacketSideData* copy = av_packet_side_data_new(
+        &to->codecpar->coded_side_data, &to->codecpar->nb_coded_side_data,
+        AV_PKT_DATA_DISPLAYMATRIX, static_cast<size_t>(matrix->size()), 0);
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy->data, matrix->data(), static_cast<size_t>(matrix->size()));
+}
+#else
+std::optional<QByteArrayView> displayMatrix(const AVStream* stream) {
     size_t size = 0;
     const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!matrix || size < 9 * sizeof(int32_t)) return 0;
+    if (!matrix) return std::nullopt;
+    return QByteArrayView(matrix, static_cast<qsizetype>(size));
+}
+
+void copyDisplayMatrix(const AVStream* from, AVStream* to) {
+    const std::optional<QByteArrayView> matrix = displayMatrix(from);
+    if (!matrix) return;
+    uint8_t* copy = av_stream_new_side_data(to, AV_PKT_DATA_DISPLAYMATRIX,
+                                            static_cast<size_t>(matrix->size()));
+    if (!copy) throw std::bad_alloc();
+    std::memcpy(copy, matrix->data(), static_cast<size_t>(matrix->size()));
+}
+#endif
+
+int rotation(const AVStream* stream) {
+    const std::optional<QByteArrayView> data = displayMatrix(stream);
+    if (!data || data->size() < qsizetype(9 * sizeof(int32_t))) return 0;
+    const uint8_t* matrix = reinterpret_cast<const uint8_t*>(data->data());
     // av_display_rotation_get is counter-clockwise.
     const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
     if (std::isnan(angle)) return 0;

@@ -2,6 +2,7 @@
 
 #include "base/ConvertError.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -84,6 +85,12 @@ double start(const AVFormatContext* input);
 
 // The display rotation of a video stream in degrees clockwise, one of 0, 90, 180, 270.
 int rotation(const AVStream* stream);
+
+// A stream's display matrix, when it has one. FFmpeg keeps it in the codec parameters from
+// libavcodec 60.30 on (FFmpeg 6.1), in the stream's own side data before.
+std::optional<QByteArrayView> displayMatrix(const AVStream* stream);
+// Gives `to` the display matrix of `from`, if any. Throws std::bad_alloc.
+void copyDisplayMatrix(const AVStream* from, AVStream* to);
 
 // Decodes the frames of one video stream in order, from a time on.
 class VideoFrames {

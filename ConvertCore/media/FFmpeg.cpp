@@ -3,8 +3,9 @@
 #include "base/CoreText.h"
 
 #include "base/ChildProcess.h"
-#include "base/FilePaths.h"
 #include "base/Progress.h"
+#include "media/Demuxers.h"
+#include "media/MediaErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,8 @@
 #include <optional>
 #include <thread>
 
+#include <sys/wait.h>
+
 namespace plumo::FFmpeg {
 
 namespace {
@@ -28,6 +31,12 @@ QString gifFilter(const VideoOptions& options) {
     return QStringLiteral("fps=") + QString::number(fps) + QStringLiteral(",scale='min(") +
            QString::number(options.gifWidth) +
            QStringLiteral(",iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse");
+}
+
+// Input options before "-i": only local files, only the demuxers of the kinds Plumo accepts.
+QStringList safeInput() {
+    return {QStringLiteral("-protocol_whitelist"), QString::fromLatin1(Demuxers::protocols()),
+            QStringLiteral("-format_whitelist"), QString::fromLatin1(Demuxers::accepted())};
 }
 
 QString scaleFilter(qint64 maxHeight) {
@@ -121,7 +130,7 @@ QStringList arguments(const QString& input, const QString& output, const VideoOp
     const bool trimmed = options.trimStart && *options.trimStart > 0;
     const double start = trimmed ? *options.trimStart : 0.0;
     if (trimmed) list << QStringLiteral("-ss") << seconds(start);
-    list << QStringLiteral("-i") << input;
+    list << safeInput() << QStringLiteral("-i") << input;
     if (options.trimEnd)
         list << QStringLiteral("-t") << seconds(std::max(*options.trimEnd - start, 0.0));
     switch (options.format) {
@@ -162,7 +171,8 @@ QStringList arguments(const QString& input, const QString& output, const VideoOp
 
 QStringList arguments(const QString& input, const QString& output, const AudioOptions& options) {
     QStringList list = base();
-    list << QStringLiteral("-xerror") << QStringLiteral("-i") << input << QStringLiteral("-vn");
+    list << QStringLiteral("-xerror") << safeInput() << QStringLiteral("-i") << input
+         << QStringLiteral("-vn");
     const QString rate =
         QString::number(std::clamp<qint64>(options.bitrate, 32, 320)) + QLatin1Char('k');
     const auto lossy = [&](const char* codec) {
@@ -268,18 +278,9 @@ Outcome run(const QString& path, const QStringList& arguments, double length) {
     follower.reset();
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
     if (child.exitedWithZero()) return Outcome::success();
-    QString said = QString::fromUtf8(child.captured);
-    // The temporary file means nothing to the user; the file being converted does.
-    const qsizetype input = arguments.indexOf(QStringLiteral("-i"));
-    if (!arguments.isEmpty() && input >= 0 && input + 1 < arguments.size())
-        said.replace(arguments.last(), FilePaths::fileName(arguments[input + 1]));
-    const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // A lone carriage return is no message either.
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QString line = it->trimmed();
-        if (!line.isEmpty()) return ConvertError::media(line);
-    }
-    return ConvertError::media(CoreText::tr("ffmpeg a échoué"));
+    const int code =
+        WIFSIGNALED(child.status) ? 128 + WTERMSIG(child.status) : WEXITSTATUS(child.status);
+    return MediaErrors::fromProgram(QString::fromUtf8(child.captured), code);
 }
 
 }  // namespace plumo::FFmpeg

@@ -7,6 +7,7 @@
 #include "base/SourceFile.h"
 #include "base/WorkFolder.h"
 #include "media/FFmpeg.h"
+#include "media/MediaErrors.h"
 #include "media/MediaKind.h"
 #include "media/PlatformMedia.h"
 
@@ -102,7 +103,7 @@ Outcome audio(const QString& source, const AudioOptions& options, const QString&
     if (SourceFile::same(source, to)) return ConvertError::exists(to);
     // A source that cannot be read costs no work folder.
     if (auto bad = SourceFile::problem(source)) return *bad;
-    return write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
+    const Outcome outcome = write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
         if (!needsFFmpeg(options.format) && openableAudio(source))
             return transcodeAudio(source, options, temporary);
         if (ffmpeg)
@@ -113,6 +114,7 @@ Outcome audio(const QString& source, const AudioOptions& options, const QString&
             return ConvertError::noFFmpeg();
         return ConvertError::unreadableMedia();
     });
+    return outcome.ok() ? outcome : Outcome(MediaErrors::forSound(outcome.error()));
 }
 
 }  // namespace plumo::MediaConverter

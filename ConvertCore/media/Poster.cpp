@@ -2,6 +2,7 @@
 
 #include "base/CoreText.h"
 
+#include "image/ImageLibraries.h"
 #include "media/FrameImages.h"
 
 #include <vips/vips8>
@@ -18,8 +19,12 @@ namespace plumo::MediaConverter {
 void startVips() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // A program that started libvips set it up for the way it converts (a worker turns the
+        // vector code on); this module's copy of the core must not undo that.
+        if (vips_get_argv0()) return;
         (void)VIPS_INIT("plumo");
-        vips_vector_set_enabled(FALSE);  // as ImageLibraries::ensureStarted
+        if (!ImageLibraries::vectorsSafe(vips_version(0), vips_version(1), false))
+            vips_vector_set_enabled(FALSE);
     });
 }
 

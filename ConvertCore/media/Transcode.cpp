@@ -217,14 +217,7 @@ Outcome transcode(const QString& source, const VideoOptions& options, const QStr
     if (options.effectiveCodec() == VideoCodec::hevc)
         job.videoOut->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
     // The rotation stays a display property: the frames are stored as they came.
-    size_t matrixSize = 0;
-    if (const uint8_t* matrix =
-            av_stream_get_side_data(job.videoIn, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize)) {
-        uint8_t* copy =
-            av_stream_new_side_data(job.videoOut, AV_PKT_DATA_DISPLAYMATRIX, matrixSize);
-        if (!copy) throw std::bad_alloc();
-        std::memcpy(copy, matrix, matrixSize);
-    }
+    av::copyDisplayMatrix(job.videoIn, job.videoOut);
 
     if (job.audioDecoder) {
         auto enc = audioEncoder(job);

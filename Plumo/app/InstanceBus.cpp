@@ -72,33 +72,37 @@ bool appendStrings(DBusMessageIter* args, const QStringList& values) {
     return dbus_message_iter_close_container(args, &array);
 }
 
-bool call(const QString& busName, const char* method,
-          const std::function<bool(DBusMessageIter*)>& fill) {
+Reply call(const QString& busName, const char* method,
+           const std::function<bool(DBusMessageIter*)>& fill) {
     const QByteArray name = busName.toUtf8();
-    if (!dbus_validate_bus_name(name.constData(), nullptr)) return false;
+    if (!dbus_validate_bus_name(name.constData(), nullptr)) return Reply::noInstance;
     Connection connection = connect();
-    if (!connection) return false;
+    if (!connection) return Reply::noInstance;
     // No owner: nobody to hand over to. Asking first keeps the bus from trying to start one.
     DBusError error;
     dbus_error_init(&error);
     const bool owned = dbus_bus_name_has_owner(connection.get(), name.constData(), &error);
     dbus_error_free(&error);
-    if (!owned) return false;
+    if (!owned) return Reply::noInstance;
 
     const QByteArray path = objectPath().toUtf8();
     const QByteArray interface = interfaceName().toUtf8();
     Message message(dbus_message_new_method_call(name.constData(), path.constData(),
                                                  interface.constData(), method));
-    if (!message) return false;
+    if (!message) return Reply::noAnswer;
     DBusMessageIter args;
     dbus_message_iter_init_append(message.get(), &args);
-    if (!fill(&args)) return false;
+    if (!fill(&args)) return Reply::noAnswer;
     DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection.get(), message.get(),
                                                                    kReplyTimeoutMs, &error);
+    // An error reply is an answer too: the instance is alive and took the call.
     const bool answered = reply != nullptr;
     if (reply != nullptr) dbus_message_unref(reply);
+    // The owner left while we asked: nobody is in the way any more.
+    const bool gone = !answered && !dbus_bus_name_has_owner(connection.get(), name.constData(), nullptr);
     dbus_error_free(&error);
-    return answered;
+    if (answered) return Reply::answered;
+    return gone ? Reply::noInstance : Reply::noAnswer;
 }
 
 }  // namespace
@@ -131,7 +135,12 @@ void exportSessionAddress() {
     }
 }
 
-bool handOver(const QStringList& uris, const QString& busName) {
+QString noAnswerMessage() {
+    return QStringLiteral("Plumo est déjà ouvert mais ne répond pas : rien n’a été ouvert. "
+                          "Réessaie dans un moment, ou quitte l’autre fenêtre de Plumo.");
+}
+
+Reply handOver(const QStringList& uris, const QString& busName) {
     if (uris.isEmpty()) {
         return call(busName, "Activate",
                     [](DBusMessageIter* args) { return appendPlatformData(args); });
@@ -141,7 +150,7 @@ bool handOver(const QStringList& uris, const QString& busName) {
     });
 }
 
-bool activateAction(const QString& action, const QString& busName) {
+Reply activateAction(const QString& action, const QString& busName) {
     return call(busName, "ActivateAction", [&action](DBusMessageIter* args) {
         const QByteArray utf8 = action.toUtf8();
         const char* text = utf8.constData();

@@ -22,12 +22,18 @@ bool sessionBusReachable();
 // Puts the address found from XDG_RUNTIME_DIR in DBUS_SESSION_BUS_ADDRESS, for Qt's connection.
 void exportSessionAddress();
 
+// How a request to the running instance went: it answered; nobody owns the name (or no bus is
+// reachable), so the caller runs alone; or the owner never answered, so the caller must not
+// start a second window beside it.
+enum class Reply { answered, noInstance, noAnswer };
+
 // Sends Open(uris) (or Activate when there are none) to the running instance, waiting for its
-// answer. False when no instance runs or no bus is reachable: the caller then runs alone.
-// Plain libdbus so that a hand-over loads no Qt application and no display.
-bool handOver(const QStringList& uris, const QString& busName);
+// answer. Plain libdbus so that a hand-over loads no Qt application and no display.
+Reply handOver(const QStringList& uris, const QString& busName);
 // ActivateAction(action) on the running instance.
-bool activateAction(const QString& action, const QString& busName);
+Reply activateAction(const QString& action, const QString& busName);
+// What the second process says on standard error when the first one does not answer.
+QString noAnswerMessage();
 
 // The command-line operands as URIs: links as given, files as absolute file:// URIs.
 QStringList urisFromArguments(const QStringList& arguments, const QString& workingFolder);

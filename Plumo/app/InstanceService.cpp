@@ -4,23 +4,41 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QTimer>
 
 namespace plumo {
+
+namespace {
+
+// The reply leaves as soon as the slot returns; the request runs after it, from the event loop,
+// so that a dialog it opens never keeps the caller waiting.
+template <class F>
+void afterTheAnswer(QObject* context, F request) {
+    QTimer::singleShot(0, context, std::move(request));
+}
+
+}  // namespace
 
 ApplicationAdaptor::ApplicationAdaptor(QObject* parent, InstanceRequests requests)
     : QDBusAbstractAdaptor(parent), requests_(std::move(requests)) {}
 
 void ApplicationAdaptor::Activate(const QVariantMap&) {
-    if (requests_.activate) requests_.activate();
+    afterTheAnswer(this, [this] {
+        if (requests_.activate) requests_.activate();
+    });
 }
 
 void ApplicationAdaptor::Open(const QStringList& uris, const QVariantMap&) {
-    if (requests_.open) requests_.open(uris);
+    afterTheAnswer(this, [this, uris] {
+        if (requests_.open) requests_.open(uris);
+    });
 }
 
 void ApplicationAdaptor::ActivateAction(const QString& actionName, const QVariantList&,
                                         const QVariantMap&) {
-    if (requests_.activateAction) requests_.activateAction(actionName);
+    afterTheAnswer(this, [this, actionName] {
+        if (requests_.activateAction) requests_.activateAction(actionName);
+    });
 }
 
 InstanceService::InstanceService(InstanceRequests requests, QObject* parent) : QObject(parent) {
@@ -28,16 +46,18 @@ InstanceService::InstanceService(InstanceRequests requests, QObject* parent) : Q
 }
 
 InstanceService::~InstanceService() {
-    if (!registered_) return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterService(busName_);
-    bus.unregisterObject(InstanceBus::objectPath());
+    if (!registered_ || !bus_) return;
+    bus_->unregisterService(busName_);
+    bus_->unregisterObject(InstanceBus::objectPath());
 }
 
 InstanceService::Claim InstanceService::claim(const QString& busName) {
     if (!InstanceBus::sessionBusReachable()) return Claim::noBus;
     InstanceBus::exportSessionAddress();
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    return claim(busName, QDBusConnection::sessionBus());
+}
+
+InstanceService::Claim InstanceService::claim(const QString& busName, QDBusConnection bus) {
     if (!bus.isConnected()) return Claim::noBus;
     if (!bus.registerObject(InstanceBus::objectPath(), this, QDBusConnection::ExportAdaptors)) {
         return Claim::noBus;
@@ -54,6 +74,7 @@ InstanceService::Claim InstanceService::claim(const QString& busName) {
         return Claim::taken;
     }
     busName_ = busName;
+    bus_ = bus;
     registered_ = true;
     return Claim::owned;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 namespace plumo {
 
@@ -46,9 +48,12 @@ public:
     // owned: this process is the instance; taken: another one is (hand over to it);
     // noBus: run alone.
     Claim claim(const QString& busName);
+    // The same on a bus of the caller's choice (tests use private ones).
+    Claim claim(const QString& busName, QDBusConnection bus);
 
 private:
     QString busName_;
+    std::optional<QDBusConnection> bus_;
     bool registered_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "AboutBox.h"
 #include "AppInfo.h"
 #include "Model.h"
 #include "ProblemReport.h"
@@ -8,8 +9,8 @@
 #include "SettingsView.h"
 #include "ShortcutsWindow.h"
 
-#include "AppMark.h"
 #include "AppVersion.h"
+#include "update/UpdateDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,29 +134,41 @@ void MainWindow::showShortcuts() {
 }
 
 void MainWindow::showAbout() {
-    const std::optional<QString> version = vey::AppVersion::text();
-    QMessageBox box(this);
-    box.setWindowTitle(QStringLiteral("À propos de Plumo"));
-    box.setIconPixmap(vey::AppMark::icon(AppInfo::name()).pixmap(64, 64));
-    box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<b>Plumo</b>") +
-                (version ? QStringLiteral(" ") + version->toHtmlEscaped() : QString()));
-    box.setInformativeText(QStringLiteral(
-        "Convertit tes photos, vidéos et sons sur ton ordinateur. Les originaux ne sont "
-        "jamais remplacés."));
-    box.exec();
+    if (about_) {
+        about_->raise();
+        about_->activateWindow();
+        return;
+    }
+    about_ = AboutBox::open(this);
 }
 
 void MainWindow::checkForUpdates() {
     bringToFront();
+    // One answer at a time: asking again (the menu, plumo://update) shows the one already open.
+    if (QWidget* open = updateDialog()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
     if (hooks_.checkForUpdates) {
         hooks_.checkForUpdates();
         return;
     }
-    QMessageBox::information(
-        this, QStringLiteral("Mises à jour"),
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Mises à jour"),
         QStringLiteral("Les mises à jour de Plumo arrivent par le gestionnaire de paquets de ton "
-                       "système (par exemple « sudo apt upgrade »)."));
+                       "système (par exemple « sudo apt upgrade »)."),
+        QMessageBox::Ok, this);
+    box->setObjectName(vey::updateDialogName());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+QWidget* MainWindow::updateDialog() const {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == vey::updateDialogName() && widget->isVisible()) return widget;
+    }
+    return nullptr;
 }
 
 void MainWindow::reportProblem() {

@@ -32,6 +32,8 @@ public:
     void showShortcuts();
     void showAbout();
     void checkForUpdates();
+    // The update answer on screen (this window's or the update layer's), if any.
+    QWidget* updateDialog() const;
     void reportProblem();
     // The settings window (Ctrl+,), one at a time.
     void showSettings();
@@ -47,6 +49,7 @@ private:
     AppHooks& hooks_;
     QPointer<ShortcutsWindow> shortcuts_;
     QPointer<QWidget> settings_;
+    QPointer<QWidget> about_;
 };
 
 }  // namespace plumo

@@ -11,6 +11,7 @@
 #include "OpenURL.h"
 #include "RootView.h"
 #include "Shortcuts.h"
+#include "StartOptions.h"
 
 #include "AppIdentity.h"
 #include "Appearance.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,56 +35,58 @@ using namespace plumo;
 
 namespace {
 
-struct Arguments {
-    bool shortcutsJson = false;
-    std::optional<QString> snapshot;
-    bool dark = false;
-    // --action NAME: a menu command of the running window (the desktop entry's actions).
-    std::optional<QString> action;
-    QStringList operands;
-};
+QString versionText() {
+#ifdef PLUMO_BUNDLE_VERSION
+    return QStringLiteral(PLUMO_BUNDLE_VERSION);
+#else
+    return QStringLiteral(PLUMO_VERSION);
+#endif
+}
 
-Arguments parse(int argc, char** argv) {
-    Arguments parsed;
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        if (argument == QStringLiteral("--shortcuts-json")) {
-            parsed.shortcutsJson = true;
-        } else if (argument == QStringLiteral("--snapshot")) {
-            // Without a following argument the switch is ignored.
-            if (i + 1 < argc) parsed.snapshot = QString::fromLocal8Bit(argv[++i]);
-        } else if (argument == QStringLiteral("--action")) {
-            if (i + 1 < argc) parsed.action = QString::fromLocal8Bit(argv[++i]);
-        } else if (argument == QStringLiteral("--dark")) {
-            parsed.dark = true;
-        } else if (!argument.startsWith(QStringLiteral("--"))) {
-            parsed.operands.append(argument);
-        }
+int print(FILE* stream, const QString& text, int status) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    return std::fflush(stream) == 0 ? status : 1;
+}
+
+// A picture of the window on a model of its own, in a folder that goes with it: a snapshot
+// reads and writes none of the user's stores and watches no folder.
+int snapshot(const StartOptions& options) {
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        return print(stderr, QStringLiteral("Aucun dossier temporaire pour la capture : %1\n")
+                                 .arg(folder.errorString()), 1);
     }
-    return parsed;
-}
-
-bool hasDisplay() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-int snapshot(const QString& path, bool dark) {
-    Model& model = Model::shared();
-    vey::Appearance::apply(dark);
-    vey::writeWindowSnapshot(new RootView(model), QSize(1000, 820), dark, path,
-                             [](const std::optional<QString>& error) {
+    QSettings defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    Model model(folder.filePath(QStringLiteral("support")), &defaults);
+    vey::Appearance::apply(options.dark);
+    int status = 1;
+    vey::writeWindowSnapshot(new RootView(model), options.size, options.dark, *options.snapshot,
+                             [&status](const std::optional<QString>& error) {
                                  if (error) std::fprintf(stderr, "%s\n", qPrintable(*error));
-                                 QCoreApplication::exit(error ? 1 : 0);
+                                 status = error ? 1 : 0;
+                                 QCoreApplication::exit(status);
                              });
-    return QApplication::exec();
+    QApplication::exec();
+    // The view goes before the model it reads.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Arguments arguments = parse(argc, argv);
+    QStringList given;
+    for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+    const StartOptions arguments = StartOptions::parse(given);
 
+    // What needs neither a display nor the running instance.
+    if (arguments.help) return print(stdout, StartOptions::helpText(), 0);
+    if (arguments.version) return print(stdout, QStringLiteral("plumo %1\n").arg(versionText()), 0);
+    if (arguments.error) {
+        return print(stderr, *arguments.error + QStringLiteral("\n") +
+                                 QStringLiteral("Aide : plumo --help\n"), 2);
+    }
     if (arguments.shortcutsJson) {
         const QByteArray json = Shortcuts::json(Shortcuts::all());
         std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
@@ -97,20 +102,22 @@ int main(int argc, char** argv) {
         if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
-    } else if (arguments.action) {
-        if (InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())) return 0;
-    } else if (InstanceBus::handOver(uris, AppInfo::bundleID())) {
-        return 0;
+    } else {
+        const InstanceBus::Reply reply =
+            arguments.action ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
+                             : InstanceBus::handOver(uris, AppInfo::bundleID());
+        if (reply == InstanceBus::Reply::answered) return 0;
+        // Its name is on the bus: a second window beside it would write the same stores.
+        if (reply == InstanceBus::Reply::noAnswer)
+            return print(stderr, InstanceBus::noAnswerMessage() + QStringLiteral("\n"), 1);
+        // Qt would abort in English: say it in a sentence and end.
+        if (!hasDisplay()) return print(stderr, noDisplayMessage() + QStringLiteral("\n"), 1);
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::name());
     QApplication::setOrganizationName(AppInfo::name());
-#ifdef PLUMO_BUNDLE_VERSION
-    QApplication::setApplicationVersion(QStringLiteral(PLUMO_BUNDLE_VERSION));
-#else
-    QApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
-#endif
+    QApplication::setApplicationVersion(versionText());
     QApplication::setDesktopFileName(AppInfo::bundleID());
     QApplication::setWindowIcon(
         QIcon::fromTheme(AppInfo::bundleID(), QIcon(QStringLiteral(":/AppIcon.svg"))));
@@ -118,7 +125,7 @@ int main(int argc, char** argv) {
     // French under a French locale, English otherwise: Qt's own dialogs and buttons too.
     Language::install(Language::fromEnvironment(), true);
 
-    if (arguments.snapshot) return snapshot(*arguments.snapshot, arguments.dark);
+    if (arguments.snapshot) return snapshot(arguments);
 
     vey::Appearance::apply(vey::Appearance::systemPrefersDark());
     // The desktop portal's answer, when there is one, replaces the guess from Qt's palette.
@@ -159,17 +166,16 @@ int main(int argc, char** argv) {
                                  }
                              }});
     // Another instance may have claimed the name since we asked: give it the files after all.
+    // Never a second window while another owns the name, whether it answers or not.
     if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken) {
-        const bool handed =
+        const InstanceBus::Reply reply =
             arguments.action ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
                              : InstanceBus::handOver(uris, AppInfo::bundleID());
-        if (handed) return 0;
+        if (reply == InstanceBus::Reply::answered) return 0;
+        return print(stderr, InstanceBus::noAnswerMessage() + QStringLiteral("\n"), 1);
     }
 
-    hooks.mayRestartNow = [&model] {
-        if (QApplication::activeModalWidget() != nullptr || model.running()) return false;
-        return model.pending().isEmpty();
-    };
+    // Also the auto-installer's restart test: no dialog open, no batch, no file waiting.
     prepareUpdates(hooks, model);
 
     window = std::make_unique<MainWindow>(model, hooks);

@@ -1,6 +1,6 @@
 #include "Model.h"
 
-#include "HistoryWriter.h"
+#include "batch/HistoryWriter.h"
 
 #include "base/FilePaths.h"
 #include "base/SupportFolder.h"

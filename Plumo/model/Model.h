@@ -3,7 +3,6 @@
 #include "Panels.h"
 #include "QueueItem.h"
 #include "Screen.h"
-#include "WatchTasks.h"
 
 #include "base/Tools.h"
 #include "batch/Batch.h"
@@ -17,12 +16,12 @@
 #include "watch/FolderWatcher.h"
 #include "watch/StableWait.h"
 #include "watch/WatchLedger.h"
+#include "watch/WatchService.h"
 #include "watch/WatchStore.h"
 #include "watch/WatchedFolder.h"
 
 #include <QHash>
 #include <QList>
-#include <QLockFile>
 #include <QObject>
 #include <QSet>
 #include <QSettings>
@@ -36,7 +35,6 @@
 #include <optional>
 #include <vector>
 
-class QNetworkAccessManager;
 class QThread;
 
 namespace plumo {
@@ -51,8 +49,6 @@ using PresetList = std::vector<Preset>;
 using QueueList = std::vector<QueueItem>;
 using HistoryList = std::vector<HistoryEntry>;
 using WatchedList = std::vector<WatchedFolder>;
-// Hands the notice token (or none) to its callback, at once or later on the main thread.
-using NoticeTokenReader = std::function<void(std::function<void(std::optional<QString>)>)>;
 
 // What the model reads from the world; tests replace each part.
 struct ModelEnvironment {
@@ -228,10 +224,10 @@ public:
     void handOver(const QList<QUrl>& files, const std::optional<QString>& preset, int refused);
     static QString handOverRefusedMessage();
     // Watched folders (ModelWatch.cpp).
-    const WatchedList& watched() const { return watched_; }
-    FolderWatcher* watcher() const { return watcher_.get(); }
-    const WatchLedger& ledger() const { return ledger_; }
-    const WatchStore& watchStore() const { return watchStore_; }
+    const WatchedList& watched() const { return watching_->watched(); }
+    FolderWatcher* watcher() const { return watching_->watcher(); }
+    const WatchLedger& ledger() const { return watching_->ledger(); }
+    const WatchStore& watchStore() const { return watching_->store(); }
     // Replaces the running watcher by one over every watched folder, from `since` (none: from
     // now), and saves its position.
     void restartWatcher(std::optional<quint64> since);
@@ -252,10 +248,10 @@ public:
     // their conversions are stopped too and no other starts.
     void stopWatching(bool cancel = false);
     // Whether another Plumo process (the window or `plumo-cli watch`) watches the folders.
-    bool watchedElsewhere() const { return watchedElsewhere_; }
+    bool watchedElsewhere() const { return watching_->watchedElsewhere(); }
     // Watched conversions under way, and notices not yet answered.
-    int watchConversions() const { return watchConversions_; }
-    int noticesInFlight() const { return noticesInFlight_; }
+    int watchConversions() const { return watching_->conversions(); }
+    int noticesInFlight() const { return watching_->noticesInFlight(); }
 
 public Q_SLOTS:
     // The application became active: the window connects Qt's application-state change here.
@@ -335,28 +331,10 @@ private:
     std::unique_ptr<Batch::StopFlag> stop_;
     std::unique_ptr<QThread> batch_;
 
-    // Watched folders (ModelWatch.cpp).
-    void setWatched(WatchedList watched);
-    void convertWatched(const QString& file, const WatchedFolder& folder,
-                        const ConversionSettings& settings, const Tools::Paths& tools);
-    void finishWatched(const QString& file);
-    void sendNotice(const HistoryEntry& entry, const QString& folder);
-    bool takeWatchLock();
-    WatchedList watched_;
-    std::unique_ptr<FolderWatcher> watcher_;
-    WatchLedger ledger_;
-    WatchStore watchStore_;
-    std::unique_ptr<QLockFile> watchLock_;
-    // The worker processes of watched conversions, kept from one file to the next; a task holds
-    // on to the pool it started with.
-    std::shared_ptr<Workers::Pool> watchWorkers_;
-    bool watchedElsewhere_ = false;
-    int watchConversions_ = 0;
-    int noticesInFlight_ = 0;
-    QNetworkAccessManager* network_ = nullptr;
-    // Last, so that it goes first: it stops and waits for the watched conversions, which post
-    // their results to this model.
-    std::unique_ptr<WatchTasks> watchTasks_;
+    // Watched folders (ModelWatch.cpp): the same pieces as `plumo-cli watch`. Last, so that it
+    // goes first: it stops and waits for the watched conversions, which post their results to
+    // this model.
+    std::unique_ptr<WatchService> watching_;
 };
 
 }  // namespace plumo

@@ -39,6 +39,8 @@ ScreenColumn ScreenColumn::make(QWidget* owner, bool scrolls) {
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setWidget(inner);
+        // setWidget turns the column's own background on: the backdrop is to show through.
+        inner->setAutoFillBackground(false);
         holderLayout->addWidget(scroll);
     } else {
         holderLayout->addWidget(inner);

@@ -60,7 +60,10 @@ UpdateController::~UpdateController() {
     if (verifier_) verifier_->wait();
 }
 
-std::optional<QString> UpdateController::pendingVersion() const { return pending_; }
+std::optional<QString> UpdateController::pendingVersion() const {
+    if (!pending_) return std::nullopt;
+    return pending_->version;
+}
 
 QString UpdateController::partPath() const {
     const QFileInfo target(config_.appImage);
@@ -97,7 +100,7 @@ void UpdateController::checkForUpdates() {
         return;
     }
     if (pending_) {
-        dialogs_->inform(readyText(*pending_));
+        dialogs_->inform(readyText(pending_->version));
         Q_EMIT checkFinished();
         return;
     }
@@ -142,6 +145,19 @@ void UpdateController::feedArrived(QNetworkReply* reply) {
         return;
     }
     const UpdateFeed feed = std::get<UpdateFeed>(parsed);
+    // Nothing the feed says is believed before its signature: the version above all, so that
+    // an old signed build cannot be announced as a new one.
+    if (std::optional<UpdateError> refusal =
+            verifyManifest(feed, config_.appName, config_.publicKey)) {
+        failed(refusal->message);
+        return;
+    }
+    if (WhatsNew::isNewer(config_.currentVersion, feed.version)) {
+        failed(QStringLiteral("La mise à jour proposée (%1) est plus ancienne que ta version de "
+                              "%2 (%3) : elle a été refusée.")
+                   .arg(feed.version, config_.appName, config_.currentVersion));
+        return;
+    }
     if (!WhatsNew::isNewer(feed.version, config_.currentVersion)) {
         dialogs_->inform(QStringLiteral("Tu as la dernière version de %1 (%2).")
                              .arg(config_.appName, config_.currentVersion));
@@ -229,8 +245,8 @@ void UpdateController::downloadFinished(QNetworkReply* reply, const UpdateFeed& 
     // Hashing and checking the signature of a large file takes most of a second: off the main
     // thread, so the window keeps answering.
     auto result = std::make_shared<std::optional<UpdateError>>();
-    verifier_ = QThread::create([result, path, feed, key = config_.publicKey] {
-        *result = verifyDownload(path, feed, key);
+    verifier_ = QThread::create([result, path, feed, app = config_.appName, key = config_.publicKey] {
+        *result = verifyDownload(path, feed, app, key);
     });
     connect(verifier_, &QThread::finished, verifier_, &QObject::deleteLater);
     connect(verifier_, &QThread::finished, this,
@@ -246,7 +262,7 @@ void UpdateController::verified(const QString& path, const UpdateFeed& feed,
         failed(refusal->message);
         return;
     }
-    pending_ = feed.version;
+    pending_ = feed;
     const auto installNow = [self = QPointer(this)] {
         if (self && !self->installPending()) QCoreApplication::quit();
     };
@@ -257,6 +273,15 @@ void UpdateController::verified(const QString& path, const UpdateFeed& feed,
 
 std::optional<UpdateError> UpdateController::installPending() {
     if (!pending_) return std::nullopt;
+    // The file waited beside the program, maybe for days: checked again right before it takes
+    // the program's place.
+    if (std::optional<UpdateError> refusal =
+            verifyDownload(partPath(), *pending_, config_.appName, config_.publicKey)) {
+        QFile::remove(partPath());
+        pending_.reset();
+        dialogs_->fail(refusal->message);
+        return refusal;
+    }
     if (std::optional<UpdateError> error = replaceFile(partPath(), config_.appImage)) {
         dialogs_->fail(error->message);
         return error;

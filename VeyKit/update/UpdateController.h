@@ -78,7 +78,7 @@ private:
     QPointer<QNetworkReply> busy_;
     QPointer<QThread> verifier_;
     std::unique_ptr<QFile> part_;
-    std::optional<QString> pending_;
+    std::optional<UpdateFeed> pending_;  // the verified download waiting beside the program
 };
 
 }  // namespace vey

@@ -13,6 +13,7 @@ QMessageBox* box(QMessageBox::Icon icon, const QString& text) {
                                     QMessageBox::NoButton, QApplication::activeWindow());
     message->setTextFormat(Qt::PlainText);  // versions and errors come from the network
     message->setAttribute(Qt::WA_DeleteOnClose);
+    message->setObjectName(updateDialogName());
     return message;
 }
 

@@ -6,6 +6,9 @@
 
 namespace vey {
 
+// The object name of every update message box, so that the application can find the one open.
+inline QString updateDialogName() { return QStringLiteral("updateDialog"); }
+
 // The update controller's own dialogs; the application shows them, tests script them.
 class UpdateDialogs {
 public:

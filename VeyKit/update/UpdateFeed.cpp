@@ -46,4 +46,9 @@ std::variant<UpdateFeed, UpdateError> UpdateFeed::parse(const QByteArray& json) 
     return feed;
 }
 
+QByteArray UpdateFeed::manifest(const QString& appName) const {
+    return appName.toUtf8() + " update\nversion " + version.toUtf8() + "\nsize " +
+           QByteArray::number(size) + "\nsha256 " + sha256.toHex() + "\n";
+}
+
 }  // namespace vey

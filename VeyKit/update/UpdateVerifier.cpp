@@ -15,8 +15,25 @@ QByteArray builtInUpdateKey() {
     return QByteArray::fromBase64(QByteArrayLiteral(VEY_UPDATE_PUBLIC_KEY));
 }
 
-std::optional<UpdateError> verifyDownload(const QString& path, const UpdateFeed& feed,
+std::optional<UpdateError> verifyManifest(const UpdateFeed& feed, const QString& appName,
                                           const QByteArray& publicKey) {
+    const QByteArray manifest = feed.manifest(appName);
+    const bool signedByUs = sodium_init() >= 0 && publicKey.size() == crypto_sign_PUBLICKEYBYTES &&
+                            feed.signature.size() == crypto_sign_BYTES &&
+                            crypto_sign_verify_detached(
+                                reinterpret_cast<const unsigned char*>(feed.signature.constData()),
+                                reinterpret_cast<const unsigned char*>(manifest.constData()),
+                                static_cast<unsigned long long>(manifest.size()),
+                                reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
+    if (!signedByUs) {
+        return UpdateError{QStringLiteral(
+            "La signature de la mise à jour n’est pas valable : elle a été refusée.")};
+    }
+    return std::nullopt;
+}
+
+std::optional<UpdateError> verifyDownload(const QString& path, const UpdateFeed& feed,
+                                          const QString& appName, const QByteArray& publicKey) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return UpdateError{QStringLiteral("La mise à jour téléchargée est illisible : ") +
@@ -32,22 +49,13 @@ std::optional<UpdateError> verifyDownload(const QString& path, const UpdateFeed&
                            file.errorString()};
     }
     const QByteArrayView whole(bytes, file.size());
-    if (QCryptographicHash::hash(whole, QCryptographicHash::Sha256) != feed.sha256) {
+    if (feed.sha256.size() != 32 ||
+        QCryptographicHash::hash(whole, QCryptographicHash::Sha256) != feed.sha256) {
         return UpdateError{QStringLiteral(
             "La mise à jour téléchargée ne correspond pas à son empreinte SHA-256 : elle a été "
             "refusée.")};
     }
-    const bool signedByUs = sodium_init() >= 0 && publicKey.size() == crypto_sign_PUBLICKEYBYTES &&
-                            feed.signature.size() == crypto_sign_BYTES &&
-                            crypto_sign_verify_detached(
-                                reinterpret_cast<const unsigned char*>(feed.signature.constData()),
-                                bytes, static_cast<unsigned long long>(file.size()),
-                                reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
-    if (!signedByUs) {
-        return UpdateError{QStringLiteral(
-            "La signature de la mise à jour n’est pas valable : elle a été refusée.")};
-    }
-    return std::nullopt;
+    return verifyManifest(feed, appName, publicKey);
 }
 
 }  // namespace vey

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace vey::WhatsNew {
 
 namespace {
@@ -60,20 +62,26 @@ QList<ChangelogEntry> parse(const QString& text) {
 }
 
 bool isNewer(const QString& a, const QString& than) {
+    // Each piece as a decimal number of any length (a version piece is not bounded by a machine
+    // word: 99999999999999999999999 is larger than 2), a piece that is not a number as 0.
     const auto pieces = [](const QString& version) {
-        QList<qulonglong> numbers;
+        QStringList numbers;
         for (const QString& piece : version.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-            bool ok = false;
-            const qulonglong value = piece.toULongLong(&ok);
-            numbers.append(ok ? value : 0);
+            const bool digits = std::all_of(piece.begin(), piece.end(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            });
+            qsizetype zeros = 0;
+            while (digits && zeros < piece.size() && piece[zeros] == QLatin1Char('0')) ++zeros;
+            numbers.append(digits ? piece.mid(zeros) : QString());
         }
         return numbers;
     };
-    const QList<qulonglong> left = pieces(a);
-    const QList<qulonglong> right = pieces(than);
+    const QStringList left = pieces(a);
+    const QStringList right = pieces(than);
     for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
-        const qulonglong x = i < left.size() ? left[i] : 0;
-        const qulonglong y = i < right.size() ? right[i] : 0;
+        const QString x = left.value(i);
+        const QString y = right.value(i);
+        if (x.size() != y.size()) return x.size() > y.size();
         if (x != y) return x > y;
     }
     return false;

@@ -1,4 +1,4 @@
-#include "NoticeToken.h"
+#include "watch/NoticeToken.h"
 
 #include "watch/TarvoNotice.h"
 

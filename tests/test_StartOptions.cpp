@@ -1,0 +1,126 @@
+#include "StartOptions.h"
+
+#include "AppInfo.h"
+#include "InstanceService.h"
+
+#include "support/Missing.h"
+#include "support/PlumoProcess.h"
+#include "support/PrivateBus.h"
+#include "support/TempHome.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace plumo;
+
+TEST(StartOptions, ReadsTheSwitchesAndKeepsTheOperands) {
+    const StartOptions o = StartOptions::parse(
+        {u"--snapshot"_s, u"a.png"_s, u"--size"_s, u"1920x1200"_s, u"--dark"_s, u"photo.jpg"_s,
+         u"plumo://update"_s});
+    ASSERT_TRUE(o.snapshot.has_value());
+    EXPECT_EQ(*o.snapshot, u"a.png"_s);
+    EXPECT_EQ(o.size, QSize(1920, 1200));
+    EXPECT_TRUE(o.dark);
+    EXPECT_EQ(o.operands, (QStringList{u"photo.jpg"_s, u"plumo://update"_s}));
+    EXPECT_FALSE(o.error.has_value());
+
+    EXPECT_EQ(StartOptions::parse({u"--snapshot"_s, u"a.png"_s}).size, QSize(1000, 820));
+    // Without a path the switch is ignored.
+    EXPECT_FALSE(StartOptions::parse({u"--snapshot"_s}).snapshot.has_value());
+    EXPECT_TRUE(StartOptions::parse({u"-h"_s}).help);
+    EXPECT_TRUE(StartOptions::parse({u"x.jpg"_s, u"--version"_s}).version);
+}
+
+TEST(StartOptions, ASizeThatIsNotWidthByHeightIsAUsageError) {
+    for (const QString& size : {u"1920"_s, u"x1200"_s, u"0x0"_s, u"99x820"_s, u"1920x99999"_s,
+                                u"-5x10"_s, u"abc"_s}) {
+        const StartOptions o = StartOptions::parse({u"--size"_s, size});
+        ASSERT_TRUE(o.error.has_value()) << size.toStdString();
+        EXPECT_TRUE(o.error->contains(u"1920x1200"_s));
+        EXPECT_TRUE(o.operands.isEmpty()) << size.toStdString();
+    }
+    EXPECT_TRUE(StartOptions::parse({u"--size"_s}).error.has_value());
+    EXPECT_EQ(StartOptions::parse({u"--size"_s, u"860×560"_s}).size, QSize(860, 560));
+}
+
+TEST(StartOptions, TheDisplayComesFromTheEnvironment) {
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* platform;
+        bool has;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false},     {":0", nullptr, nullptr, true},
+        {nullptr, "wayland-0", nullptr, true},  {nullptr, nullptr, "offscreen", true},
+        {nullptr, "wayland-0", "xcb", false},   {":0", nullptr, "wayland", false},
+        {nullptr, nullptr, "xcb:display=", false}, {":0", nullptr, "wayland;xcb", true},
+    };
+    for (const Case& c : cases) {
+        const auto value = [](const char* v) { return v ? QString::fromUtf8(v) : QString(); };
+        test::ScopedEnv display("DISPLAY", value(c.display));
+        test::ScopedEnv wayland("WAYLAND_DISPLAY", value(c.wayland));
+        test::ScopedEnv platform("QT_QPA_PLATFORM", value(c.platform));
+        EXPECT_EQ(hasDisplay(), c.has) << (c.display ? c.display : "-") << " "
+                                       << (c.wayland ? c.wayland : "-") << " "
+                                       << (c.platform ? c.platform : "-");
+    }
+}
+
+// The program itself, with no display: help and version print and end, even while a Plumo owns
+// the name on the bus (they hand nothing over); anything else says why it cannot start.
+TEST(StartOptions, HelpAndVersionPrintWithoutADisplayOrAHandOver) {
+    if (test::which(u"dbus-daemon"_s).isEmpty()) PLUMO_SKIP_MISSING("dbus-daemon is not installed");
+    ASSERT_FALSE(qEnvironmentVariable("PLUMO_APP").isEmpty());
+    test::TempHome home;
+    test::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty());
+    test::ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    int requests = 0;
+    InstanceService service({[&] { ++requests; }, [&](const QStringList&) { ++requests; },
+                             [&](const QString&) { ++requests; }});
+    ASSERT_EQ(service.claim(AppInfo::bundleID()), InstanceService::Claim::owned);
+
+    const auto run = [&](const QStringList& arguments, QByteArray& out, QByteArray& err) {
+        QProcess plumo;
+        QProcessEnvironment environment = test::withoutDisplay();
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
+        plumo.setProcessEnvironment(environment);
+        plumo.start(qEnvironmentVariable("PLUMO_APP"), arguments);
+        // The instance's answers come from this thread's events: run them while it waits.
+        while (!plumo.waitForFinished(20)) QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        out = plumo.readAllStandardOutput();
+        err = plumo.readAllStandardError();
+        return plumo.exitStatus() == QProcess::NormalExit ? plumo.exitCode() : -1;
+    };
+    QByteArray out;
+    QByteArray err;
+    EXPECT_EQ(run({u"--help"_s}, out, err), 0) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(out).startsWith(u"Utilisation : plumo"_s)) << out.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(out).contains(u"--size LxH"_s));
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    EXPECT_EQ(run({u"photo.jpg"_s, u"--version"_s}, out, err), 0) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(out).contains(QRegularExpression(u"^plumo \\d+\\.\\d+\\S*\n$"_s)))
+        << out.toStdString();
+    EXPECT_EQ(requests, 0);
+    EXPECT_EQ(run({u"--snapshot"_s, u"a.png"_s, u"--size"_s, u"big"_s}, out, err), 2);
+    EXPECT_TRUE(QString::fromUtf8(err).startsWith(u"--size attend"_s)) << err.toStdString();
+}
+
+TEST(StartOptions, WithoutADisplayOneFrenchLineAndStatus1) {
+    test::TempHome home;
+    QByteArray out;
+    QByteArray err;
+    const int status = test::runPlumo({}, &out, &err);
+    EXPECT_EQ(status, 1) << err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(err), noDisplayMessage() + u"\n"_s);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(test::runPlumo({home.file(u"Images/a.jpg"_s)}, &out, &err), 1);
+    EXPECT_EQ(QString::fromUtf8(err), noDisplayMessage() + u"\n"_s);
+}
