@@ -11,6 +11,7 @@ namespace vey {
 // The textured ground of a screen: a background colour, the identity's pattern over it, the
 // screen's content, and an 8-point band of the accent along the top edge above everything.
 class AppBackdrop : public QWidget {
+    Q_OBJECT
 public:
     // `background` is a palette role so that the light and dark looks both follow it.
     AppBackdrop(AppIdentity identity, QPalette::ColorRole background, QWidget* parent = nullptr);

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${PLUMO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # build DIR [TARGET] [CMAKE OPTIONS...]: everything, or one target and what it needs.
 build() {

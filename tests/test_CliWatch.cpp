@@ -178,6 +178,22 @@ TEST_F(CliWatch, ConvertsWhatArrivesOneJsonLineEachAndStopsOnASignal) {
     EXPECT_EQ(watching->exitCode(), 0);
 }
 
+TEST_F(CliWatch, AnUnreadableHistoryIsSaidOnStandardError) {
+    QDir().mkpath(box.path(u"In"_s));
+    ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-jpeg"_s}), 0);
+    QFile history(support() + u"/history.json"_s);
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly) && history.write("{oops") == 5);
+    history.close();
+    auto watching = startWatching();
+    ASSERT_EQ(watching->state(), QProcess::Running) << stderrText.constData();
+    ASSERT_TRUE(stopWith(*watching, SIGTERM));
+    stderrText += watching->readAllStandardError();
+    const QString said = QString::fromUtf8(stderrText);
+    EXPECT_EQ(
+        said.count(u"L’historique enregistré ("_s + history.fileName() + u") est illisible"_s), 1)
+        << stderrText.constData();
+}
+
 TEST_F(CliWatch, TheWindowAndTheCommandNeverWatchAtOnce) {
     QDir().mkpath(box.path(u"In"_s));
     ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s)}), 0);

@@ -94,13 +94,16 @@ QString noisyJpeg(const QString& path, int width, int height) {
 // A photo-like JPEG: soft shapes under fine grain, the detail a reduction can alias.
 QString grainyPhoto(const QString& path, int width, int height) {
     const auto plane = [&](double hfreq, double vfreq) {
-        const VImage shapes = VImage::sines(width, height,
-                                            VImage::option()->set("hfreq", hfreq)->set("vfreq", vfreq));
-        const VImage grain = VImage::gaussnoise(width, height, VImage::option()->set("sigma", 22.0));
+        const VImage shapes = VImage::sines(
+            width, height, VImage::option()->set("hfreq", hfreq)->set("vfreq", vfreq));
+        const VImage grain =
+            VImage::gaussnoise(width, height, VImage::option()->set("sigma", 22.0));
         return (shapes * 70 + 128 + grain).cast(VIPS_FORMAT_UCHAR);
     };
-    const VImage rgb = plane(3, 2).bandjoin(plane(5, 3)).bandjoin(plane(2, 7)).copy(
-        VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    const VImage rgb = plane(3, 2)
+                           .bandjoin(plane(5, 3))
+                           .bandjoin(plane(2, 7))
+                           .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     rgb.jpegsave(QFile::encodeName(path).constData(), VImage::option()->set("Q", 90));
     return path;
 }
@@ -282,9 +285,8 @@ TEST(ConverterScaling, JPEGIsDecodedSmallerOnlyWhereLanczosStillHalvesIt) {
         double reduction;
         int shrink;
     } cases[] = {
-        {0.5, 1},   {1.0, 1},  {1.99, 1},  {2.0, 1},  {2.08, 1},  // 4000 to 1920: decoded whole
-        {3.99, 1},  {4.0, 2},  {7.99, 2},  {8.0, 4},  {15.9, 4},
-        {16.0, 8},  {40.0, 8}, {1000.0, 8},
+        {0.5, 1},  {1.0, 1}, {1.99, 1}, {2.0, 1}, {2.08, 1},  // 4000 to 1920: decoded whole
+        {3.99, 1}, {4.0, 2}, {7.99, 2}, {8.0, 4}, {15.9, 4}, {16.0, 8}, {40.0, 8}, {1000.0, 8},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Converter::shrinkOnLoad(c.reduction), c.shrink) << c.reduction;
@@ -308,8 +310,8 @@ TEST(ConverterScaling, ResizedPhotosAreAsGoodAsLibvipsThumbnails) {
         const QString tag = u"%1x%2"_s.arg(size.width()).arg(size.height());
         const QString src = grainyPhoto(box.path(tag + u".jpg"_s), size.width(), size.height());
         const VImage reference = VImage::new_from_file(QFile::encodeName(src).constData())
-                                     .resize(1920.0 / size.width(), VImage::option()->set(
-                                                                        "kernel", VIPS_KERNEL_LANCZOS3));
+                                     .resize(1920.0 / size.width(),
+                                             VImage::option()->set("kernel", VIPS_KERNEL_LANCZOS3));
         ASSERT_EQ(reference.width(), 1920);
         for (const auto& f : formats) {
             const QString name = tag + u" "_s + label(f.format);
@@ -328,7 +330,8 @@ TEST(ConverterScaling, ResizedPhotosAreAsGoodAsLibvipsThumbnails) {
             const double ourSsim = ssimY(load(ours), reference);
             const double peerSsim = ssimY(load(peerFile), reference);
             EXPECT_GE(ourSsim, peerSsim - 0.002) << name.toStdString();
-            EXPECT_LE(FilePaths::size(ours), FilePaths::size(peerFile) * 1.02) << name.toStdString();
+            EXPECT_LE(FilePaths::size(ours), FilePaths::size(peerFile) * 1.02)
+                << name.toStdString();
         }
     }
 }
@@ -342,9 +345,9 @@ TEST(ConverterScaling, ReducedJPEGDecodeKeepsTheExactSizeAndPicture) {
         ResizeOptions resize;
         int width, height;
     } cases[] = {
-        {{ResizeMode::fit, 400, 400}, 400, 300},      // factor 5: decoded at 1/2
-        {{ResizeMode::cover, 300, 300}, 300, 300},    // factor 5 on the short side
-        {{ResizeMode::exact, 250, 100}, 250, 100},    // stretched; factor 8 by width only: 1/4
+        {{ResizeMode::fit, 400, 400}, 400, 300},          // factor 5: decoded at 1/2
+        {{ResizeMode::cover, 300, 300}, 300, 300},        // factor 5 on the short side
+        {{ResizeMode::exact, 250, 100}, 250, 100},        // stretched; factor 8 by width only: 1/4
         {{ResizeMode::fit, 100, std::nullopt}, 100, 75},  // factor 20: 1/8
         {{ResizeMode::fit, 1000, std::nullopt}, 1000, 750},  // factor 2: decoded whole
     };
@@ -368,8 +371,8 @@ TEST(ConverterScaling, ReducedJPEGDecodeOfATurnedPhoto) {
     // Stored 1600 x 1200 with orientation 6: upright 1200 x 1600, fit 300 gives 225 x 300.
     const QString src = cameraPhoto(box.path(u"turned-big.jpg"_s), 1600, 1200, 6);
     const QString to = box.path(u"turned-big.jpg.jpg"_s);
-    EXPECT_SUCCEEDS(Converter::convert(src, resized({ResizeMode::fit, 300, 300}, OutputFormat::jpeg),
-                                       to, false, kCwebp));
+    EXPECT_SUCCEEDS(Converter::convert(
+        src, resized({ResizeMode::fit, 300, 300}, OutputFormat::jpeg), to, false, kCwebp));
     const VImage out = load(to);
     EXPECT_EQ(out.width(), 225);
     EXPECT_EQ(out.height(), 300);
@@ -725,12 +728,12 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
     ASSERT_GE(lines.size(), 8);
     EXPECT_TRUE(lines[5].endsWith("/in.png"));
     EXPECT_EQ(lines[6], "-o");
-    EXPECT_TRUE(lines[7].endsWith("/a b.webp"));
+    EXPECT_EQ(lines[7], "-");  // its standard output: the converter writes the file
     EXPECT_EQ(load(to).width(), 16);
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
-TEST(ConverterCwebp, ExitStatusAndOutputFileDecide) {
+TEST(ConverterCwebp, ExitStatusAndWhatItWroteDecide) {
     Sandbox box;
     const QString src = save(gradient(16, 16), box.path(u"c.png"_s));
     struct Case {
@@ -739,11 +742,11 @@ TEST(ConverterCwebp, ExitStatusAndOutputFileDecide) {
     };
     const std::vector<Case> cases = {
         {"exits 0 without writing", "exit 0"},
-        {"writes then fails", "while [ $# -gt 1 ]; do shift; done\necho x > \"$1\"\nexit 255"},
+        {"writes then fails", "echo x\nexit 255"},
         {"is killed", "kill -9 $$"},
-        {"exits 0 after writing junk", "while [ $# -gt 1 ]; do shift; done\necho junk > \"$1\""},
-        {"writes a RIFF header of the wrong size",
-         "while [ $# -gt 1 ]; do shift; done\nprintf 'RIFF\\377\\0\\0\\0WEBPVP8 ' > \"$1\""},
+        {"exits 0 after writing junk", "echo junk"},
+        {"writes a RIFF header of the wrong size", "printf 'RIFF\\377\\0\\0\\0WEBPVP8 '"},
+        {"writes a whole WebP, then fails", QFile::encodeName(*kCwebp) + " \"$@\"\nexit 1"},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -761,26 +764,67 @@ TEST(ConverterCwebp, ExitStatusAndOutputFileDecide) {
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
-TEST(ConverterCwebp, ItsWordsOnlyExplainAFailure) {
+TEST(ConverterCwebp, ItsWordsNeverReachTheUser) {
     Sandbox box;
     const QString src = save(gradient(16, 16), box.path(u"w.png"_s));
-    // Chatters on both streams, then encodes for real.
-    const QString chatty = fakeTool(box, u"chatty"_s,
-                                    "echo 'libpng warning: iCCP: known incorrect sRGB profile'\n"
-                                    "echo 'Saving file' >&2\nexec " +
-                                        QFile::encodeName(*kCwebp) + " \"$@\"");
+    // Chatters on its error stream, then encodes for real.
+    const QString chatty =
+        fakeTool(box, u"chatty"_s,
+                 "echo 'libpng warning: iCCP: known incorrect sRGB profile' >&2\n"
+                 "echo 'Saving file' >&2\nexec " +
+                     QFile::encodeName(*kCwebp) + " \"$@\"");
     const QByteArray printed = printedDuring([&] {
         EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp),
                                            box.path(u"w.webp"_s), false, chatty));
     });
     EXPECT_EQ(printed, QByteArray());
-    const QString failing = fakeTool(
-        box, u"failing"_s, "echo 'Saving file'\necho 'Error! Cannot read input' >&2\nexit 1");
+    // Its English says nothing the user can act on: the failure is the format's sentence.
+    const QString failing =
+        fakeTool(box, u"failing"_s, "echo 'Error! Cannot read input' >&2\nexit 1");
     EXPECT_FAILS_WITH(Converter::convert(src, optionsFor(OutputFormat::webp), box.path(u"f.webp"_s),
                                          false, failing),
-                      ConvertError::system(u"L’image n’a pas pu être écrite dans ce format "
-                                           u"(cwebp : Error! Cannot read input)."_s));
+                      ConvertError::encode());
     EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+// The disk fills while cwebp runs. Writing its file itself, cwebp would only exit 255 (printing
+// "Error code: 0 (OK)"), and a neighbour that frees room before anyone looks hid why: the
+// converter writes the file and hears the system's reason.
+TEST(ConverterCwebp, ADiskThatFillsMeanwhileIsSaidSo) {
+    Sandbox box;
+    const QString src = save(gradient(64, 64), box.path(u"d.png"_s));
+    const QString tiny = makeTinyDisk(box, u"tiny-tmp"_s, 512);
+    if (tiny.isEmpty()) GTEST_SKIP() << "no tiny disk can be mounted here";
+    qputenv("TMPDIR", QFile::encodeName(tiny));
+    const QByteArray filler = QFile::encodeName(tiny + u"/filler"_s);
+    const QByteArray fill = "cat /dev/zero > '" + filler + "' 2>/dev/null\n";
+    const QByteArray cwebp = QFile::encodeName(*kCwebp) + " \"$@\"";
+    struct Case {
+        const char* name;
+        QByteArray body;
+        std::optional<ConvertError> error;  // none: success
+    };
+    const std::vector<Case> cases{
+        {"full to the end", fill + "exec " + cwebp, ConvertError::fromErrno(ENOSPC)},
+        {"room again as it ends", fill + cwebp + "\nrc=$?\nrm -f '" + filler + "'\nexit $rc",
+         std::nullopt},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tool = fakeTool(box, u"filling%1"_s.arg(i), c.body);
+        const QString to = box.path(u"d%1.webp"_s.arg(i++));
+        const Outcome o = Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool);
+        QFile::remove(QFile::decodeName(filler));
+        if (c.error) {
+            EXPECT_FAILS_WITH(o, *c.error);
+            EXPECT_FALSE(FilePaths::exists(to));
+        } else {
+            EXPECT_SUCCEEDS(o);
+            EXPECT_EQ(load(to).width(), 64);
+        }
+    }
+    EXPECT_TRUE(QDir(tiny).entryList({u"plumo-*"_s}, QDir::AllEntries).isEmpty());
 }
 
 TEST(ConverterCwebp, RealToolGivesAWebPOfTheRightSize) {

@@ -545,6 +545,32 @@ TEST_F(ModelTest, ARestartBringsBackThePresetsTheHistoryAndTheOutputFolder) {
     EXPECT_EQ(model->kind(), MediaKind::image);
 }
 
+TEST_F(ModelTest, AnUnreadableHistoryIsSaidOnceAndKeptAside) {
+    QDir().mkpath(support);
+    const QString file = support + u"/history.json"_s;
+    const QByteArray damaged = "[{\"id\": \"not quite";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(damaged) == damaged.size());
+    out.close();
+    {
+        const auto model = make();
+        EXPECT_EQ(model->message(),
+                  u"L’historique enregistré (%1) est illisible : il sera gardé de côté à la "
+                  u"prochaine conversion, et un nouvel historique commence."_s.arg(file));
+        EXPECT_TRUE(model->history().empty());
+        model->add(QStringList{photo(box, u"a.png"_s)});
+        model->start();
+        ASSERT_TRUE(finishes(*model));
+        model->flushStores();
+    }
+    const QStringList aside = QDir(support).entryList({u"history.json.illisible-*"_s}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::contents(support + u"/"_s + aside[0]), damaged);
+    EXPECT_EQ(HistoryStore(file).load().size(), 1u);
+    // Said once: the next start finds a history that reads.
+    EXPECT_EQ(make()->message(), std::nullopt);
+}
+
 TEST_F(ModelTest, ClearHistoryEmptiesBothListsAndTheStore) {
     const auto model = make();
     model->add(QStringList{photo(box, u"a.png"_s)});

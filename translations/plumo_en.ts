@@ -15,6 +15,55 @@
         <source>Interrompu : ce fichier n’a pas été converti.</source>
         <translation>Interrupted: this file was not converted.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n converti</source>
+        <translation>
+            <numerusform>%n converted</numerusform>
+            <numerusform>%n converted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n convertis</source>
+        <translation>
+            <numerusform>%n converted</numerusform>
+            <numerusform>%n converted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n passé</source>
+        <translation>
+            <numerusform>%n skipped</numerusform>
+            <numerusform>%n skipped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n passés</source>
+        <translation>
+            <numerusform>%n skipped</numerusform>
+            <numerusform>%n skipped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n en échec</source>
+        <translation>
+            <numerusform>%n failed</numerusform>
+            <numerusform>%n failed</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n arrêté</source>
+        <translation>
+            <numerusform>%n stopped</numerusform>
+            <numerusform>%n stopped</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n arrêtés</source>
+        <translation>
+            <numerusform>%n stopped</numerusform>
+            <numerusform>%n stopped</numerusform>
+        </translation>
+    </message>
     <message>
         <source> (remplacé)</source>
         <translation> (replaced)</translation>
@@ -34,6 +83,10 @@
     <message>
         <source>Arrêt : les conversions en cours sont arrêtées.</source>
         <translation>Stopping: the conversions under way are stopped.</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <source>Le nom de ce fichier n’est pas lisible (il n’est pas écrit en UTF-8) : renomme-le pour que Plumo puisse l’ouvrir.</source>
@@ -260,6 +313,14 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
     <message>
         <source>aucun son</source>
         <translation>no sounds</translation>
+    </message>
+    <message>
+        <source>%1 ne concernent que les %2 : %3 parmi ces fichiers.</source>
+        <translation>%1 only apply to %2: %3 among these files.</translation>
+    </message>
+    <message>
+        <source>%1 ne concerne que les %2 : %3 parmi ces fichiers.</source>
+        <translation>%1 only applies to %2: %3 among these files.</translation>
     </message>
     <message>
         <source>--%1 %2 : %3 ; %4 est utilisé.</source>
@@ -614,12 +675,12 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <translation>Unknown option: -%1</translation>
     </message>
     <message>
-        <source>Utilisation : plumo-cli presets list | show ID | export ID FICHIER | import FICHIER...</source>
-        <translation>Usage: plumo-cli presets list | show ID | export ID FILE | import FILE...</translation>
-    </message>
-    <message>
         <source>Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » les montre tous.</source>
         <translation>No preset is called “%1”: “plumo-cli presets list” shows them all.</translation>
+    </message>
+    <message>
+        <source>Utilisation : plumo-cli presets list | show ID | export ID FICHIER | import FICHIER...</source>
+        <translation>Usage: plumo-cli presets list | show ID | export ID FILE | import FILE...</translation>
     </message>
     <message>
         <source>« %1 » ne se lit pas : ses préréglages ne sont pas montrés.</source>
@@ -640,6 +701,10 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
     <message>
         <source>« tools » ne prend pas d’argument.</source>
         <translation>“tools” takes no argument.</translation>
+    </message>
+    <message>
+        <source>erreur inconnue</source>
+        <translation>unknown error</translation>
     </message>
     <message>
         <source>Aucun dossier n’est surveillé : ajoutez-en un avec « plumo-cli watch add DOSSIER ».</source>
@@ -729,93 +794,40 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <source>%1 attend un nombre.</source>
         <translation>%1 needs a number.</translation>
     </message>
-    <message>
-        <source>%1 ne concernent que les %2 : %3 parmi ces fichiers.</source>
-        <translation>%1 only apply to %2: %3 among these files.</translation>
-    </message>
-    <message>
-        <source>%1 ne concerne que les %2 : %3 parmi ces fichiers.</source>
-        <translation>%1 only applies to %2: %3 among these files.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n converti</source>
-        <translation>
-            <numerusform>%n converted</numerusform>
-            <numerusform>%n converted</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n convertis</source>
-        <translation>
-            <numerusform>%n converted</numerusform>
-            <numerusform>%n converted</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n passé</source>
-        <translation>
-            <numerusform>%n skipped</numerusform>
-            <numerusform>%n skipped</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n passés</source>
-        <translation>
-            <numerusform>%n skipped</numerusform>
-            <numerusform>%n skipped</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n en échec</source>
-        <translation>
-            <numerusform>%n failed</numerusform>
-            <numerusform>%n failed</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n arrêté</source>
-        <translation>
-            <numerusform>%n stopped</numerusform>
-            <numerusform>%n stopped</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n arrêtés</source>
-        <translation>
-            <numerusform>%n stopped</numerusform>
-            <numerusform>%n stopped</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1 : %2</source>
-        <translation>%1: %2</translation>
-    </message>
-    <message>
-        <source>erreur inconnue</source>
-        <translation>unknown error</translation>
-    </message>
 </context>
 <context>
     <name>Core</name>
     <message>
-        <source>Largeur</source>
-        <translation>Width</translation>
+        <source>Le son n’a pas pu être lu. Code d’erreur : %1.</source>
+        <translation>The sound could not be read. Error code: %1.</translation>
     </message>
     <message>
-        <source>Hauteur</source>
-        <translation>Height</translation>
+        <source>le fichier est endommagé ou illisible</source>
+        <translation>the file is damaged or unreadable</translation>
     </message>
     <message>
-        <source>Couleurs</source>
-        <translation>Colors</translation>
+        <source>le fichier s’arrête avant la fin attendue</source>
+        <translation>the file ends before its expected end</translation>
     </message>
     <message>
-        <source>Profil</source>
-        <translation>Profile</translation>
+        <source>ce format n’est pas pris en charge</source>
+        <translation>this format is not supported</translation>
     </message>
     <message>
-        <source>Transparence</source>
-        <translation>Transparency</translation>
+        <source>l’encodeur nécessaire est absent</source>
+        <translation>the encoder it needs is missing</translation>
+    </message>
+    <message>
+        <source>le fichier n’a aucune piste à convertir</source>
+        <translation>the file has no track to convert</translation>
+    </message>
+    <message>
+        <source>La vidéo n’a pas pu être lue. Code d’erreur : %1.</source>
+        <translation>The video could not be read. Error code: %1.</translation>
+    </message>
+    <message>
+        <source>ffmpeg a échoué</source>
+        <translation>ffmpeg failed</translation>
     </message>
     <message>
         <source>Il n’y a plus assez de place sur le disque.</source>
@@ -1026,10 +1038,6 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <translation>neither a file nor an error</translation>
     </message>
     <message>
-        <source>L’image n’a pas pu être écrite dans ce format (cwebp : %1).</source>
-        <translation>The image could not be written in this format (cwebp: %1).</translation>
-    </message>
-    <message>
         <source>Tenir dedans</source>
         <translation>Fit inside</translation>
     </message>
@@ -1046,32 +1054,32 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <translation>Exact size</translation>
     </message>
     <message>
+        <source>Largeur</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Hauteur</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Couleurs</source>
+        <translation>Colors</translation>
+    </message>
+    <message>
+        <source>Profil</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Transparence</source>
+        <translation>Transparency</translation>
+    </message>
+    <message>
         <source>oui</source>
         <translation>yes</translation>
     </message>
     <message>
         <source>non</source>
         <translation>no</translation>
-    </message>
-    <message>
-        <source>le fichier est endommagé ou illisible</source>
-        <translation>the file is damaged or unreadable</translation>
-    </message>
-    <message>
-        <source>le fichier s’arrête avant la fin attendue</source>
-        <translation>the file ends before its expected end</translation>
-    </message>
-    <message>
-        <source>ce format n’est pas pris en charge</source>
-        <translation>this format is not supported</translation>
-    </message>
-    <message>
-        <source>l’encodeur nécessaire est absent</source>
-        <translation>the encoder needed is missing</translation>
-    </message>
-    <message>
-        <source>ffmpeg a échoué</source>
-        <translation>ffmpeg failed</translation>
     </message>
     <message>
         <source>ce fichier ne contient que du son ; choisis un format de son pour le convertir</source>
@@ -1126,6 +1134,42 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <translation>it comes from a newer version of Plumo: update Plumo</translation>
     </message>
     <message>
+        <source>Web (WebP 1920)</source>
+        <translation>Web (WebP 1920)</translation>
+    </message>
+    <message>
+        <source>Web (JPEG 1920)</source>
+        <translation>Web (JPEG 1920)</translation>
+    </message>
+    <message>
+        <source>AVIF léger</source>
+        <translation>Light AVIF</translation>
+    </message>
+    <message>
+        <source>Impression (TIFF)</source>
+        <translation>Print (TIFF)</translation>
+    </message>
+    <message>
+        <source>Vidéo web (MP4 1080p)</source>
+        <translation>Web video (MP4 1080p)</translation>
+    </message>
+    <message>
+        <source>Vidéo légère (HEVC 720p)</source>
+        <translation>Light video (HEVC 720p)</translation>
+    </message>
+    <message>
+        <source>GIF animé</source>
+        <translation>Animated GIF</translation>
+    </message>
+    <message>
+        <source>Son (AAC 192)</source>
+        <translation>Sound (AAC 192)</translation>
+    </message>
+    <message>
+        <source>Son sans perte (FLAC)</source>
+        <translation>Lossless sound (FLAC)</translation>
+    </message>
+    <message>
         <source>préréglage</source>
         <translation>preset</translation>
     </message>
@@ -1164,6 +1208,14 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
     <message>
         <source>Les préréglages n’ont pas pu être enregistrés.</source>
         <translation>The presets could not be saved.</translation>
+    </message>
+    <message>
+        <source>« %1 » sort en WebP : en JPEG pour l’instant. %2</source>
+        <translation>“%1” makes WebP: JPEG for now. %2</translation>
+    </message>
+    <message>
+        <source>« %1 » : %2</source>
+        <translation>“%1”: %2</translation>
     </message>
     <message>
         <source>« %1 » ne se lit pas et ne peut pas être mis de côté.</source>
@@ -1244,6 +1296,14 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <translation>Conversion finished</translation>
     </message>
     <message>
+        <source>Les dossiers surveillés le sont déjà par un autre Plumo (la fenêtre ou « plumo-cli watch ») : ils ne sont pas surveillés ici.</source>
+        <translation>The watched folders are already watched by another Plumo (the window or “plumo-cli watch”): they are not watched here.</translation>
+    </message>
+    <message>
+        <source>Les dossiers surveillés n’ont pas pu être enregistrés.</source>
+        <translation>The watched folders could not be saved.</translation>
+    </message>
+    <message>
         <source>un tableau de dossiers est attendu</source>
         <translation>an array of folders is expected</translation>
     </message>
@@ -1255,73 +1315,12 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <source>L’ancienne liste des dossiers surveillés, illisible, n’a pas pu être mise de côté : rien n’a été enregistré.</source>
         <translation>The old list of watched folders, unreadable, could not be set aside: nothing was saved.</translation>
     </message>
+</context>
+<context>
+    <name>plumo::Model</name>
     <message>
-        <source>« %1 » sort en WebP : en JPEG pour l’instant. %2</source>
-        <translation>“%1” makes WebP: JPEG for now. %2</translation>
-    </message>
-    <message>
-        <source>« %1 » : %2</source>
-        <translation>“%1”: %2</translation>
-    </message>
-    <message>
-        <source>Web (WebP 1920)</source>
-        <translation>Web (WebP 1920)</translation>
-    </message>
-    <message>
-        <source>Web (JPEG 1920)</source>
-        <translation>Web (JPEG 1920)</translation>
-    </message>
-    <message>
-        <source>AVIF léger</source>
-        <translation>Light AVIF</translation>
-    </message>
-    <message>
-        <source>Impression (TIFF)</source>
-        <translation>Print (TIFF)</translation>
-    </message>
-    <message>
-        <source>Vidéo web (MP4 1080p)</source>
-        <translation>Web video (MP4 1080p)</translation>
-    </message>
-    <message>
-        <source>Vidéo légère (HEVC 720p)</source>
-        <translation>Light video (HEVC 720p)</translation>
-    </message>
-    <message>
-        <source>GIF animé</source>
-        <translation>Animated GIF</translation>
-    </message>
-    <message>
-        <source>Son (AAC 192)</source>
-        <translation>Sound (AAC 192)</translation>
-    </message>
-    <message>
-        <source>Son sans perte (FLAC)</source>
-        <translation>Lossless sound (FLAC)</translation>
-    </message>
-    <message>
-        <source>La vidéo n’a pas pu être lue.</source>
-        <translation>The video could not be read.</translation>
-    </message>
-    <message>
-        <source>Le son n’a pas pu être lu.</source>
-        <translation>The sound could not be read.</translation>
-    </message>
-    <message>
-        <source> Code d’erreur : %1.</source>
-        <translation> Error code: %1.</translation>
-    </message>
-    <message>
-        <source>le fichier n’a aucune piste à convertir</source>
-        <translation>the file has no track to convert</translation>
-    </message>
-    <message>
-        <source>Les dossiers surveillés le sont déjà par un autre Plumo (la fenêtre ou « plumo-cli watch ») : ils ne sont pas surveillés ici.</source>
-        <translation>The watched folders are already watched by another Plumo (the window or “plumo-cli watch”): they are not watched here.</translation>
-    </message>
-    <message>
-        <source>Les dossiers surveillés n’ont pas pu être enregistrés.</source>
-        <translation>The watched folders could not be saved.</translation>
+        <source>L’historique enregistré (%1) est illisible : il sera gardé de côté à la prochaine conversion, et un nouvel historique commence.</source>
+        <translation>The saved history (%1) cannot be read: it will be kept aside at the next conversion, and a new history begins.</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -20,7 +22,6 @@
 #include <limits>
 #include <string_view>
 #include <variant>
-
 
 namespace plumo::Converter {
 
@@ -377,8 +378,9 @@ QByteArray pngChunk(const QByteArray& type, const QByteArray& body) {
     qToBigEndian<quint32>(static_cast<quint32>(body.size()), out.data());
     const QByteArray typed = type + body;
     QByteArray crc(4, '\0');
-    const auto sum = ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()),
-                             static_cast<uInt>(typed.size()));
+    const auto sum =
+        ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(typed.constData()),
+                static_cast<uInt>(typed.size()));
     qToBigEndian<quint32>(static_cast<quint32>(sum), crc.data());
     return out + typed + crc;
 }
@@ -409,36 +411,51 @@ bool sourceDecodes(const QString& source) {
     }
 }
 
-// Whether the file is a whole WebP: cwebp's exit status alone once gave junk a success.
-bool isWebPFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && ImageHeader::looksLikeWebP(file.read(16), file.size());
+// Whether the bytes are a whole WebP: cwebp's exit status alone once gave junk a success.
+bool isWebP(const QByteArray& bytes) {
+    return ImageHeader::looksLikeWebP(bytes.left(16), bytes.size());
 }
 
-// The tool's own words go in the message only when it failed; its last line says why.
-ConvertError cwebpFailure(const QByteArray& said) {
-    const QStringList lines = QString::fromUtf8(said).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QString line = it->trimmed();
-        if (line.isEmpty()) continue;
-        return ConvertError::system(
-            CoreText::tr("L’image n’a pas pu être écrite dans ce format (cwebp : %1).")
-                .arg(line));
+// Whether libvips failed because the disk is full: its message carries the system's words for
+// it, in glib's own spelling.
+bool saysDiskFull(const QString& vipsError) {
+    return vipsError.contains(QString::fromUtf8(g_strerror(ENOSPC))) ||
+           vipsError.contains(QString::fromUtf8(g_strerror(EDQUOT)));
+}
+
+// A new file holding `bytes`, or the system's reason.
+Outcome writeNewFile(const QString& path, const QByteArray& bytes) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return ConvertError::fromErrno(errno);
+    int failure = 0;
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            failure = errno;
+            break;
+        }
+        done += n;
     }
-    return ConvertError::encode();
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0) return Outcome::success();
+    ::unlink(name.constData());
+    return ConvertError::fromErrno(failure);
 }
 
+// cwebp writes to its standard output and the file is written here: on a full disk cwebp only
+// exits 255 (printing "Error code: 0 (OK)"), where a write of our own says why. Its error stream
+// goes nowhere: its words are English, and a failure is `encode` whatever it says.
 Outcome runCwebp(const QString& tool, const QString& input, const QString& output,
                  const ImageOptions& options) {
-    // Both streams are kept: its standard output is not ours to fill (plumo-cli --json writes
-    // there), and its warnings are noise after a success.
     const ChildProcess::Result child =
-        ChildProcess::run(tool, cwebpArguments(input, output, options),
-                          ChildProcess::Stream::capture, ChildProcess::Stream::capture);
+        ChildProcess::run(tool, cwebpArguments(input, QStringLiteral("-"), options),
+                          ChildProcess::Stream::capture, ChildProcess::Stream::nullDevice);
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
-    // Its text is no evidence of success: on a full disk it prints "OK" and exits 255.
-    if (child.exitedWithZero() && isWebPFile(output)) return Outcome::success();
-    return cwebpFailure(child.captured);
+    if (!child.exitedWithZero() || !isWebP(child.captured)) return ConvertError::encode();
+    return writeNewFile(output, child.captured);
 }
 
 }  // namespace
@@ -588,8 +605,9 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
     try {
         save(image, encoded, options);
     } catch (const VError&) {
-        ImageLibraries::takeVipsError();
+        const QString said = ImageLibraries::takeVipsError();
         image = VImage();
+        if (saysDiskFull(said)) return ConvertError::fromErrno(ENOSPC);
         if (auto full = work.spaceProblem()) return *full;
         if (!sourceDecodes(source)) return ConvertError::unreadable();
         return ConvertError::encode();

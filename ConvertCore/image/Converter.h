@@ -39,7 +39,8 @@ std::optional<QSize> targetSize(double width, double height, const ResizeOptions
 // chooses the same way).
 int shrinkOnLoad(double reduction);
 
-// The arguments handed to `cwebp` (without the program path).
+// The arguments handed to `cwebp` (without the program path); the conversion gives "-" as the
+// output, to write the file itself.
 QStringList cwebpArguments(const QString& input, const QString& output, const ImageOptions& options);
 
 // "<folder or the source's folder>/<source name without its last extension>.<ext>".

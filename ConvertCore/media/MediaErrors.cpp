@@ -1,7 +1,6 @@
 #include "media/MediaErrors.h"
 
-#include "base/CoreText.h"
-
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -12,16 +11,10 @@ namespace plumo::MediaErrors {
 
 namespace {
 
-const QString& unknownVideo() {
-    static const QString text = CoreText::tr("La vidéo n’a pas pu être lue.");
-    return text;
-}
-const QString& unknownSound() {
-    static const QString text = CoreText::tr("Le son n’a pas pu être lu.");
-    return text;
-}
-QString withCode(const QString& sentence, int code) {
-    return sentence + CoreText::tr(" Code d’erreur : %1.").arg(code);
+ConvertError unknownSound(int code) {
+    return ConvertError::system(
+        QCoreApplication::translate("Core", "Le son n’a pas pu être lu. Code d’erreur : %1.")
+            .arg(code));
 }
 
 ConvertError refused() { return ConvertError::unreadableMedia(); }
@@ -57,34 +50,45 @@ const std::array kKnown{
 }  // namespace
 
 ConvertError damaged() {
-    return ConvertError::media(CoreText::tr("le fichier est endommagé ou illisible"));
+    return ConvertError::media(
+        QCoreApplication::translate("Core", "le fichier est endommagé ou illisible"));
 }
 ConvertError endOfFile() {
-    return ConvertError::media(CoreText::tr("le fichier s’arrête avant la fin attendue"));
+    return ConvertError::media(
+        QCoreApplication::translate("Core", "le fichier s’arrête avant la fin attendue"));
 }
 ConvertError unsupported() {
-    return ConvertError::media(CoreText::tr("ce format n’est pas pris en charge"));
+    return ConvertError::media(
+        QCoreApplication::translate("Core", "ce format n’est pas pris en charge"));
 }
 ConvertError noEncoder() {
-    return ConvertError::media(CoreText::tr("l’encodeur nécessaire est absent"));
+    return ConvertError::media(
+        QCoreApplication::translate("Core", "l’encodeur nécessaire est absent"));
 }
 ConvertError noStream() {
-    return ConvertError::media(CoreText::tr("le fichier n’a aucune piste à convertir"));
+    return ConvertError::media(
+        QCoreApplication::translate("Core", "le fichier n’a aucune piste à convertir"));
 }
 
-ConvertError unknown(int code) { return ConvertError::system(withCode(unknownVideo(), code)); }
+ConvertError unknown(int code) {
+    return ConvertError::system(
+        QCoreApplication::translate("Core", "La vidéo n’a pas pu être lue. Code d’erreur : %1.")
+            .arg(code));
+}
 
 ConvertError forSound(const ConvertError& error) {
-    if (error.kind() != ConvertError::Case::system || !error.payload().startsWith(unknownVideo()))
-        return error;
-    return ConvertError::system(unknownSound() + error.payload().mid(unknownVideo().size()));
+    static const QRegularExpression lastNumber(QStringLiteral("(-?[0-9]+)[^0-9]*$"));
+    const QRegularExpressionMatch code = lastNumber.match(error.payload());
+    if (!code.hasMatch() || error != unknown(code.captured(1).toInt())) return error;
+    return unknownSound(code.captured(1).toInt());
 }
 
 ConvertError fromProgram(const QString& said, int exitCode) {
     QStringList lines;
     for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (!line.trimmed().isEmpty()) lines << line;
-    if (lines.isEmpty()) return ConvertError::media(CoreText::tr("ffmpeg a échoué"));
+    if (lines.isEmpty())
+        return ConvertError::media(QCoreApplication::translate("Core", "ffmpeg a échoué"));
     for (const Known& known : kKnown) {
         const QRegularExpression pattern(QString::fromLatin1(known.pattern),
                                          QRegularExpression::CaseInsensitiveOption);

@@ -10,6 +10,7 @@
 #include "ShortcutsWindow.h"
 
 #include "AppVersion.h"
+#include "update/InstallOrigin.h"
 #include "update/UpdateDialogs.h"
 
 #include <QAction>
@@ -156,8 +157,8 @@ void MainWindow::checkForUpdates() {
     }
     auto* box = new QMessageBox(
         QMessageBox::Information, QStringLiteral("Mises à jour"),
-        QStringLiteral("Les mises à jour de Plumo arrivent par le gestionnaire de paquets de ton "
-                       "système (par exemple « sudo apt upgrade »)."),
+        vey::installOriginText(AppInfo::name(), QCoreApplication::applicationFilePath(),
+                               QStringLiteral("plumo")),
         QMessageBox::Ok, this);
     box->setObjectName(vey::updateDialogName());
     box->setAttribute(Qt::WA_DeleteOnClose);
