@@ -803,3 +803,32 @@ TEST_F(ModelTest, StopCancelsAVideoUnderWayAndLeavesNothingOfIt) {
             << name.toStdString();
     }
 }
+
+// A working item's fraction is announced only when it grows: an equal or smaller report, or one
+// for an item that is not working, changes nothing and says nothing.
+TEST_F(ModelTest, ProgressAnnouncesOnlyWhatGrows) {
+    const auto gate = std::make_shared<test::Gate>();
+    holdConversionsAt(gate);
+    const auto model = make();
+    const auto release = qScopeGuard([gate] { gate->open(); });
+    model->add(QStringList{photo(box, u"a.png"_s), photo(box, u"b.png"_s)});
+    model->run(ConflictChoice::keepBoth);
+    ASSERT_TRUE(model->running());
+    const QUuid id = model->queue()[0].id;
+    QList<std::pair<QUuid, double>> told;
+    QObject::connect(model.get(), &Model::progressChanged, model.get(),
+                     [&](const QUuid& i, double f) { told.append({i, f}); });
+    model->setProgress(id, 0.25);
+    model->setProgress(id, 0.25);
+    model->setProgress(id, 0.2);
+    model->setProgress(id, 0.5);
+    model->setProgress(QUuid::createUuid(), 0.7);
+    EXPECT_EQ(told, (QList<std::pair<QUuid, double>>{{id, 0.25}, {id, 0.5}}));
+    EXPECT_EQ(model->progress(id), 0.5);
+    gate->open();
+    ASSERT_TRUE(finishes(*model));
+    told.clear();
+    model->setProgress(id, 0.9);  // done: no longer working
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(model->progress(id), std::nullopt);
+}

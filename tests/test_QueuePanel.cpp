@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,8 +64,8 @@ TEST(QueuePanel, WhileABatchRunsItShowsProgressAndArreterStopsIt) {
     gate.released = 1;
     // The count catches up within a tenth of a second.
     ASSERT_TRUE(test::waitFor([&] { return panel.count()->text() == QStringLiteral("1 / 5"); }));
-    EXPECT_EQ(panel.progress()->value(), 1);
-    EXPECT_EQ(panel.progress()->maximum(), 5);
+    EXPECT_EQ(panel.progress()->value(), 1 * QueuePanel::progressSteps);
+    EXPECT_EQ(panel.progress()->maximum(), 5 * QueuePanel::progressSteps);
     // "Vider la liste" is gone while the batch runs.
     panel.stopButton()->click();
     EXPECT_FALSE(panel.stopButton()->isEnabled());
@@ -72,9 +73,10 @@ TEST(QueuePanel, WhileABatchRunsItShowsProgressAndArreterStopsIt) {
     ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
     EXPECT_FALSE(panel.stopButton()->isVisible());
     EXPECT_TRUE(panel.clearButton()->isVisible());
-    // What was not converted waits for the next batch.
+    // What was not converted waits for the next batch, and the banner says how many.
     EXPECT_GE(countIn(*m.model, Case::done), 1);
     EXPECT_GE(countIn(*m.model, Case::waiting), 1);
+    EXPECT_EQ(m.model->message(), Model::stoppedMessage(countIn(*m.model, Case::waiting)));
     EXPECT_EQ(countIn(*m.model, Case::working), 0);
     EXPECT_TRUE(panel.convertButton()->isEnabled());
 }
@@ -133,4 +135,64 @@ TEST(QueuePanel, ReturnOnAPhotoOpensItsInfoAndEscapeClosesIt) {
     EXPECT_TRUE(popover->isVisible());
     QTest::keyClick(popover, Qt::Key_Escape);
     EXPECT_TRUE(test::waitFor([&] { return panel->infoPopover() == nullptr; }, 2000));
+}
+
+// Two videos at a time: the one a worker took shows its progress, the others a still waiting
+// mark; the batch's bar counts each file's share done.
+TEST(QueuePanel, WaitingMarkUntilTakenAndABarOfFractions) {
+    test::GatedConverter gate;
+    gate.taken = 1;
+    gate.reported = 0.5;
+    test::ModelBox m(true, true, &gate);
+    // A failed check must not leave the batch held while the model waits for it.
+    const auto release = qScopeGuard([&gate] {
+        gate.taken = 100;
+        gate.released = 100;
+    });
+    QueuePanel panel(*m.model, Qt::red);
+    panel.show();
+    QStringList clips;
+    for (int i = 0; i < 4; ++i) clips << m.file(QStringLiteral("clip%1.mov").arg(i));
+    m.model->add(clips);
+    m.model->start();
+    ASSERT_TRUE(m.model->running());
+    QueueListModel& rows = *panel.rows();
+    const auto taken = [&](int row) { return rows.data(rows.index(row), QueueListModel::TakenRole).toBool(); };
+    const auto takenRows = [&] {
+        QList<int> list;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (taken(r)) list << r;
+        return list;
+    };
+    // The two threads start their items in either order: one of the first two is taken.
+    ASSERT_TRUE(test::waitFor([&] { return takenRows().size() == 1; }));
+    const int first = takenRows().front();
+    ASSERT_LT(first, 2);
+    // The other one's converter runs but no worker took it; the last two never started.
+    ASSERT_TRUE(test::waitFor([&] { return gate.started.load() == 2; }));
+    for (int r = 0; r < 4; ++r) {
+        if (r == first) continue;
+        EXPECT_FALSE(taken(r)) << r;
+        EXPECT_TRUE(rows.spoken(r).endsWith(QStringLiteral(", en attente d’une place"))) << r;
+    }
+    EXPECT_TRUE(rows.spoken(first).endsWith(QStringLiteral(", en cours")));
+    // Half of one file of four.
+    ASSERT_TRUE(test::waitFor([&] { return panel.progress()->value() == QueuePanel::progressSteps / 2; }));
+    EXPECT_EQ(panel.progress()->maximum(), 4 * QueuePanel::progressSteps);
+    EXPECT_EQ(panel.count()->text(), QStringLiteral("0 / 4"));
+
+    gate.taken = 2;
+    ASSERT_TRUE(test::waitFor([&] { return takenRows() == QList<int>{0, 1}; }));
+    ASSERT_TRUE(test::waitFor([&] { return panel.progress()->value() == QueuePanel::progressSteps; }));
+    gate.released = 1;
+    // One done and one half done: one and a half.
+    ASSERT_TRUE(test::waitFor(
+        [&] { return panel.progress()->value() == 3 * QueuePanel::progressSteps / 2; }));
+    EXPECT_EQ(panel.count()->text(), QStringLiteral("1 / 4"));
+    EXPECT_EQ(takenRows().size(), 1);  // the done one is no longer a working row
+    gate.taken = 100;
+    gate.released = 100;
+    ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
+    EXPECT_EQ(countIn(*m.model, Case::done), 4);
+    EXPECT_EQ(m.model->message(), std::nullopt);  // nothing was stopped
 }

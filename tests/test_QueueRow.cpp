@@ -5,7 +5,11 @@
 #include "base/Tools.h"
 #include "support/WidgetTesting.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -125,4 +129,88 @@ TEST(QueueRow, AWorkingRowShowsItsOwnProgressWhenTheModelHasOne) {
     gate.released = 100;
     ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
     EXPECT_FALSE(rows.data(rows.index(0), QueueListModel::ProgressRole).isValid());
+}
+
+// Files of the same name from different folders: each row says its folder after the name (and
+// in what it reads as); a file of its own name does not. Every row's tooltip is its path.
+TEST(QueueRow, RowsOfTheSameNameShowTheirFolders) {
+    test::ModelBox m;
+    QueueListModel rows(*m.model);
+    QSignalSpy changed(&rows, &QAbstractItemModel::dataChanged);
+    const QString a = m.file(QStringLiteral("vacances/photo.jpg"));
+    const QString alone = m.file(QStringLiteral("vacances/mer.jpg"));
+    m.model->add(QStringList{a, alone});
+    EXPECT_TRUE(rows.data(rows.index(0), QueueListModel::FolderRole).toString().isEmpty());
+    EXPECT_EQ(rows.data(rows.index(0), Qt::ToolTipRole).toString(), a);
+    const QString b = m.file(QStringLiteral("travail/photo.jpg"));
+    m.model->add(QStringList{b});
+    // The first row learns it now shares its name.
+    bool firstTold = false;
+    for (const QList<QVariant>& signal : changed)
+        firstTold = firstTold || signal.at(0).toModelIndex().row() == 0;
+    EXPECT_TRUE(firstTold);
+    EXPECT_TRUE(rows.data(rows.index(0), QueueListModel::FolderRole).toString().endsWith(QStringLiteral("/vacances")));
+    EXPECT_TRUE(rows.data(rows.index(2), QueueListModel::FolderRole).toString().endsWith(QStringLiteral("/travail")));
+    EXPECT_TRUE(rows.data(rows.index(1), QueueListModel::FolderRole).toString().isEmpty());
+    EXPECT_TRUE(rows.spoken(2).startsWith(QStringLiteral("photo.jpg (")));
+    EXPECT_TRUE(rows.spoken(2).contains(QStringLiteral("/travail), en attente")));
+    EXPECT_EQ(rows.data(rows.index(2), Qt::ToolTipRole).toString(), b);
+
+    // Drawn: the folder after the name, so the two rows differ where the name is.
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 500, 30);
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette = QApplication::palette();
+    QueueRow delegate;
+    const auto draw = [&](int row) {
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, rows.index(row));
+        return image;
+    };
+    EXPECT_NE(draw(0), draw(2));
+}
+
+// A row waiting for a place shows a mark that stays still; a row under way turns its spinner.
+TEST(QueueRow, TheWaitingMarkDoesNotSpin) {
+    test::GatedConverter gate;
+    gate.taken = 1;
+    test::ModelBox m(true, true, &gate);
+    const auto release = qScopeGuard([&gate] {
+        gate.taken = 100;
+        gate.released = 100;
+    });
+    QueueListModel rows(*m.model);
+    m.model->add(QStringList{m.file(QStringLiteral("a.mov")), m.file(QStringLiteral("b.mov")),
+                             m.file(QStringLiteral("c.mov"))});
+    m.model->start();
+    // The first two start in either order; the third waits for a place in any case.
+    const auto taken = [&](int row) {
+        return rows.data(rows.index(row), QueueListModel::TakenRole).toBool();
+    };
+    ASSERT_TRUE(test::waitFor([&] { return taken(0) || taken(1); }));
+    const int under = taken(0) ? 0 : 1;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 500, 30);
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette = QApplication::palette();
+    QueueRow delegate;
+    const auto draw = [&](int row, int phase) {
+        delegate.setSpinnerPhase(phase);
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, rows.index(row));
+        return image;
+    };
+    EXPECT_NE(draw(under, 0), draw(under, 3));  // under way: it turns
+    EXPECT_EQ(draw(2, 0), draw(2, 3));          // waiting: still
+    EXPECT_NE(draw(2, 0).copy(QueueRow::parts(option.rect, option.font, rows.item(2)).status),
+              draw(under, 0).copy(QueueRow::parts(option.rect, option.font, rows.item(under)).status));
+    gate.taken = 100;
+    gate.released = 100;
+    ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
 }

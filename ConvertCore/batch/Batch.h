@@ -111,6 +111,11 @@ struct Environment {
     ConversionLimit* limit = &ConversionLimit::shared();
     // Told on the caller's thread when an item's conversion is started.
     std::function<void(qsizetype index)> onStart;
+    // Told on the caller's thread once the item is really under way: it holds its place in the
+    // conversion limit and a worker has taken it (or, without workers, it converts here). At
+    // most once per item, before its progress; an item may end without it (a skip, or a
+    // converter that never says so).
+    std::function<void(qsizetype index)> onTaken;
     // When set and requested, the batch stops; see `StopFlag`.
     StopFlag* stop = nullptr;
     // The fraction done of an item under way (0 to 1), on the caller's thread: it only grows, is
@@ -145,6 +150,10 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
 void run(const std::vector<PlannedItem>& plan, const ImageOptions& options,
          const std::optional<QString>& cwebp, const OnEach& onEach,
          const Environment& environment = {});
+
+// Said by a converter, on the thread of `run` that converts the item, once the item is really
+// under way (`convertItem` says it itself); `onTaken` follows. Nothing outside a batch.
+void reportTaken();
 
 // Converts one item (or skips it) and says how it went. Never throws.
 HistoryEntry convertOne(const PlannedItem& item, const ConversionSettings& settings,

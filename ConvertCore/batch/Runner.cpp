@@ -128,6 +128,8 @@ private:
 struct Current {
     Shared* shared = nullptr;
     bool stopped = false;
+    // Tells the batch's caller that the item is under way; once.
+    std::function<void()> taken;
 };
 
 thread_local Current* current = nullptr;
@@ -138,19 +140,30 @@ Outcome stoppedOutcome() {
 
 }  // namespace
 
+void reportTaken() {
+    Current* here = current;
+    if (!here || !here->taken) return;
+    const std::function<void()> taken = std::move(here->taken);
+    here->taken = nullptr;
+    taken();
+}
+
 Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
                     const Tools::Paths& tools) {
     if (!item.output) return ConvertError::encode();
     Current* here = current;
+    const std::function<void()> taken = [] { reportTaken(); };
     if (here && here->shared && here->shared->covers(item.source)) {
         if (Workers::Pool* pool = here->shared->pool()) {
-            Workers::Result result = pool->convert(item, settings, tools, here->shared->stop());
+            Workers::Result result =
+                pool->convert(item, settings, tools, here->shared->stop(), taken);
             if (result.stopped) {
                 here->stopped = true;
                 return stoppedOutcome();
             }
             if (!result.unavailable) return result.outcome;
         }
+        reportTaken();
         return convertHere(item, settings, tools);
     }
     // Outside a batch (or for a file it did not plan): a worker for this item alone.
@@ -159,11 +172,12 @@ Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
     if (Workers::available(limits)) {
         Workers::Pool pool(Workers::program(limits).value_or(QString()), limits, {item.source});
         Workers::Result result =
-            pool.convert(item, settings, tools, shared ? shared->stop() : nullptr);
+            pool.convert(item, settings, tools, shared ? shared->stop() : nullptr, taken);
         if (result.stopped && here) here->stopped = true;
         if (result.stopped) return stoppedOutcome();
         if (!result.unavailable) return result.outcome;
     }
+    reportTaken();
     return convertHere(item, settings, tools);
 }
 
@@ -218,10 +232,11 @@ namespace {
 // What the threads of a batch tell its caller's thread, in the order they told it.
 struct Told {
     qsizetype index = 0;
-    // A result, or a fraction done.
+    // A result, or a fraction done, or that the item is under way.
     std::optional<HistoryEntry> entry;
     double fraction = 0;
     bool stopped = false;
+    bool taken = false;
 };
 
 struct Mailbox {
@@ -298,7 +313,8 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
             }
         }
         const auto work = [&, index] {
-            Current item{&shared};
+            Current item{&shared, false, {}};
+            item.taken = [&mailbox, index] { mailbox.post({index, std::nullopt, 0, false, true}); };
             current = &item;
             HistoryEntry entry = [&] {
                 const Progress::Listener listener([&mailbox, index](double fraction) {
@@ -329,6 +345,15 @@ void run(const std::vector<PlannedItem>& plan, const ConversionSettings& setting
     while (underWay > 0) {
         Told told = mailbox.take();
         const qsizetype index = told.index;
+        if (told.taken) {
+            if (environment.onTaken) {
+                try {
+                    environment.onTaken(index);
+                } catch (...) {
+                }
+            }
+            continue;
+        }
         if (!told.entry) {
             double fraction = told.fraction;
             if (environment.onProgress && gate.pass(index, fraction)) {

@@ -473,7 +473,8 @@ void Pool::give(std::unique_ptr<Worker> worker) {
 }
 
 Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings,
-                     const Tools::Paths& tools, Batch::StopFlag* stop) {
+                     const Tools::Paths& tools, Batch::StopFlag* stop,
+                     const std::function<void()>& taken) {
     if (!item.output) return {ConvertError::encode(), false};
     if (stop && stop->requested()) return {ConvertError::encode(), true};
 
@@ -501,6 +502,7 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
             return {ConvertError::system(crashedText()), false};
         }
     }
+    if (taken) taken();
 
     auto cancel = std::make_shared<Cancel>();
     cancel->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

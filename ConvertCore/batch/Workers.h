@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,9 +88,11 @@ public:
 
     // Converts one item on a worker and puts the file in place; blocks. Progress is told to this
     // thread's listener (base/Progress.h). When `stop` is requested meanwhile, the worker and its
-    // children are ended, their folder removed, and the result says stopped.
+    // children are ended, their folder removed, and the result says stopped. `taken` is called
+    // once a worker has the job.
     Result convert(const PlannedItem& item, const ConversionSettings& settings,
-                   const Tools::Paths& tools, Batch::StopFlag* stop);
+                   const Tools::Paths& tools, Batch::StopFlag* stop,
+                   const std::function<void()>& taken = {});
 
     // How many workers were started so far; the ids of those alive (for tests).
     int started() const;

@@ -190,6 +190,13 @@ public:
     void flushStores();
     // The fraction done of an item while it is working (0 to 1); none otherwise.
     std::optional<double> progress(const QUuid& id) const;
+    // The batch's reports arrive here: only a working item's fraction, only when it grows.
+    void setProgress(const QUuid& id, double fraction);
+    // Whether a working item is really under way: a worker took it. Until then it waits for a
+    // place (the batch's width, the conversions of watched folders) and shows so.
+    bool taken(const QUuid& id) const { return taken_.contains(id); }
+    // After a stop, what the banner says of the files that went back to waiting.
+    static QString stoppedMessage(int count);
 
     // The settings of the current kind.
     PresetOptions currentOptions() const;
@@ -277,6 +284,8 @@ Q_SIGNALS:
     void keepDatesChanged();
     // The fraction done of a working item grew; at most ten times a second per item.
     void progressChanged(const QUuid& id, double fraction);
+    // A working item was taken by a worker (`taken` became true).
+    void itemTaken(const QUuid& id);
     void watchedChanged();
     void watcherChanged();
     void ledgerChanged();
@@ -293,7 +302,7 @@ private:
     void setRunning(bool running);
     void setDone(int done);
     void setStopping(bool stopping);
-    void setProgress(const QUuid& id, double fraction);
+    void setTaken(const QUuid& id);
     // The batch has returned: the unfinished items are waiting again, the history is written.
     void batchEnded(const std::vector<QUuid>& ids);
     Tools::Paths tools() const { return {cwebp_, ffmpeg_}; }
@@ -328,6 +337,7 @@ private:
     // The paths in the queue, for `add`'s freshness test.
     QSet<QString> queued_;
     QHash<QUuid, double> progress_;
+    QSet<QUuid> taken_;
     std::unique_ptr<Batch::StopFlag> stop_;
     std::unique_ptr<QThread> batch_;
 

@@ -136,6 +136,11 @@ void Model::run(ConflictChoice choice) {
     Batch::Environment environment = environment_.batch;
     environment.stop = stop_.get();
     environment.onStart = nullptr;
+    environment.onTaken = [this, ids](qsizetype index) {
+        const QUuid id = ids[size_t(index)];
+        QMetaObject::invokeMethod(
+            this, [this, id] { setTaken(id); }, Qt::QueuedConnection);
+    };
     // Each report reaches the model as a queued call on the main thread, in the order made.
     environment.onProgress = [this, ids](qsizetype index, double fraction) {
         const QUuid id = ids[size_t(index)];
@@ -183,8 +188,19 @@ void Model::batchEnded(const std::vector<QUuid>& ids) {
             item.state = QueueItem::State::waiting();
         }
     }
-    for (const QUuid& id : ids) progress_.remove(id);
+    for (const QUuid& id : ids) {
+        progress_.remove(id);
+        taken_.remove(id);
+    }
     setQueue(std::move(queue));
+    // After a stop, say what became of the files it left: they wait for the next batch.
+    if (stopping_) {
+        const auto left = std::count_if(queue_.begin(), queue_.end(), [&ids](const QueueItem& item) {
+            return item.state.is(QueueItem::State::Case::waiting) &&
+                   std::find(ids.begin(), ids.end(), item.id) != ids.end();
+        });
+        if (left > 0) setMessage(stoppedMessage(int(left)));
+    }
     setStopping(false);
     setRunning(false);
     saveHistory();
@@ -194,7 +210,10 @@ void Model::setState(const QUuid& id, const QueueItem::State& state) {
     auto item = std::find_if(queue_.begin(), queue_.end(),
                              [&id](const QueueItem& candidate) { return candidate.id == id; });
     if (item == queue_.end()) return;
-    if (!state.is(QueueItem::State::Case::working)) progress_.remove(id);
+    if (!state.is(QueueItem::State::Case::working)) {
+        progress_.remove(id);
+        taken_.remove(id);
+    }
     if (item->state == state) return;
     item->state = state;
     Q_EMIT queueChanged();
@@ -218,6 +237,7 @@ void Model::clearQueue() {
     if (running_) return;
     queued_.clear();
     progress_.clear();
+    taken_.clear();
     setQueue({});
     setDone(0);
 }
@@ -232,6 +252,25 @@ std::optional<double> Model::progress(const QUuid& id) const {
     const auto found = progress_.constFind(id);
     if (found == progress_.constEnd()) return std::nullopt;
     return *found;
+}
+
+QString Model::stoppedMessage(int count) {
+    if (count == 1)
+        return QStringLiteral("Conversion arrêtée : 1 fichier n’a pas été converti, il attend le "
+                              "prochain lot.");
+    return QStringLiteral("Conversion arrêtée : %1 fichiers n’ont pas été convertis, ils attendent "
+                          "le prochain lot.")
+        .arg(count);
+}
+
+void Model::setTaken(const QUuid& id) {
+    // Only an item still working in this batch; a late word after its result changes nothing.
+    const auto item = std::find_if(queue_.begin(), queue_.end(),
+                                   [&id](const QueueItem& candidate) { return candidate.id == id; });
+    if (item == queue_.end() || !item->state.is(QueueItem::State::Case::working)) return;
+    if (taken_.contains(id)) return;
+    taken_.insert(id);
+    Q_EMIT itemTaken(id);
 }
 
 void Model::setProgress(const QUuid& id, double fraction) {

@@ -4,6 +4,8 @@
 
 #include "base/FilePaths.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -13,7 +15,14 @@ QueueListModel::QueueListModel(Model& model, QObject* parent)
     : QAbstractListModel(parent), model_(model) {
     rows_ = model.queue();
     for (int r = 0; r < int(rows_.size()); ++r) rowOf_.insert(rows_[size_t(r)].id, r);
+    countNames();
     connect(&model_, &Model::queueChanged, this, &QueueListModel::sync);
+    connect(&model_, &Model::itemTaken, this, [this](const QUuid& id) {
+        const auto it = rowOf_.constFind(id);
+        if (it == rowOf_.constEnd()) return;
+        const QModelIndex i = index(*it);
+        Q_EMIT dataChanged(i, i, {TakenRole, Qt::AccessibleTextRole});
+    });
     connect(&model_, &Model::progressChanged, this, [this](const QUuid& id, double) {
         const auto it = rowOf_.constFind(id);
         if (it == rowOf_.constEnd()) return;
@@ -33,6 +42,7 @@ void QueueListModel::sync() {
         rowOf_.clear();
         for (int r = 0; r < int(rows_.size()); ++r) rowOf_.insert(rows_[size_t(r)].id, r);
         endResetModel();
+        countNames();
         return;
     }
     // The same items, their states changed, and maybe new ones at the end. Each run of changed
@@ -55,7 +65,33 @@ void QueueListModel::sync() {
             rows_.push_back(next[r]);
         }
         endInsertRows();
+        countNames();
     }
+}
+
+void QueueListModel::countNames() {
+    QHash<QString, int> counts;
+    for (const QueueItem& it : rows_) ++counts[FilePaths::fileName(it.url)];
+    QSet<QString> shared;
+    for (auto c = counts.constBegin(); c != counts.constEnd(); ++c)
+        if (c.value() > 1) shared.insert(c.key());
+    if (shared == sharedNames_) return;
+    const QSet<QString> before = std::exchange(sharedNames_, shared);
+    for (int r = 0; r < int(rows_.size()); ++r) {
+        const QString name = FilePaths::fileName(rows_[size_t(r)].url);
+        if (before.contains(name) != shared.contains(name))
+            Q_EMIT dataChanged(index(r), index(r), {FolderRole});
+    }
+}
+
+QString QueueListModel::sharedFolder(int row) const {
+    const QString& url = item(row).url;
+    if (!sharedNames_.contains(FilePaths::fileName(url))) return {};
+    QString folder = QFileInfo(url).path();
+    const QString home = QDir::homePath();
+    if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+        folder = QLatin1Char('~') + folder.mid(home.size());
+    return folder;
 }
 
 int QueueListModel::rowCount(const QModelIndex& parent) const {
@@ -64,12 +100,15 @@ int QueueListModel::rowCount(const QModelIndex& parent) const {
 
 QString QueueListModel::spoken(int row) const {
     const QueueItem& it = item(row);
-    const QString name = FilePaths::fileName(it.url);
+    QString name = FilePaths::fileName(it.url);
+    const QString folder = sharedFolder(row);
+    if (!folder.isEmpty()) name += QStringLiteral(" (") + folder + QStringLiteral(")");
     switch (it.state.kind()) {
         case QueueItem::State::Case::waiting:
             return name + QStringLiteral(", en attente");
         case QueueItem::State::Case::working:
-            return name + QStringLiteral(", en cours");
+            return name + (model_.taken(it.id) ? QStringLiteral(", en cours")
+                                                : QStringLiteral(", en attente d’une place"));
         case QueueItem::State::Case::failed:
             return name + QStringLiteral(", échec : ") + it.state.text();
         case QueueItem::State::Case::done: {
@@ -106,6 +145,10 @@ QVariant QueueListModel::data(const QModelIndex& index, int role) const {
             const std::optional<double> p = model_.progress(it.id);
             return p ? QVariant(*p) : QVariant();
         }
+        case TakenRole:
+            return model_.taken(it.id);
+        case FolderRole:
+            return sharedFolder(index.row());
         default:
             return {};
     }

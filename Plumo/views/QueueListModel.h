@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 #include <vector>
@@ -23,6 +24,8 @@ public:
         PathRole = Qt::UserRole + 1,  // the source file
         CaseRole,                     // QueueItem::State::Case as an int
         ProgressRole,                 // the working item's fraction, or invalid
+        TakenRole,                    // a working item a worker took (bool)
+        FolderRole,                   // the source's folder, when another row has its name
     };
 
     explicit QueueListModel(Model& model, QObject* parent = nullptr);
@@ -41,12 +44,19 @@ public:
     // The file a row stands for when it is dragged out.
     QString draggedFile(int row) const;
 
+    // "~/Images/2025" for a row whose file name another row shares, else empty: two rows of
+    // the same name are told apart by their folders.
+    QString sharedFolder(int row) const;
+
 private:
     void sync();
+    // Counts the names again; rows whose sharing changed are told.
+    void countNames();
 
     Model& model_;
     std::vector<QueueItem> rows_;
     QHash<QUuid, int> rowOf_;
+    QSet<QString> sharedNames_;
 };
 
 }  // namespace plumo

@@ -181,6 +181,7 @@ QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
     connect(&model_, &Model::runningChanged, this, &QueuePanel::display);
     connect(&model_, &Model::doneChanged, this, &QueuePanel::display);
     connect(&model_, &Model::stoppingChanged, this, &QueuePanel::display);
+    connect(&model_, &Model::progressChanged, this, &QueuePanel::scheduleProgress);
     display();
 }
 
@@ -196,23 +197,13 @@ void QueuePanel::display() {
         if (item.state.is(QueueItem::State::Case::working)) ++working;
         if (item.state.is(QueueItem::State::Case::failed)) ++failed;
     }
-    // The bar measures this batch: what it reported and what it still converts.
-    const int total = model_.done() + working;
     progress_->setVisible(running);
     count_->setVisible(running);
     stop_->setVisible(running);
     stop_->setEnabled(!model_.stopping());
     clear_->setVisible(!running);
     if (running) {
-        // QProgressBar repaints at once on each new value; results come in bursts, so the bar
-        // and its count catch up at most ten times a second.
-        shownDone_ = model_.done();
-        shownTotal_ = total;
-        // Never at once: the model's own steps (running, then the count back to 0) end first.
-        if (!progressTimer_->isActive()) {
-            const qint64 since = shown_.isValid() ? shown_.elapsed() : progressInterval;
-            progressTimer_->start(int(std::max<qint64>(0, progressInterval - since)));
-        }
+        scheduleProgress();
     } else {
         shown_.invalidate();
     }
@@ -227,13 +218,38 @@ void QueuePanel::display() {
     }
 }
 
+void QueuePanel::scheduleProgress() {
+    // QProgressBar repaints at once on each new value; results and fractions come in bursts, so
+    // the bar and its count catch up at most ten times a second. Never at once: the model's own
+    // steps (running, then the count back to 0) end first.
+    if (!model_.running() || progressTimer_->isActive()) return;
+    const qint64 since = shown_.isValid() ? shown_.elapsed() : progressInterval;
+    progressTimer_->start(int(std::max<qint64>(0, progressInterval - since)));
+}
+
+QueuePanel::BatchProgress QueuePanel::batchProgress() const {
+    // The bar measures this batch: what it reported, and the share done of what it converts (a
+    // file half converted counts one half).
+    BatchProgress p;
+    p.done = model_.done();
+    p.total = p.done;
+    for (const QueueItem& item : model_.queue()) {
+        if (!item.state.is(QueueItem::State::Case::working)) continue;
+        ++p.total;
+        p.fraction += model_.progress(item.id).value_or(0.0);
+    }
+    p.fraction += p.done;
+    return p;
+}
+
 void QueuePanel::showProgress() {
     progressTimer_->stop();
     shown_.start();
-    const int total = std::max(1, shownTotal_);
-    progress_->setRange(0, total);
-    progress_->setValue(std::min(shownDone_, total));
-    count_->setText(QStringLiteral("%1 / %2").arg(shownDone_).arg(shownTotal_));
+    const BatchProgress p = batchProgress();
+    const int total = std::max(1, p.total);
+    progress_->setRange(0, total * progressSteps);
+    progress_->setValue(std::min(int(p.fraction * progressSteps), total * progressSteps));
+    count_->setText(QStringLiteral("%1 / %2").arg(p.done).arg(p.total));
 }
 
 void QueuePanel::showInfo(const QModelIndex& index) {

@@ -64,10 +64,22 @@ public:
 
     // How often at most the batch's bar and count are drawn again, in milliseconds.
     static constexpr int progressInterval = 100;
+    // The bar's steps per file.
+    static constexpr int progressSteps = 1000;
+
+    // This batch: files reported, files in it, and files done counting each working one's
+    // fraction.
+    struct BatchProgress {
+        int done = 0;
+        int total = 0;
+        double fraction = 0;
+    };
+    BatchProgress batchProgress() const;
 
 private:
     void display();
     void showProgress();
+    void scheduleProgress();
     void openMenu(const QModelIndex& index, const QPoint& globalPos);
     void reveal(const QModelIndex& index);
 
@@ -84,8 +96,6 @@ private:
     QTimer* spinner_;
     QTimer* progressTimer_;
     QElapsedTimer shown_;
-    int shownDone_ = 0;
-    int shownTotal_ = 0;
     int phase_ = 0;
     std::pair<size_t, int> shape_{0, 0};
     QPointer<QWidget> info_;

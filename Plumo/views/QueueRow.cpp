@@ -175,12 +175,39 @@ void QueueRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setFont(option.font);
     painter->setPen(pal.color(QPalette::Text));
     const QString name = FilePaths::fileName(item->url);
-    painter->drawText(p.name, Qt::AlignLeft | Qt::AlignVCenter,
-                      option.fontMetrics.elidedText(name, Qt::ElideMiddle, p.name.width()));
+    // Rows of the same name say where they come from, after the name, dimmed.
+    const QString folder = index.data(QueueListModel::FolderRole).toString();
+    QRect nameBox = p.name;
+    QRect folderBox;
+    if (!folder.isEmpty()) {
+        const int nameWidth = std::min(option.fontMetrics.horizontalAdvance(name),
+                                       std::max(p.name.width() * 6 / 10,
+                                                p.name.width() - option.fontMetrics.horizontalAdvance(folder) - gap));
+        nameBox.setWidth(nameWidth);
+        folderBox = QRect(nameBox.right() + gap, p.name.top(), p.name.right() - nameBox.right() - gap,
+                          p.name.height());
+    }
+    painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
+                      option.fontMetrics.elidedText(name, Qt::ElideMiddle, nameBox.width()));
+    if (!folderBox.isEmpty()) {
+        painter->setPen(dim);
+        painter->drawText(folderBox, Qt::AlignLeft | Qt::AlignVCenter,
+                          option.fontMetrics.elidedText(folder, Qt::ElideLeft, folderBox.width()));
+        painter->setPen(pal.color(QPalette::Text));
+    }
 
     const QFont caption = Fonts::caption(option.font);
     painter->setFont(caption);
-    if (c == Case::working) {
+    if (c == Case::working && !index.data(QueueListModel::TakenRole).toBool()) {
+        // Waiting for a place: a still clock face, not the spinner of a file being converted.
+        const QRectF face = QRectF(p.status).adjusted(1.5, 1.5, -1.5, -1.5);
+        painter->setPen(QPen(dim, 1.4));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(face);
+        const QPointF centre = face.center();
+        painter->drawLine(centre, centre - QPointF(0, face.height() * 0.32));
+        painter->drawLine(centre, centre + QPointF(face.width() * 0.26, 0));
+    } else if (c == Case::working) {
         const QVariant fraction = index.data(QueueListModel::ProgressRole);
         if (fraction.isValid() && fraction.toDouble() > 0) {
             QRectF bar(p.progress);
@@ -265,8 +292,11 @@ bool QueueRow::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         tip = QStringLiteral("Afficher dans le gestionnaire de fichiers");
     else if (p.help.contains(event->pos()))
         tip = helpPage(*item);
-    else if (p.name.contains(event->pos()))
-        tip = item->url;
+    else if (p.status.contains(event->pos()) && item->state.is(Case::working) &&
+             !index.data(QueueListModel::TakenRole).toBool())
+        tip = QStringLiteral("En attente d’une place : les autres fichiers passent d’abord.");
+    else
+        tip = item->url;  // where the file is, anywhere else on the row
     if (tip.isEmpty()) {
         QToolTip::hideText();
         return true;

@@ -1,6 +1,8 @@
 // GCC 12 sees the scripted panels' optional answers as maybe uninitialized where they are moved.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "support/WidgetTesting.h"
+
+#include "base/Progress.h"
 #include "Appearance.h"
 #include "RootView.h"
 
@@ -75,6 +77,10 @@ Batch::ItemConverter GatedConverter::converter() {
     return
         [this](const PlannedItem& item, const ConversionSettings&, const Tools::Paths&) -> Outcome {
             const int turn = started.fetch_add(1);
+            // Taken by a worker first (when `taken` lets it), converted once released.
+            while (taken.load() <= turn && released.load() <= turn) QThread::msleep(1);
+            Batch::reportTaken();
+            if (reported > 0) Progress::report(reported);
             while (released.load() <= turn) QThread::msleep(1);
             if (item.source.contains(QStringLiteral("fail"))) return ConvertError::media(failure);
             QFile out(*item.output);

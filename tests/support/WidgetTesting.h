@@ -39,6 +39,10 @@ bool waitFor(const std::function<bool()>& condition, int maxMilliseconds = 20000
 struct GatedConverter {
     std::atomic<int> released{0};
     std::atomic<int> started{0};
+    // Items before this turn are said taken by a worker before they are released.
+    std::atomic<int> taken{0};
+    // The fraction an item reports once taken (none when 0).
+    double reported = 0;
     // A failure message for sources whose name contains "fail".
     QString failure = QStringLiteral("Le fichier est illisible.");
 
