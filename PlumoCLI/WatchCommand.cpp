@@ -93,6 +93,10 @@ public:
         writer_.save(entries_);
     }
 
+    // The file did not load: it is kept aside at the first save.
+    bool unreadable() const { return store_.loadFailed(); }
+    const QString& file() const { return store_.file(); }
+
 private:
     HistoryStore store_;
     std::vector<HistoryEntry> entries_;
@@ -105,6 +109,14 @@ int runWatch(bool json, std::optional<int> jobs) {
     const PresetLibrary library(PresetStore::standard());
     const Tools::Paths tools = Tools::Paths::found();
     History history;
+    // Said once, as the window says it (the same sentence, the window's translation).
+    if (history.unreadable()) {
+        err(QCoreApplication::translate(
+                "plumo::Model",
+                "L’historique enregistré (%1) est illisible : il sera gardé de côté à la "
+                "prochaine conversion, et un nouvel historique commence.")
+                .arg(history.file()));
+    }
     std::unique_ptr<ConversionLimit> ownLimit;
     WatchService::Environment environment;
     if (jobs) {

@@ -44,9 +44,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan" || b == "nan" || b == 
 
 plumo_default() { fresh; "$plumo" convert -f jpeg -q 82 --resize fit:1920x1920 -o "$work/out" "${photos[@]}"; }
 plumo_four() { fresh; "$plumo" convert -j 4 -f jpeg -q 82 --resize fit:1920x1920 -o "$work/out" "${photos[@]}"; }
-vips_loop() { fresh; "$work/vips-loop" "$cores" "$work/out" "${photos[@]}"; }
+vips_loop() { fresh; "$work/vips-loop" jpeg "$cores" "$work/out" "${photos[@]}"; }
 # The same with each pipeline on one thread: one thread per processor in all.
-vips_loop1() { fresh; VIPS_CONCURRENCY=1 "$work/vips-loop" "$cores" "$work/out" "${photos[@]}"; }
+vips_loop1() { fresh; VIPS_CONCURRENCY=1 "$work/vips-loop" jpeg "$cores" "$work/out" "${photos[@]}"; }
 sharp_run() { fresh; node "$here/sharp-batch.js" jpeg "$work/out" "$cores" "${photos[@]}"; }
 vips_xargs() {
   fresh

@@ -1,7 +1,8 @@
 /* The command line's batch pipeline done in one process with libvips alone: decode with
- * shrink-on-load, Lanczos to fit 1920, JPEG at quality 82; WORKERS threads take the next file
- * in turn. The bound plumo-cli is measured against.
- *   vips-loop WORKERS OUTDIR FILE...
+ * shrink-on-load, Lanczos to fit 1920, then the encoder with plumo-cli's settings (JPEG q82 with
+ * optimized Huffman tables, WebP q80, AVIF q60 at effort 2); WORKERS threads take the next file
+ * in turn, each pipeline with VIPS_CONCURRENCY threads. The bound plumo-cli is measured against.
+ *   vips-loop TASK WORKERS OUTDIR FILE...      (TASK: jpeg | webp | avif)
  */
 #include <vips/vips.h>
 
@@ -14,6 +15,7 @@
 static char** files;
 static int count;
 static const char* outDir;
+static const char* task;
 static atomic_int next;
 static atomic_int failures;
 
@@ -23,10 +25,19 @@ static void* worker(void* unused) {
         const char* name = strrchr(files[i], '/');
         name = name ? name + 1 : files[i];
         char path[4096];
-        snprintf(path, sizeof path, "%s/%.*s.jpg", outDir, (int)(strrchr(name, '.') ? strrchr(name, '.') - name : (long)strlen(name)), name);
+        const char* ext = strcmp(task, "jpeg") == 0 ? "jpg" : task;
+        snprintf(path, sizeof path, "%s/%.*s.%s", outDir, (int)(strrchr(name, '.') ? strrchr(name, '.') - name : (long)strlen(name)), name, ext);
         VipsImage* out = NULL;
-        if (vips_thumbnail(files[i], &out, 1920, "height", 1920, NULL) != 0 ||
-            vips_jpegsave(out, path, "Q", 82, NULL) != 0) {
+        int saved = -1;
+        if (vips_thumbnail(files[i], &out, 1920, "height", 1920, NULL) == 0) {
+            if (strcmp(task, "webp") == 0)
+                saved = vips_webpsave(out, path, "Q", 80, NULL);
+            else if (strcmp(task, "avif") == 0)
+                saved = vips_heifsave(out, path, "Q", 60, "compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1, "effort", 2, NULL);
+            else
+                saved = vips_jpegsave(out, path, "Q", 82, "optimize_coding", TRUE, NULL);
+        }
+        if (saved != 0) {
             atomic_fetch_add(&failures, 1);
             fprintf(stderr, "%s: %s", files[i], vips_error_buffer());
             vips_error_clear();
@@ -38,11 +49,12 @@ static void* worker(void* unused) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 4 || VIPS_INIT(argv[0]) != 0) return 2;
-    const int workers = atoi(argv[1]);
-    outDir = argv[2];
-    files = argv + 3;
-    count = argc - 3;
+    if (argc < 5 || VIPS_INIT(argv[0]) != 0) return 2;
+    task = argv[1];
+    const int workers = atoi(argv[2]);
+    outDir = argv[3];
+    files = argv + 4;
+    count = argc - 4;
     pthread_t threads[256];
     const int n = workers < 1 ? 1 : workers > 256 ? 256 : workers;
     for (int t = 0; t < n; ++t) pthread_create(&threads[t], NULL, worker, NULL);

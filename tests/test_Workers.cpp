@@ -655,6 +655,47 @@ TEST(Workers, ThreadsPerWorkerFillTheProcessorsOnce) {
             << c.workers << " workers on " << c.processors;
 }
 
+TEST_F(WorkersTest, LibvipsModulesAreLoadedOnlyForTheFilesThatNeedThem) {
+    const QString folder = u"/usr/lib/x86_64-linux-gnu/vips-modules-%1.%2"_s.arg(vips_version(0))
+                               .arg(vips_version(1));
+    if (!QFileInfo::exists(folder + u"/vips-heif.so"_s))
+        GTEST_SKIP() << "this libvips has no heif module in " << folder.toStdString();
+    const QString jpeg = box_.path(u"photo.jpg"_s);
+    test::gradient(320, 240).jpegsave(QFile::encodeName(jpeg).constData());
+    const QString avif = out_ + u"/photo.avif"_s;
+    // The modules a worker has loaded so far.
+    const auto modules = [](const Workers::Pool& pool) {
+        std::set<QString> found;
+        EXPECT_EQ(pool.processes().size(), 1u);
+        if (pool.processes().empty()) return found;
+        const QByteArray maps = test::contents(u"/proc/%1/maps"_s.arg(pool.processes()[0]));
+        for (const char* name : {"vips-heif.so", "vips-jxl.so", "vips-magick.so", "vips-poppler.so"})
+            if (maps.contains(name)) found.insert(QString::fromLatin1(name));
+        return found;
+    };
+    ConversionSettings settings = jpegSettings();
+    {
+        Workers::Pool pool(*Workers::program(), Workers::Settings(), {jpeg});
+        ASSERT_TRUE(
+            pool.convert({jpeg, out_ + u"/photo.jpg"_s, false}, settings, {}, nullptr).outcome.ok());
+        EXPECT_EQ(modules(pool), std::set<QString>{});
+        // A saver in a module: that module alone.
+        settings.image.outputFormat = OutputFormat::avif;
+        ASSERT_TRUE(pool.convert({jpeg, avif, false}, settings, {}, nullptr).outcome.ok());
+        EXPECT_EQ(modules(pool), std::set<QString>{u"vips-heif.so"_s});
+    }
+    {
+        // A source only a module reads, in a worker that has none yet.
+        Workers::Pool pool(*Workers::program(), Workers::Settings(), {avif});
+        settings.image.outputFormat = OutputFormat::png;
+        const Workers::Result back =
+            pool.convert({avif, out_ + u"/back.png"_s, false}, settings, {}, nullptr);
+        ASSERT_TRUE(back.outcome.ok()) << back.outcome.error().description().toStdString();
+        EXPECT_EQ(test::load(out_ + u"/back.png"_s).width(), 320);
+        EXPECT_TRUE(modules(pool).count(u"vips-heif.so"_s));
+    }
+}
+
 TEST_F(WorkersTest, AWorkerRunsLibvipsWithItsThreadsAndItsVectorCode) {
     const QString source = photo(u"threads.png"_s);
     for (const int threads : {1, 3}) {

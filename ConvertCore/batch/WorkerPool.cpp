@@ -165,6 +165,8 @@ Settings Settings::standard() {
     bool ok = false;
     const int files = qEnvironmentVariableIntValue("PLUMO_WORKER_FILES", &ok);
     if (ok && files > 0) settings.filesPerWorker = files;
+    const int threads = qEnvironmentVariableIntValue("PLUMO_WORKER_THREADS", &ok);
+    if (ok && threads > 0) settings.threads = threads;
     if (qEnvironmentVariable("PLUMO_SANDBOX") == QLatin1String("off")) settings.sandbox = false;
     return settings;
 }

@@ -25,9 +25,10 @@
 namespace plumo::Workers {
 
 struct Settings {
-    // The defaults, with $PLUMO_WORKER_FILES in place of `filesPerWorker` when set (for
-    // measurements), and no sandbox when $PLUMO_SANDBOX is "off" (for a test's fake tool that
-    // writes where a real one never does, or whoever debugs one).
+    // The defaults, with $PLUMO_WORKER_FILES in place of `filesPerWorker` and
+    // $PLUMO_WORKER_THREADS in place of `threads` when set (for measurements), and no sandbox
+    // when $PLUMO_SANDBOX is "off" (for a test's fake tool that writes where a real one never
+    // does, or whoever debugs one).
     static Settings standard();
 
     // The program; none: found by `program()`.

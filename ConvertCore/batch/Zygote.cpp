@@ -121,9 +121,10 @@ struct Reply {
         ::dup2(null, STDOUT_FILENO);
         ::close(null);
     }
-    // What every worker needs, once: libvips and its loaders, exiv2. (Each worker sets its
-    // malloc arenas itself, before its first thread.)
-    ImageLibraries::ensureStarted();
+    // What every worker needs, once: libvips and its built-in loaders, exiv2; the modules that
+    // few files need come when one does. (Each worker sets its malloc arenas itself, before its
+    // first thread.)
+    ImageLibraries::startWithoutModules();
     // Starting the libraries must not have started a thread: a fork keeps only the caller's.
     const bool alone = threadCount() == 1;
     for (;;) {

@@ -341,12 +341,14 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
             image.tiffsave(file.constData());
             break;
         case OutputFormat::heic:
+            ImageLibraries::loadModule("heif");
             image.heifsave(file.constData(),
                            VImage::option()
                                ->set("Q", saverQuality(options))
                                ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
             break;
         case OutputFormat::avif:
+            ImageLibraries::loadModule("heif");
             image.heifsave(file.constData(),
                            VImage::option()
                                ->set("Q", saverQuality(options))

@@ -3,11 +3,14 @@
 #include <QFile>
 
 #include <glib.h>
+#include <gmodule.h>
 #include <vips/vector.h>  // after vips8, through ImageLibraries.h
 
+#include <link.h>
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 namespace plumo::ImageLibraries {
 
@@ -23,6 +26,40 @@ void applyVectorRule() {
         vips_vector_set_enabled(FALSE);
     else if (!qEnvironmentVariableIsSet("VIPS_NOVECTOR"))
         vips_vector_set_enabled(TRUE);
+}
+
+// Set when libvips started without its loader modules; they are then loaded on first need.
+std::atomic<bool> modulesLeftOut{false};
+std::mutex modulesMutex;
+std::set<std::string> modulesLoaded;
+bool allModulesLoaded = false;
+
+// libvips' module folder: "vips-modules-MAJOR.MINOR" beside the library itself.
+std::string moduleFolder() {
+    std::string library;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            const char* name = info->dlpi_name;
+            if (name && std::strstr(name, "/libvips.so")) {
+                *static_cast<std::string*>(found) = name;
+                return 1;
+            }
+            return 0;
+        },
+        &library);
+    const size_t slash = library.rfind('/');
+    if (slash == std::string::npos) return {};
+    return library.substr(0, slash) + "/vips-modules-" + std::to_string(vips_version(0)) + "." +
+           std::to_string(vips_version(1));
+}
+
+// Loads one module file ("vips-heif.so") as libvips would; true when it was not loaded before.
+bool loadModuleFile(const std::string& folder, const std::string& file) {
+    if (!modulesLoaded.insert(file).second) return false;
+    const std::string path = folder + "/" + file;
+    // Its init registers its loaders and savers, and keeps it resident.
+    GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LAZY);
+    return module != nullptr;
 }
 
 void lockXmp(void*, bool lock) {
@@ -61,8 +98,50 @@ bool vectorsSafe(int major, int minor, bool onePipelineAtATime) {
 
 void runOnePipelineAtATime() {
     onePipeline = true;
-    ensureStarted();
+    startWithoutModules();
     applyVectorRule();
+}
+
+void startWithoutModules() {
+    if (!vips_get_argv0()) {
+        // libvips loads every module found under $VIPSHOME/lib at start; there are none under
+        // /dev/null. The setting is the user's again at once.
+        const bool had = qEnvironmentVariableIsSet("VIPSHOME");
+        const QByteArray home = qgetenv("VIPSHOME");
+        qputenv("VIPSHOME", "/dev/null");
+        ensureStarted();
+        if (had)
+            qputenv("VIPSHOME", home);
+        else
+            qunsetenv("VIPSHOME");
+        modulesLeftOut = true;
+    }
+    ensureStarted();
+}
+
+bool loadModule(const char* name) {
+    if (!modulesLeftOut) return false;
+    std::lock_guard lock(modulesMutex);
+    if (allModulesLoaded) return false;
+    return loadModuleFile(moduleFolder(), std::string("vips-") + name + ".so");
+}
+
+bool loadModules() {
+    if (!modulesLeftOut) return false;
+    std::lock_guard lock(modulesMutex);
+    if (allModulesLoaded) return false;
+    allModulesLoaded = true;
+    const std::string folder = moduleFolder();
+    bool any = false;
+    GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+    if (!dir) return false;
+    while (const char* name = g_dir_read_name(dir)) {
+        const std::string file(name);
+        if (file.size() > 3 && file.compare(file.size() - 3, 3, ".so") == 0)
+            any = loadModuleFile(folder, file) || any;
+    }
+    g_dir_close(dir);
+    return any;
 }
 
 void setThreads(int threads) {
@@ -74,13 +153,23 @@ int threads() { return vips_concurrency_get(); }
 bool vectorsOn() { return vips_vector_isenabled(); }
 
 vips::VImage open(const QString& path, bool sequential, int jpegShrink) {
-    // Through a source, so that a name ending in "[...]" is never read as loader options.
-    const QByteArray native = QFile::encodeName(path);
-    const vips::VSource source = vips::VSource::new_from_file(native.constData());
-    vips::VOption* options = vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
-    if (sequential) options->set("access", VIPS_ACCESS_SEQUENTIAL);
-    if (jpegShrink > 1) options->set("shrink", jpegShrink);
-    return vips::VImage::new_from_source(source, "", options);
+    const auto attempt = [&] {
+        // Through a source, so that a name ending in "[...]" is never read as loader options.
+        const QByteArray native = QFile::encodeName(path);
+        const vips::VSource source = vips::VSource::new_from_file(native.constData());
+        vips::VOption* options = vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+        if (sequential) options->set("access", VIPS_ACCESS_SEQUENTIAL);
+        if (jpegShrink > 1) options->set("shrink", jpegShrink);
+        return vips::VImage::new_from_source(source, "", options);
+    };
+    try {
+        return attempt();
+    } catch (const vips::VError&) {
+        // Perhaps a format only a module reads (HEIC, AVIF, JPEG XL, PDF, ImageMagick's).
+        if (!loadModules()) throw;
+        vips_error_clear();
+        return attempt();
+    }
 }
 
 std::vector<std::string> fieldNames(const vips::VImage& image) {

@@ -35,9 +35,21 @@ void ensureStarted();
 // fault, and turning it off costs 8 to 16 % of a resize.
 bool vectorsSafe(int major, int minor, bool onePipelineAtATime);
 
-// For a process that runs one conversion at a time (a worker): starts the libraries, with the
-// vector code on wherever `vectorsSafe` allows it (unless VIPS_NOVECTOR says otherwise).
+// For a process that runs one conversion at a time (a worker): starts the libraries as
+// `startWithoutModules` does, with the vector code on wherever `vectorsSafe` allows it (unless
+// VIPS_NOVECTOR says otherwise).
 void runOnePipelineAtATime();
+
+// Starts the libraries without libvips' loader modules (HEIF, JPEG XL, ImageMagick, OpenSlide,
+// Poppler: some 30 ms and dozens of libraries that most conversions never use); `open` and
+// `loadModule` load them when a file needs them. Only while no other thread runs (the
+// environment is changed for a moment); a libvips started already is left as it is.
+void startWithoutModules();
+
+// Loads libvips' module "heif" (for vips-heif.so), or every module, when libvips started
+// without them; true when that made something new available.
+bool loadModule(const char* name);
+bool loadModules();
 
 // The threads libvips gives each pipeline from now on; 0 or less changes nothing.
 void setThreads(int threads);
@@ -50,7 +62,7 @@ bool vectorsOn();
 constexpr double kMaxPixels = 268435456.0;
 
 // Opens a file by its content (the extension does not matter), header only: pixels are decoded
-// when first asked for. Damaged or truncated data fails then instead of giving a grey band.
+// when first asked for. A file no loader reads is tried again once the modules left out are in. Damaged or truncated data fails then instead of giving a grey band.
 // Throws vips::VError.
 vips::VImage open(const QString& path, bool sequential, int jpegShrink = 1);
 
