@@ -82,6 +82,12 @@ public:
           entries_(store_.load()),
           writer_(store_) {}
 
+    // Said once, before watching: a history that does not load is kept aside at the first save.
+    std::optional<QString> problem() const {
+        if (!store_.loadFailed()) return std::nullopt;
+        return store_.unreadableMessage();
+    }
+
     // Newest first; no more than the file keeps, however long the service runs.
     void record(const HistoryEntry& entry) {
         const auto kept = std::min(entries_.size(), size_t(HistoryStore::limit - 1));
@@ -92,10 +98,6 @@ public:
         entries_ = std::move(entries);
         writer_.save(entries_);
     }
-
-    // The file did not load: it is kept aside at the first save.
-    bool unreadable() const { return store_.loadFailed(); }
-    const QString& file() const { return store_.file(); }
 
 private:
     HistoryStore store_;
@@ -109,14 +111,6 @@ int runWatch(bool json, std::optional<int> jobs) {
     const PresetLibrary library(PresetStore::standard());
     const Tools::Paths tools = Tools::Paths::found();
     History history;
-    // Said once, as the window says it (the same sentence, the window's translation).
-    if (history.unreadable()) {
-        err(QCoreApplication::translate(
-                "plumo::Model",
-                "L’historique enregistré (%1) est illisible : il sera gardé de côté à la "
-                "prochaine conversion, et un nouvel historique commence.")
-                .arg(history.file()));
-    }
     std::unique_ptr<ConversionLimit> ownLimit;
     WatchService::Environment environment;
     if (jobs) {
@@ -134,6 +128,7 @@ int runWatch(bool json, std::optional<int> jobs) {
     QObject::connect(&service, &WatchService::problem, [](const QString& text) { err(text); });
     service.start();
     if (service.watchedElsewhere()) return 1;
+    if (const auto problem = history.problem()) err(*problem);
     if (service.watched().empty()) {
         err(
             CliText::tr("Aucun dossier n’est surveillé : ajoutez-en un avec « plumo-cli watch "

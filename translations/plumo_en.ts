@@ -830,6 +830,10 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <translation>ffmpeg failed</translation>
     </message>
     <message>
+        <source>L’historique enregistré (%1) est illisible : il sera gardé de côté à la prochaine conversion, et un nouvel historique commence.</source>
+        <translation>The saved history (%1) cannot be read: it will be kept aside at the next conversion, and a new history begins.</translation>
+    </message>
+    <message>
         <source>Il n’y a plus assez de place sur le disque.</source>
         <translation>There is not enough space left on the disk.</translation>
     </message>
@@ -1314,13 +1318,6 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
     <message>
         <source>L’ancienne liste des dossiers surveillés, illisible, n’a pas pu être mise de côté : rien n’a été enregistré.</source>
         <translation>The old list of watched folders, unreadable, could not be set aside: nothing was saved.</translation>
-    </message>
-</context>
-<context>
-    <name>plumo::Model</name>
-    <message>
-        <source>L’historique enregistré (%1) est illisible : il sera gardé de côté à la prochaine conversion, et un nouvel historique commence.</source>
-        <translation>The saved history (%1) cannot be read: it will be kept aside at the next conversion, and a new history begins.</translation>
     </message>
 </context>
 </TS>

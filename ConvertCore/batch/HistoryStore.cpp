@@ -7,6 +7,7 @@
 #include "base/StoreFile.h"
 #include "base/Utc.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 
@@ -88,6 +89,14 @@ std::vector<HistoryEntry> HistoryStore::decode(const QByteArray& bytes) {
 
 std::vector<HistoryEntry> HistoryStore::load() {
     return StoreFile::load<std::vector<HistoryEntry>>(file_, maxFileBytes, decode, loadFailed_);
+}
+
+QString HistoryStore::unreadableMessage() const {
+    return QCoreApplication::translate("Core",
+                                       "L’historique enregistré (%1) est illisible : il sera gardé "
+                                       "de côté à la prochaine conversion, et un nouvel historique "
+                                       "commence.")
+        .arg(file_);
 }
 
 bool HistoryStore::save(const std::vector<HistoryEntry>& entries, QString* error) {

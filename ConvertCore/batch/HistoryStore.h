@@ -31,6 +31,8 @@ public:
 
     // Whether the last load found a file it could not read, still to be kept aside.
     bool loadFailed() const { return loadFailed_; }
+    // What the user is told, once, when the last load found such a file.
+    QString unreadableMessage() const;
     // Where that file went at the last save, if it was moved.
     const std::optional<QString>& keptAside() const { return keptAside_; }
 

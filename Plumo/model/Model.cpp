@@ -48,11 +48,7 @@ Model::Model(const QString& folder, QSettings* defaults, Environment environment
     settings_.image.outputFormat = cwebp_ ? OutputFormat::webp : OutputFormat::jpeg;
     // 2 and 3. The presets and the history were loaded with their stores. A history that did
     // not load is kept aside at the first save; the user hears of it now, once.
-    if (historyStore_.loadFailed()) {
-        message_ = tr("L’historique enregistré (%1) est illisible : il sera gardé de côté à la "
-                      "prochaine conversion, et un nouvel historique commence.")
-                       .arg(historyStore_.file());
-    }
+    if (historyStore_.loadFailed()) message_ = historyStore_.unreadableMessage();
     // 4. The output folder, written back as every assignment is.
     if (defaults_) {
         const QVariant saved = defaults_->value(outputFolderKey);
