@@ -1,12 +1,11 @@
 #include "HelpText.h"
+#include "Utf8.h"
 
 #include "CliText.h"
 
 namespace plumo::cli {
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // "valeurs : webp, avif… ; unité : pixels ; défaut : 80": what the option takes and assumes.
 QString facts(const Option& option) {

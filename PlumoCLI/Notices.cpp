@@ -1,4 +1,5 @@
 #include "Notices.h"
+#include "Utf8.h"
 
 #include "CliText.h"
 

@@ -1,12 +1,11 @@
 #include "OptionTable.h"
+#include "Utf8.h"
 
 #include "CliText.h"
 
 namespace plumo::cli {
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 Option helpOption() {
     return {s("help"), QLatin1Char('h'), {}, CliText::tr("montre cette aide et s’arrête")};

@@ -6,7 +6,6 @@
 #include "OptionTable.h"
 
 #include "base/Language.h"
-#include "batch/Workers.h"
 #include "batch/Zygote.h"
 
 #include <QCoreApplication>
@@ -50,11 +49,8 @@ int programOption(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The hidden worker command (batch/Workers.h), before anything else: no Qt application, no
-    // thread yet.
-    if (argc == 2 && std::strcmp(argv[1], "worker") == 0) return plumo::Workers::serve();
-    // `convert` and `watch` convert in workers forked from a zygote, which starts libvips
-    // meanwhile; this process then decodes nothing itself and needs no libvips.
+    // `convert` and `watch` convert in workers forked from a zygote (plumo-worker), which starts
+    // libvips meanwhile; this process then decodes nothing itself and needs no libvips.
     const bool converting =
         argc >= 2 && (std::strcmp(argv[1], "convert") == 0 || std::strcmp(argv[1], "watch") == 0);
     const bool zygote = converting && plumo::Zygote::start();

@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <QPalette>
+#include <QRegion>
 #include <QWidget>
 
 namespace vey {
@@ -24,6 +25,13 @@ public:
     bool reduceTransparency() const { return reduce_; }
 
     static constexpr int bandHeight = 8;
+
+    // Where the pattern is left out so that it never runs through text: the grid cells under
+    // every text of the screen that sits on the ground itself (a QLabel, or a widget with the
+    // property "veyText"), unless a container marked "veyOpaque" (a panel) holds it.
+    QRegion clearOfText() const;
+    // The box the text of such a widget takes, in its own coordinates.
+    static QRect textBox(const QWidget& widget);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,7 @@
 #include "AppSidebar.h"
 
+#include "Contrast.h"
+
 #include "AppMark.h"
 #include "AppVersion.h"
 
@@ -163,7 +165,12 @@ QPixmap tinted(const QIcon& icon, const QSize& size, qreal ratio, const QColor& 
 void AppSidebarRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                   const QModelIndex& index) const {
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    const QColor content = selected ? accent_ : option.palette.color(QPalette::WindowText);
+    // The accent on its plate, made lighter or darker where it would not read (the dark look).
+    QColor plateColor = accent_;
+    plateColor.setAlphaF(plateOpacity);
+    const QColor ground = Contrast::blend(plateColor, option.palette.color(QPalette::Window));
+    const QColor content = selected ? Contrast::readable(accent_, ground)
+                                    : option.palette.color(QPalette::WindowText);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF plate = QRectF(option.rect).adjusted(inset, 2, -inset, -2);

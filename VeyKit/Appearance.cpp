@@ -27,7 +27,8 @@ QPalette palette(bool dark) {
         {QPalette::Base, 0xffffff, 0x1c1c1e},
         {QPalette::AlternateBase, 0xf6f6f8, 0x2a2a2d},
         {QPalette::Text, 0x1d1d1f, 0xececee},
-        {QPalette::PlaceholderText, 0x8e8e93, 0x8e8e93},
+        // Secondary text: 4.5 : 1 on the window, the screens and the panels in both looks.
+        {QPalette::PlaceholderText, 0x6a6a6f, 0x9d9da2},
         {QPalette::Button, 0xfbfbfc, 0x3a3a3d},
         {QPalette::ButtonText, 0x1d1d1f, 0xececee},
         {QPalette::ToolTipBase, 0xfffff0, 0x3a3a3d},

@@ -14,8 +14,8 @@ driver=$build/bench/plumo-model-bench
 count=${PLUMO_BENCH_PHOTOS:-1000}
 runs=${RUNS:-5}
 [ -x "$cli" ] && [ -x "$driver" ] || { echo "plumo-cli ou plumo-model-bench introuvable dans $build" >&2; exit 2; }
-# The model's conversions run in `plumo-cli worker` processes, as the application's do.
-export PLUMO_WORKER=$cli
+# The model's conversions run in plumo-worker processes, as the application's do.
+export PLUMO_WORKER=$build/PlumoWorker/plumo-worker
 command -v ffmpeg >/dev/null || { echo "ffmpeg est nécessaire" >&2; exit 2; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-model-XXXXXX")

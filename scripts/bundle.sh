@@ -3,8 +3,8 @@
 # The next line is the development version (the window's footer reads it in a development run).
 VERSION=0.1.0
 #
-# The result, build-bundle/Plumo-VERSION-x86_64.AppImage, carries plumo, plumo-cli and the
-# libraries and Qt plugins they use. With appimagetool on the PATH it is a real AppImage
+# The result, build-bundle/Plumo-VERSION-x86_64.AppImage, carries plumo, plumo-cli, their
+# plumo-worker and the libraries and Qt plugins they use. With appimagetool on the PATH it is a real AppImage
 # (squashfs image); without it (Debian does not package it) it is a self-extracting file with the
 # same AppDir, AppRun and APPIMAGE variable, so the update layer treats both alike.
 # cwebp and ffmpeg stay the machine's own tools. UPDATE_FEED=https://… builds in the address of the
@@ -20,7 +20,7 @@ output=$build/Plumo-$version-$arch.AppImage
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLUMO_BUILD_TESTS=OFF \
   -DPLUMO_BUNDLE_VERSION="$version" -DVEY_UPDATE_FEED_URL="${UPDATE_FEED:-}"
-cmake --build "$build" -j "${JOBS:-4}" --target plumo plumo-cli
+cmake --build "$build" -j "${JOBS:-4}" --target plumo plumo-cli plumo-worker
 
 # The programs, the desktop entry, the icons and the AppStream page, as a package installs them.
 rm -rf "$appdir"
@@ -37,7 +37,7 @@ done
 # Every library the programs and plugins load, except the C library and the graphics drivers'
 # ones, which must come from the machine that runs the AppImage.
 exclude='^(libc|libm|libdl|libpthread|librt|libresolv|libutil|ld-linux.*|libGL.*|libEGL.*|libGLX.*|libGLdispatch|libdrm|libgbm|libxcb\.so.*|libX11\.so.*|libX11-xcb.*|libwayland-.*|libfontconfig|libfreetype|libdbus-1|libasound|libudev)\.so'
-find "$appdir/usr/bin" "$appdir/usr/plugins" -type f \( -perm -u+x -o -name '*.so' \) -print0 |
+find "$appdir/usr/bin" "$appdir/usr/libexec" "$appdir/usr/plugins" -type f \( -perm -u+x -o -name '*.so' \) -print0 |
   xargs -0 ldd 2>/dev/null | awk '/=> \// {print $3}' | sort -u |
   while read -r lib; do
     name=$(basename "$lib")

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <QScopeGuard>
+
 #include <locale.h>
 #include <string.h>
 
@@ -54,17 +55,17 @@ TEST(ConvertError, EverySystemErrorIsInFrench) {
     };
     for (const auto& [errnum, sentence] : named)
         EXPECT_EQ(ConvertError::fromErrno(errnum).description(), sentence) << errnum;
-    // None of the system's own English texts reaches the user (the C library's, whatever the
-    // locale the suite runs under).
-    const locale_t english = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    // None of the system's own English texts reaches the user (its English: under a French
+    // locale strerror speaks French, and "est un dossier" is rightly in the sentence).
+    const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
     ASSERT_NE(english, locale_t(nullptr));
+    const auto freeEnglish = qScopeGuard([english] { freelocale(english); });
     for (int errnum = 1; errnum < 134; ++errnum) {
         const QString text = ConvertError::fromErrno(errnum).description();
-        EXPECT_FALSE(text.contains(QString::fromUtf8(::strerror_l(errnum, english))))
+        EXPECT_FALSE(text.contains(QString::fromLocal8Bit(strerror_l(errnum, english))))
             << errnum << " " << text.toStdString();
         EXPECT_EQ(ConvertError::fromErrno(errnum).kind(), ConvertError::Case::system);
     }
-    ::freelocale(english);
     EXPECT_EQ(ConvertError::fromErrno(EHOSTDOWN).description(),
               QStringLiteral("Le système a refusé l’opération (erreur %1).").arg(EHOSTDOWN));
 }

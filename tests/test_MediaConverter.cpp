@@ -66,7 +66,9 @@ TEST_F(MediaConverterTest, WriteRules) {
         return [&, bytes](const QString& temporary) -> Outcome {
             ran = true;
             EXPECT_TRUE(temporary.startsWith(box.tmp() + u"/plumo-"_s));
-            EXPECT_EQ(QFileInfo(temporary).fileName(), u"film.mp4"_s);
+            // A short name of its own, whatever the destination's length; its extension tells
+            // the encoder the format.
+            EXPECT_EQ(QFileInfo(temporary).fileName(), u"out.mp4"_s);
             // The destination is untouched while the work goes on.
             if (QFileInfo::exists(dest)) {
                 EXPECT_EQ(test::contents(dest), QByteArray("old"));

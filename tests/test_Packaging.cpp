@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -118,5 +119,31 @@ TEST(Packaging, InstallPutsEverythingWhereTheDesktopLooks) {
             test::contents(top + u"/lib/systemd/user/plumo-watch.service"_s));
         EXPECT_TRUE(unit.contains(u"\nExecStart="_s + c.prefix + u"/bin/plumo-cli watch\n"_s))
             << unit.toStdString();
+        // The workers' program, which the installed programs find in their prefix's libexec
+        // folder: a photo converted by the installed plumo-cli is converted there (its loader
+        // says so).
+        const QString worker = top + u"/libexec/plumo/plumo-worker"_s;
+        EXPECT_TRUE(QFileInfo(worker).isExecutable());
+        const QString photo = box.path(u"p.png"_s);
+        ASSERT_EQ(test::run(u"vips"_s, {u"black"_s, photo, u"16"_s, u"16"_s}), 0);
+        const QString logs = box.path(u"ld-"_s + QString::fromLatin1(c.name).replace(u' ', u'-'));
+        const QString converted = logs + u"/converted"_s;
+        QDir().mkpath(converted);
+        const QByteArray workerSetting = qgetenv("PLUMO_WORKER");
+        qunsetenv("PLUMO_WORKER");
+        qputenv("LD_DEBUG", "files");
+        qputenv("LD_DEBUG_OUTPUT", QFile::encodeName(logs + u"/log"_s));
+        const int ran = test::run(top + u"/bin/plumo-cli"_s,
+                                  {u"convert"_s, u"-f"_s, u"jpeg"_s, u"-o"_s, converted, photo});
+        qunsetenv("LD_DEBUG");
+        qunsetenv("LD_DEBUG_OUTPUT");
+        qputenv("PLUMO_WORKER", workerSetting);
+        EXPECT_EQ(ran, 0);
+        const QByteArray neededBy =
+            "needed by " + QFile::encodeName(QFileInfo(worker).canonicalFilePath());
+        bool ranThere = false;
+        for (const QString& log : QDir(logs).entryList(QDir::Files))
+            ranThere = ranThere || test::contents(logs + u"/"_s + log).contains(neededBy);
+        EXPECT_TRUE(ranThere) << "the installed plumo-cli did not run the installed plumo-worker";
     }
 }

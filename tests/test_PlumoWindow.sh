@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The real plumo window on a private Xvfb display, session bus and accessibility bus, driven
 # through AT-SPI by test_PlumoWindow.py. Exit 77 (skipped) when the machine lacks what it needs.
-#   tests/test_PlumoWindow.sh path/to/plumo [path/to/plumo-cli]
-# plumo-cli runs the conversions in worker processes, as it does beside an installed plumo.
+#   tests/test_PlumoWindow.sh path/to/plumo [path/to/plumo-worker]
+# plumo-worker runs the conversions, as it does for an installed plumo.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 plumo=${1:?plumo}
-cli=${2:-$(dirname "$plumo")/../../PlumoCLI/plumo-cli}
+worker=${2:-$(dirname "$plumo")/../../PlumoWorker/plumo-worker}
 
 # Skipped for want of a tool, except under CI and scripts/dev.sh test, where that is a failure.
 missing() {
@@ -34,7 +34,7 @@ if [ -z "${PLUMO_WINDOW_INSIDE:-}" ]; then
   chmod 700 "$work/run"
   env -u SESSION_MANAGER DISPLAY="$display" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
     XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work" \
-    PLUMO_WORKER="$(realpath "$cli")" PLUMO_WINDOW_INSIDE="$work" dbus-run-session -- bash "$0" "$plumo"
+    PLUMO_WORKER="$(realpath "$worker")" PLUMO_WINDOW_INSIDE="$work" dbus-run-session -- bash "$0" "$plumo"
   exit
 fi
 

@@ -1,4 +1,10 @@
 #include "Appearance.h"
+#include "DropZone.h"
+#include "Greeting.h"
+#include "Panel.h"
+#include "ConflictQuestion.h"
+
+#include "Contrast.h"
 #include "HomeView.h"
 #include "MessageBanner.h"
 #include "QueueListModel.h"
@@ -19,6 +25,8 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +55,13 @@ TEST(RootView, TheSidebarFollowsTheScreenBothWays) {
     EXPECT_EQ(sidebar->currentIndex().row(), 2);
     sidebar->setCurrentIndex(sidebar->model()->index(1, 0));
     EXPECT_EQ(m.model->screen(), Screen::prereglages);
+    // As the accessibility bus selects a row: a selection, the current row left as it was.
+    for (const int row : {2, 0, 1}) {
+        sidebar->selectionModel()->select(sidebar->model()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect);
+        EXPECT_EQ(m.model->screen(), allScreens.at(row));
+        EXPECT_EQ(sidebar->currentIndex().row(), row);
+    }
     // No screen shows the conversion screen.
     m.model->setScreen(std::nullopt);
     EXPECT_TRUE(view.home()->isVisibleTo(&view));
@@ -215,6 +230,192 @@ TEST(RootView, ThePatternCoversEveryScreenAtEverySize) {
                         << size.height() << (dark ? " dark" : " light") << " quarter " << q;
             }
         }
+    }
+    vey::Appearance::apply(false);
+}
+
+namespace {
+
+// The visible widgets of the view that stick out of it on the left or the right (vertical
+// overflow is the screens' scrolling).
+QStringList outsideSideways(QWidget& view) {
+    QStringList outside;
+    for (QWidget* w : view.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&view) || w->isWindow()) continue;
+        const QRect r(w->mapTo(&view, QPoint(0, 0)), w->size());
+        if (r.left() < 0 || r.right() > view.width())
+            outside << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') +
+                           w->accessibleName();
+    }
+    return outside;
+}
+
+}  // namespace
+
+// At the default and a large size: the content column grows to its reading width and centres
+// beyond it, nothing sticks out sideways, and a long history fills the screen down to its
+// padding while a short one ends with its rows.
+TEST(RootView, TheLayoutFollowsTheWindow) {
+    test::ModelBox m;
+    HistoryList history;
+    for (int i = 0; i < 120; ++i) {
+        HistoryEntry entry(m.file(QStringLiteral("p%1.jpg").arg(i)), m.file(QStringLiteral("p%1.webp").arg(i)),
+                           OutputFormat::webp, 1000);
+        entry.bytesOut = 400;
+        history.push_back(entry);
+    }
+    m.model->setHistory(history);
+    for (const QSize size : {QSize(1000, 820), QSize(1920, 1200)}) {
+        RootView view(*m.model);
+        view.resize(size);
+        view.show();
+        for (const Screen screen : allScreens) {
+            m.model->setScreen(screen);
+            QApplication::processEvents();
+            EXPECT_TRUE(outsideSideways(view).isEmpty())
+                << rawValue(screen).toStdString() << " " << size.width() << ": "
+                << outsideSideways(view).join(QStringLiteral(", ")).toStdString();
+        }
+        // The conversion screen's column: 960 at most, as much room on either side.
+        m.model->setScreen(Screen::convertir);
+        QApplication::processEvents();
+        QWidget* column = view.home()->dropZone()->parentWidget();
+        const QRect c(column->mapTo(view.home()->viewport(), QPoint(0, 0)), column->size());
+        const int viewport = view.home()->viewport()->width();
+        EXPECT_LE(c.width(), HomeView::maxWidth);
+        if (viewport > HomeView::maxWidth + 56) {
+            EXPECT_EQ(c.width(), HomeView::maxWidth);
+            EXPECT_LE(std::abs(c.left() - (viewport - c.right() - 1)), 2) << size.width();
+        }
+        // The long history's list reaches the bottom of the window, less the padding.
+        m.model->setScreen(Screen::historique);
+        QApplication::processEvents();
+        auto* list = view.findChild<QListView*>(QStringLiteral("historyList"));
+        ASSERT_NE(list, nullptr);
+        const QRect l(list->mapTo(&view, QPoint(0, 0)), list->size());
+        EXPECT_GE(l.bottom(), view.height() - 40) << size.width();
+        EXPECT_LE(l.bottom(), view.height());
+    }
+    // A short history: the panel ends under its last row.
+    m.model->setHistory(HistoryList(history.begin(), history.begin() + 2));
+    RootView view(*m.model);
+    view.resize(1000, 820);
+    view.show();
+    m.model->setScreen(Screen::historique);
+    QApplication::processEvents();
+    auto* list = view.findChild<QListView*>(QStringLiteral("historyList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_LE(list->height(), list->sizeHintForRow(0) + list->sizeHintForRow(1) + 2 * list->frameWidth());
+    EXPECT_LT(list->mapTo(&view, QPoint(0, list->height())).y(), 400);
+}
+
+// The pattern never runs through text: no mark's shape touches the text of a label or of the
+// greeting that sits on a screen's ground (outside the panels and the drop zone).
+TEST(RootView, NoTextOnTheGroundCrossesAPatternMark) {
+    test::ModelBox m;
+    m.model->add(QStringList{m.file(QStringLiteral("photo.jpg"))});
+    HistoryList failed{HistoryEntry(m.file(QStringLiteral("x.jpg")), std::nullopt, OutputFormat::webp, 10)};
+    failed.front().error = QStringLiteral("Le fichier est illisible.");
+    m.model->setLastBatch(failed);
+    for (const bool dark : {false, true}) {
+        vey::Appearance::apply(dark);
+        for (const QSize size : {QSize(1000, 820), QSize(1920, 1200)}) {
+            RootView view(*m.model);
+            view.setPalette(vey::Appearance::palette(dark));
+            view.resize(size);
+            view.show();
+            for (const Screen screen : {Screen::convertir, Screen::historique, Screen::prereglages}) {
+                m.model->setScreen(screen);
+                QApplication::processEvents();
+                auto* page = view.findChild<vey::AppBackdrop*>(QStringLiteral("screen-") + rawValue(screen));
+                ASSERT_NE(page, nullptr);
+                page->setReduceTransparency(false);
+                const QImage image = view.grab().toImage();
+                const QPoint origin = page->mapTo(&view, QPoint(0, 0));
+                const QList<QPoint> marks = test::markCentres(image, origin, page->size());
+                ASSERT_FALSE(marks.isEmpty());
+                int texts = 0;
+                for (QWidget* w : page->findChildren<QWidget*>()) {
+                    const bool text = qobject_cast<Greeting*>(w) ||
+                                      (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty());
+                    if (!text || !w->isVisible()) continue;
+                    bool held = false;
+                    for (QWidget* a = w->parentWidget(); a && a != page; a = a->parentWidget())
+                        held = held || qobject_cast<Panel*>(a) || qobject_cast<DropZone*>(a);
+                    if (held) continue;
+                    const QRect box = vey::AppBackdrop::textBox(*w).translated(w->mapTo(page, QPoint(0, 0)));
+                    if (!page->rect().intersects(box)) continue;
+                    ++texts;
+                    for (const QPoint& c : marks)
+                        EXPECT_FALSE(box.intersects(QRect(c - QPoint(7, 7), QSize(15, 15))))
+                            << rawValue(screen).toStdString() << " " << size.width()
+                            << (dark ? " dark " : " light ") << w->metaObject()->className() << " «"
+                            << w->accessibleName().toStdString() << "» at " << c.x() << "," << c.y();
+                }
+                EXPECT_GT(texts, 0) << rawValue(screen).toStdString();
+            }
+        }
+    }
+    vey::Appearance::apply(false);
+}
+
+namespace {
+
+// The ink and ground of a button's text as its palette says after its style sheet was applied:
+// a checked segment takes the highlight's.
+std::pair<QColor, QColor> buttonColours(QAbstractButton& b) {
+    b.ensurePolished();
+    const QPalette p = b.palette();
+    if (b.isCheckable() && b.isChecked() && qobject_cast<QToolButton*>(&b))
+        return {p.color(QPalette::HighlightedText), p.color(QPalette::Highlight)};
+    if (auto* tool = qobject_cast<QToolButton*>(&b); tool && tool->autoRaise())
+        return {p.color(QPalette::ButtonText), p.color(QPalette::Window)};
+    return {p.color(QPalette::ButtonText), p.color(QPalette::Button)};
+}
+
+}  // namespace
+
+// Every enabled button's text reads at 4.5 : 1 at least, on every screen and in the conflict
+// question, light and dark; so do the secondary and link colours on the screens and panels.
+TEST(RootView, EveryButtonTextReadsInBothLooks) {
+    test::ModelBox m;
+    m.model->add(QStringList{m.file(QStringLiteral("photo.jpg"))});
+    for (const bool dark : {false, true}) {
+        vey::Appearance::apply(dark);
+        const QPalette p = vey::Appearance::palette(dark);
+        for (const QPalette::ColorRole ground : {QPalette::Base, QPalette::AlternateBase, QPalette::Window}) {
+            EXPECT_GE(vey::Contrast::ratio(p.color(QPalette::PlaceholderText), p.color(ground)), 4.5)
+                << dark << " " << int(ground);
+            EXPECT_GE(vey::Contrast::ratio(p.color(QPalette::Link), p.color(ground)), 4.5);
+            EXPECT_GE(vey::Contrast::ratio(p.color(QPalette::Text), p.color(ground)), 4.5);
+        }
+        RootView view(*m.model);
+        view.setPalette(p);
+        view.resize(1000, 820);
+        view.show();
+        for (const Screen screen : allScreens) {
+            m.model->setScreen(screen);
+            QApplication::processEvents();
+            for (QAbstractButton* b : view.findChildren<QAbstractButton*>()) {
+                if (!b->isVisible() || !b->isEnabled() || b->text().isEmpty()) continue;
+                const auto [ink, ground] = buttonColours(*b);
+                EXPECT_GE(vey::Contrast::ratio(ink, ground), 4.5)
+                    << (dark ? "dark " : "light ") << b->text().toStdString() << " "
+                    << ink.name().toStdString() << " on " << ground.name().toStdString();
+            }
+        }
+        ConflictQuestion question(*m.model, &view);
+        question.setPalette(p);
+        question.show();
+        for (QAbstractButton* b : question.findChildren<QAbstractButton*>()) {
+            const auto [ink, ground] = buttonColours(*b);
+            EXPECT_GE(vey::Contrast::ratio(ink, ground), 4.5)
+                << (dark ? "dark " : "light ") << b->text().toStdString() << " "
+                << ink.name().toStdString() << " on " << ground.name().toStdString();
+        }
+        // "Remplacer" stays a red.
+        const QColor red = question.replaceButton()->palette().color(QPalette::ButtonText);
+        EXPECT_GT(red.red(), red.green() + 60) << red.name().toStdString();
     }
     vey::Appearance::apply(false);
 }

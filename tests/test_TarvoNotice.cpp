@@ -151,6 +151,24 @@ TEST(TarvoNoticeSend, PostsToTheServerItself) {
     EXPECT_EQ(QJsonDocument::fromJson(got.body).object(), TarvoNotice::body(entry, u"In"_s));
 }
 
+TEST(TarvoNoticeSend, ARedirectIsNotFollowedWithTheToken) {
+    // Another address of this same machine, which the redirect would reach at once.
+    test::CaptureServer elsewhere;
+    test::CaptureServer server("HTTP/1.1 302 Found\r\nLocation: " + elsewhere.url().toEncoded() +
+                               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QNetworkAccessManager network;
+    const HistoryEntry entry = converted(u"/in/a.jpg"_s, u"/in/Convertis/a.webp"_s, 10, 5);
+    bool done = false;
+    TarvoNotice::send(entry, u"In"_s, u"tk_abc"_s, server.url(), network, [&] { done = true; });
+    // A followed redirect would end only after the second server answered.
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests().front().headers.value("authorization"),
+              QByteArray("Bearer tk_abc"));
+    EXPECT_EQ(elsewhere.connections(), 0);
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST(TarvoNoticeSend, NothingLeavesWithoutATokenOrToAPlainOutsideAddress) {
     test::CaptureServer server;
     QNetworkAccessManager network;

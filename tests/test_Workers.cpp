@@ -1,10 +1,13 @@
 // Conversions in worker processes, with real files: a crash, a hang or a damaged file costs its
 // item only; stop and progress reach the worker; nothing is ever left behind.
+#include "base/FilePaths.h"
 #include "base/Landlock.h"
 #include "base/Progress.h"
 #include "batch/Batch.h"
 #include "batch/WorkerProtocol.h"
+#include "batch/WorkerResult.h"
 #include "batch/Workers.h"
+#include "batch/Zygote.h"
 #include "image/ImageLibraries.h"
 #include "media/PlatformMedia.h"
 
@@ -13,6 +16,7 @@
 #include "support/Missing.h"
 #include "support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +25,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -29,8 +34,13 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -239,30 +249,38 @@ TEST_F(WorkersTest, ABatchConvertsInWorkersAndLeavesNothing) {
     EXPECT_TRUE(workerProcesses().empty());
 }
 
-TEST_F(WorkersTest, AWorkerKilledBySegfaultFailsItsItemOnly) {
-    QStringList sources;
-    for (int i = 0; i < 5; ++i) sources << photo(u"p%1.png"_s.arg(i));
-    const QString clip = test::makeClip(box_, u"clip.mov"_s, u"640x480"_s, 8.0);
-    sources.insert(2, clip);
-    std::optional<pid_t> killed;
-    const Record record = run(sources, jpegSettings(), {}, [&](qsizetype index, double fraction) {
-        if (index != 2 || killed || fraction >= 1) return;
-        killed = workerHolding(clip);
-        if (killed) ::kill(*killed, SIGSEGV);
-    });
-    ASSERT_TRUE(killed) << "the clip's worker was never seen";
-    ASSERT_EQ(record.entries.size(), 6u);
-    for (const auto& [index, entry] : record.entries) {
-        if (index == 2) {
-            EXPECT_EQ(entry.error, Workers::crashedText());
-            EXPECT_FALSE(entry.output);
-        } else {
-            EXPECT_EQ(entry.error, std::nullopt) << entry.source.toStdString();
-        }
+// A worker ended from outside (the out-of-memory killer, a user) is not the file's fault: one
+// more try on a fresh worker. A crash is: the file fails, and is not tried again.
+TEST_F(WorkersTest, AWorkerEndedFromOutsideIsTriedAgainACrashIsNot) {
+    struct Case {
+        int signal;
+        std::optional<QString> error;
+    };
+    const std::vector<Case> cases{{SIGKILL, std::nullopt},          {SIGTERM, std::nullopt},
+                                  {SIGSEGV, Workers::crashedText()}, {SIGBUS, Workers::crashedText()},
+                                  {SIGABRT, Workers::crashedText()}, {SIGILL, Workers::crashedText()}};
+    const QString clip = test::makeClip(box_, u"clip.mov"_s, u"640x480"_s, 6.0);
+    const QStringList sources{photo(u"before.png"_s), clip, photo(u"after.png"_s)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::strsignal(c.signal));
+        QDir(out_).removeRecursively();
+        QDir().mkpath(out_);
+        std::optional<pid_t> killed;
+        const Record record =
+            run(sources, jpegSettings(), {}, [&](qsizetype index, double fraction) {
+                if (index != 1 || killed || fraction >= 1) return;
+                killed = workerHolding(clip);
+                if (killed) ::kill(*killed, c.signal);
+            });
+        ASSERT_TRUE(killed) << "the clip's worker was never seen";
+        ASSERT_EQ(record.entries.size(), 3u);
+        EXPECT_EQ(record.entries.at(0).error, std::nullopt);
+        EXPECT_EQ(record.entries.at(1).error, c.error);
+        EXPECT_EQ(record.entries.at(2).error, std::nullopt);
+        EXPECT_EQ(QFileInfo::exists(*plan_[1].output), !c.error);
+        EXPECT_EQ(outputs().size(), c.error ? 2 : 3) << outputs().join(u' ').toStdString();
+        EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(*plan_[2].output));
-    EXPECT_EQ(outputs().size(), 5) << outputs().join(u' ').toStdString();
-    EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
 }
 
 TEST_F(WorkersTest, DamagedClipsNeverTakeTheBatchDown) {
@@ -301,26 +319,27 @@ TEST_F(WorkersTest, DamagedClipsNeverTakeTheBatchDown) {
     EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
 }
 
-TEST_F(WorkersTest, AWorkerKilledMidVideoLeavesNothingBehind) {
-    // WebM in VP9 goes through the ffmpeg program: the worker has a child to take along.
+TEST_F(WorkersTest, AWorkerKilledMidVideoTwiceLeavesNothingBehind) {
+    // WebM in VP9 goes through the ffmpeg program: the worker has a child to take along. A
+    // worker killed from outside gets one more try: both are killed here.
     const Tools::Paths tools = Tools::Paths::found();
     if (!tools.ffmpeg) PLUMO_SKIP_MISSING("needs the ffmpeg program");
     const QString clip = test::makeClip(box_, u"long.mov"_s, u"640x480"_s, 10.0);
     ConversionSettings settings;
     settings.video.format = VideoFormat::webm;
     settings.video.codec = VideoCodec::vp9;
-    std::optional<pid_t> killed;
+    std::set<pid_t> killed;
     const Record record = run({clip}, settings, {}, [&](qsizetype, double fraction) {
-        if (killed || fraction >= 1) return;
+        if (killed.size() >= 2 || fraction >= 1) return;
         // The worker of this batch, while its ffmpeg reads the clip.
         const std::vector<pid_t> workers = workerProcesses();
-        if (workers.size() != 1 || !anyProcessNames(clip)) return;
-        killed = workers[0];
-        ::kill(*killed, SIGKILL);
+        if (workers.size() != 1 || killed.count(workers[0]) || !anyProcessNames(clip)) return;
+        killed.insert(workers[0]);
+        ::kill(workers[0], SIGKILL);
     });
-    ASSERT_TRUE(killed) << "no progress came from the worker and its ffmpeg";
+    ASSERT_EQ(killed.size(), 2u) << "no progress came from the workers and their ffmpeg";
     ASSERT_EQ(record.entries.size(), 1u);
-    EXPECT_EQ(record.entries.at(0).error, Workers::crashedText());
+    EXPECT_EQ(record.entries.at(0).error, Workers::endedFromOutsideText());
     EXPECT_TRUE(outputs().isEmpty()) << outputs().join(u' ').toStdString();
     EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
     EXPECT_FALSE(anyProcessNames(clip)) << "an ffmpeg outlived its worker";
@@ -766,4 +785,280 @@ TEST_F(WorkersTest, AnInjectedConverterCallingConvertItemStillUsesWorkers) {
     EXPECT_TRUE(QFileInfo::exists(out_ + u"/other.jpg"_s));
     EXPECT_TRUE(workerProcesses().empty());
     EXPECT_TRUE(box_.leftovers().isEmpty());
+}
+
+namespace {
+
+QByteArray sha256(const QString& path) {
+    return QCryptographicHash::hash(test::contents(path), QCryptographicHash::Sha256);
+}
+
+// The fake worker's program (tests/support/FakeWorker.cpp) as the pool's program.
+std::optional<Workers::Settings> fakeWorker() {
+    const QString program = qEnvironmentVariable("PLUMO_FAKE_WORKER");
+    if (program.isEmpty()) return std::nullopt;
+    Workers::Settings settings;
+    settings.program = program;
+    return settings;
+}
+
+}  // namespace
+
+// A worker taken over by a damaged file answers whatever it likes: only a plain file of its own
+// folder reaches the destination; every other answer fails its file alone, and the file it
+// aimed at stays as it was, where it was.
+TEST_F(WorkersTest, AWorkersResultIsTakenOnlyAsAPlainFileOfItsOwnFolder) {
+    std::optional<Workers::Settings> limits = fakeWorker();
+    if (!limits) GTEST_SKIP() << "PLUMO_FAKE_WORKER not set";
+    QDir().mkpath(box_.path(u"elsewhere"_s));
+    const QString secret = box_.write(u"elsewhere/secret.txt"_s, "the user's own words\n");
+    const QByteArray before = sha256(secret);
+    const QStringList ways{u"good"_s,     u"dotdot"_s,   u"absolute"_s, u"symlink"_s,
+                           u"linked-folder"_s, u"fifo"_s, u"hardlink"_s, u"directory"_s,
+                           u"good"_s};
+    QStringList sources;
+    for (qsizetype i = 0; i < ways.size(); ++i)
+        sources << box_.write(u"%1-%2.png"_s.arg(i).arg(ways[i]),
+                              ways[i].toUtf8() + '\n' + QFile::encodeName(secret) + '\n');
+    Batch::Environment environment;
+    environment.workers = &*limits;
+    const Record record = run(sources, jpegSettings(), environment);
+    ASSERT_EQ(record.entries.size(), size_t(ways.size()));
+    for (qsizetype i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(ways[i].toStdString());
+        const HistoryEntry& entry = record.entries.at(i);
+        if (ways[i] == u"good"_s) {
+            EXPECT_EQ(entry.error, std::nullopt);
+            EXPECT_EQ(test::contents(*plan_[size_t(i)].output), "converted by the fake worker\n");
+        } else {
+            EXPECT_EQ(entry.error, Workers::refusedResultText());
+            EXPECT_FALSE(QFileInfo::exists(*plan_[size_t(i)].output));
+        }
+    }
+    EXPECT_EQ(sha256(secret), before);
+    EXPECT_EQ(QFileInfo(secret).size(), 21);
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(secret).constData(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_EQ(outputs().size(), 2) << outputs().join(u' ').toStdString();
+    EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
+}
+
+// The check itself, on a folder of the test's own: what passes is the file that was checked,
+// and the name is gone from the worker's folder either way.
+TEST(WorkerResult, OnlyAPlainFileWithOneNamePasses) {
+    test::Sandbox box;
+    const QString folder = box.path(u"worker"_s);
+    const QString mine = box.path(u"mine"_s);
+    QDir().mkpath(folder);
+    QDir().mkpath(mine);
+    const QString outside = box.write(u"outside.txt"_s, "outside\n");
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    struct Case {
+        const char* name;
+        std::function<void(const QByteArray& path)> make;
+        bool passes;
+    };
+    const QByteArray out = QFile::encodeName(outside);
+    const std::vector<Case> cases{
+        {"plain", [&](const QByteArray& p) { QFile f(QString::fromLocal8Bit(p)); f.open(QIODevice::WriteOnly); f.write("mine\n"); }, true},
+        {"link", [&](const QByteArray& p) { ASSERT_EQ(::symlink(out.constData(), p.constData()), 0); }, false},
+        {"second-name", [&](const QByteArray& p) { ASSERT_EQ(::link(out.constData(), p.constData()), 0); }, false},
+        {"fifo", [&](const QByteArray& p) { ASSERT_EQ(::mkfifo(p.constData(), 0600), 0); }, false},
+        {"folder", [&](const QByteArray& p) { ASSERT_EQ(::mkdir(p.constData(), 0700), 0); }, false},
+        {"missing", [](const QByteArray&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        c.make(QFile::encodeName(folder + u"/"_s + name));
+        const QString staged = mine + u"/"_s + name;
+        const Outcome taken = Workers::takeResult(fd, name, staged);
+        EXPECT_EQ(taken.ok(), c.passes);
+        if (c.passes) {
+            EXPECT_EQ(test::contents(staged), "mine\n");
+        } else {
+            EXPECT_FAILS_WITH(taken, ConvertError::system(Workers::refusedResultText()));
+            EXPECT_FALSE(QFileInfo::exists(staged));
+        }
+        // A folder cannot be unlinked as a file: it stays for the work folder's removal.
+        if (name != u"folder"_s) {
+            EXPECT_FALSE(QFileInfo(folder + u"/"_s + name).exists() ||
+                         QFileInfo(folder + u"/"_s + name).isSymLink());
+        }
+    }
+    for (const QString& bad : {u"../outside.txt"_s, outside, u"."_s, u".."_s, QString()})
+        EXPECT_FAILS_WITH(Workers::takeResult(fd, bad, mine + u"/x"_s),
+                          ConvertError::system(Workers::refusedResultText()));
+    EXPECT_EQ(test::contents(outside), "outside\n");
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    ::close(fd);
+}
+
+// How a worker ended decides what its file gets: killed from outside, one more try; killed
+// again, the sentence that says so; a crash, the damaged-file sentence at once.
+TEST_F(WorkersTest, TheEndOfAWorkerIsToldByItsCause) {
+    std::optional<Workers::Settings> limits = fakeWorker();
+    if (!limits) GTEST_SKIP() << "PLUMO_FAKE_WORKER not set";
+    struct Case {
+        QString way;
+        std::optional<QString> error;
+        int started;
+    };
+    const std::vector<Case> cases{{u"kill-once"_s, std::nullopt, 2},
+                                  {u"kill"_s, Workers::endedFromOutsideText(), 2},
+                                  {u"segv"_s, Workers::crashedText(), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way.toStdString());
+        const QString source = box_.write(c.way + u".png"_s, c.way.toUtf8() + '\n');
+        Workers::Pool pool(*limits->program, *limits, {source});
+        const PlannedItem item{source, out_ + u"/"_s + c.way + u".jpg"_s, false};
+        const Workers::Result result = pool.convert(item, jpegSettings(), {}, nullptr);
+        EXPECT_FALSE(result.stopped);
+        EXPECT_EQ(result.outcome.ok() ? std::nullopt
+                                      : std::optional(result.outcome.error().description()),
+                  c.error);
+        EXPECT_EQ(pool.started(), c.started);
+        EXPECT_EQ(QFileInfo::exists(*item.output), !c.error);
+    }
+}
+
+// The longest name a file may have converts: the worker's own names are short, the final one is
+// given only when the file is put in place (on this file system and across to another).
+TEST_F(WorkersTest, AnOutputNameOf255BytesConverts) {
+    const QString stem = QString(125, QChar(0xE9)) + u"x"_s;  // 251 bytes in UTF-8
+    ASSERT_EQ(QFile::encodeName(stem).size(), 251);
+    const QString source = photo(stem + u".png"_s);
+    const Record record = run({source}, jpegSettings());
+    ASSERT_EQ(record.entries.size(), 1u);
+    EXPECT_EQ(record.entries.at(0).error, std::nullopt);
+    const QString output = out_ + u"/"_s + stem + u".jpg"_s;
+    EXPECT_EQ(QFile::encodeName(FilePaths::fileName(output)).size(), 255);
+    EXPECT_GT(QFileInfo(output).size(), 0);
+    EXPECT_TRUE(box_.leftovers().isEmpty());
+}
+
+// Workers forked from the zygote are long-lived too: one serves file after file.
+TEST_F(WorkersTest, AWorkerFromTheZygoteServesFileAfterFile) {
+    ASSERT_TRUE(Zygote::start());
+    QStringList sources;
+    for (int i = 0; i < 4; ++i) sources << photo(u"p%1.png"_s.arg(i), 320, 240);
+    int started = 0;
+    {
+        Workers::Pool pool(*Workers::program(), Workers::Settings(), sources);
+        for (int i = 0; i < 4; ++i) {
+            const Workers::Result r = pool.convert(
+                {sources[i], out_ + u"/p%1.jpg"_s.arg(i), false}, jpegSettings(), {}, nullptr);
+            EXPECT_TRUE(r.outcome.ok()) << r.outcome.error().description().toStdString();
+        }
+        started = pool.started();
+    }
+    Zygote::stop();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(outputs().size(), 4);
+}
+
+// A zygote that dies mid-batch is replaced; no file is lost, none is converted twice.
+TEST_F(WorkersTest, AZygoteKilledMidBatchLosesNoFile) {
+    ASSERT_TRUE(Zygote::start());
+    const pid_t first = Zygote::process();
+    ASSERT_GT(first, 0);
+    QStringList sources;
+    for (int i = 0; i < 12; ++i) sources << photo(u"p%1.png"_s.arg(i), 320, 240);
+    Batch::Environment environment;
+    environment.processorCount = [] { return 4; };
+    bool killed = false;
+    environment.onStart = [&](qsizetype index) {
+        // Once a few are under way on its workers.
+        if (index != 3 || killed) return;
+        killed = true;
+        ::kill(first, SIGKILL);
+    };
+    const Record record = run(sources, jpegSettings(), environment);
+    const pid_t second = Zygote::process();
+    Zygote::stop();
+    EXPECT_TRUE(killed);
+    ASSERT_EQ(record.entries.size(), size_t(sources.size()));
+    for (const auto& [index, entry] : record.entries) EXPECT_EQ(entry.error, std::nullopt) << index;
+    EXPECT_EQ(outputs().size(), sources.size()) << outputs().join(u' ').toStdString();
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(box_.leftovers().isEmpty()) << box_.leftovers().join(u' ').toStdString();
+}
+
+// A worker and the programs it starts make no socket and reach none, and see none of the ways
+// out that the program's environment names; started as a program and from the zygote alike.
+TEST_F(WorkersTest, AWorkerCannotMakeOrReachSockets) {
+    const QString probe = qEnvironmentVariable("PLUMO_SOCKET_PROBE");
+    if (probe.isEmpty()) GTEST_SKIP() << "PLUMO_SOCKET_PROBE not set";
+    // The probe stands in for cwebp, with the listening socket's path beside it.
+    const QString tools = box_.path(u"tools"_s);
+    QDir().mkpath(tools);
+    const QString cwebp = tools + u"/cwebp"_s;
+    ASSERT_TRUE(QFile::copy(probe, cwebp));
+    const QString socketPath = box_.path(u"listening.sock"_s);
+    box_.write(u"tools/socket-path"_s, QFile::encodeName(socketPath) + '\n');
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(native.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + native);
+    qputenv("DISPLAY", ":99");
+    qputenv("WAYLAND_DISPLAY", "wayland-9");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(box_.path(u"run"_s)));
+
+    ConversionSettings settings;
+    settings.image.outputFormat = OutputFormat::webp;
+    const QString source = photo(u"p.png"_s);
+    for (const bool zygote : {false, true}) {
+        SCOPED_TRACE(zygote ? "from the zygote" : "as a program");
+        if (zygote) {
+            ASSERT_TRUE(Zygote::start());
+        }
+        const QString output = out_ + (zygote ? u"/z.webp"_s : u"/p.webp"_s);
+        std::optional<Workers::Result> result;
+        bool sockets = true;
+        {
+            Workers::Pool pool(*Workers::program(), Workers::Settings(), {source});
+            result = pool.convert({source, output, false}, settings, {cwebp, std::nullopt}, nullptr);
+            sockets = pool.sockets();
+        }
+        // Once its workers are gone.
+        if (zygote) Zygote::stop();
+        ASSERT_TRUE(result->outcome.ok()) << result->outcome.error().description().toStdString();
+        EXPECT_FALSE(sockets);
+        const QByteArray report = test::contents(output);
+        EXPECT_TRUE(report.contains("socket: Permission denied\n")) << report.toStdString();
+        EXPECT_TRUE(report.contains("socketpair: Permission denied\n")) << report.toStdString();
+        EXPECT_TRUE(report.contains("connect: Permission denied\n")) << report.toStdString();
+        for (const char* name :
+             {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+            EXPECT_TRUE(report.contains(QByteArray(name) + ": (absent)\n")) << report.toStdString();
+    }
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("XDG_RUNTIME_DIR");
+    // Nobody knocked.
+    EXPECT_LT(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC), 0);
+    EXPECT_EQ(errno, EAGAIN);
+    ::close(listener);
+}
+
+// The worker is the core alone: none of the window's or the notices' libraries are in its reach.
+TEST_F(WorkersTest, TheWorkerProgramLinksNoBusNetworkOrKeyring) {
+    QByteArray dynamic;
+    ASSERT_EQ(test::run(u"readelf"_s, {u"-d"_s, *Workers::program()}, &dynamic), 0);
+    EXPECT_TRUE(dynamic.contains("libQt6Core")) << dynamic.toStdString();
+    EXPECT_TRUE(dynamic.contains("libvips")) << dynamic.toStdString();
+    for (const char* library : {"libQt6DBus", "libQt6Network", "libqt6keychain", "libQt6Gui",
+                                "libQt6Widgets", "libdbus", "libsodium"})
+        EXPECT_FALSE(dynamic.contains(library)) << library;
 }

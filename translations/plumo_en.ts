@@ -1319,5 +1319,9 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <source>L’ancienne liste des dossiers surveillés, illisible, n’a pas pu être mise de côté : rien n’a été enregistré.</source>
         <translation>The old list of watched folders, unreadable, could not be set aside: nothing was saved.</translation>
     </message>
+    <message>
+        <source>La conversion a été arrêtée de l’extérieur (mémoire insuffisante ?)</source>
+        <translation>The conversion was stopped from outside (not enough memory?)</translation>
+    </message>
 </context>
 </TS>

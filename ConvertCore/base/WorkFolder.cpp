@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -82,11 +83,23 @@ void removeNotedCopies(const QString& folder) {
     }
 }
 
+// The destination's name as its hidden copy carries it: cut, on a character boundary, so that
+// ".<name>.plumo-<uuid>" stays within the file-name limit whatever the name's length.
+QString besideStem(const QString& name) {
+    constexpr qsizetype kRoom = NAME_MAX - 1 - 7 - 36;  // ".", ".plumo-", the UUID
+    QString stem = name;
+    while (QFile::encodeName(stem).size() > kRoom) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+    }
+    return stem;
+}
+
 // Copies `from` to a new hidden file in the folder of `destination`, flushed to disk.
 std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& finished,
                                          const QString& destination) {
     const QFileInfo dest(destination);
-    const QString tmp = dest.absolutePath() + QStringLiteral("/.") + dest.fileName() +
+    const QString tmp = dest.absolutePath() + QStringLiteral("/.") + besideStem(dest.fileName()) +
                         QStringLiteral(".plumo-") +
                         QUuid::createUuid().toString(QUuid::WithoutBraces);
     noteBesideCopy(finished, tmp);
@@ -177,6 +190,14 @@ std::variant<WorkFolder, ConvertError> WorkFolder::create() {
         return ConvertError::fromErrno(e);
     }
     return WorkFolder(path, lock);
+}
+
+QString WorkFolder::fileFor(const QString& destination) const {
+    const QString name = FilePaths::fileName(destination);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    // An extension is a short word: anything longer is part of the name.
+    const QString extension = dot <= 0 || name.size() - dot > 16 ? QString() : name.mid(dot);
+    return file(QStringLiteral("out") + extension);
 }
 
 WorkFolder::WorkFolder(WorkFolder&& other) noexcept

@@ -34,6 +34,10 @@ public:
 
     const QString& path() const { return path_; }
     QString file(const QString& name) const { return path_ + QLatin1Char('/') + name; }
+    // The short name in the folder of the file that will become `destination`: "out" and the
+    // destination's extension (which tells encoders the format), whatever the length of its name,
+    // which it is given only when it is put in place.
+    QString fileFor(const QString& destination) const;
     // The disk-full error when the folder's file system has (almost) no room left: what an
     // encoder that failed without saying why most likely met.
     std::optional<ConvertError> spaceProblem() const;

@@ -3,6 +3,7 @@
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/Landlock.h"
+#include "base/Seccomp.h"
 #include "base/Language.h"
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
@@ -96,7 +97,8 @@ void* watchParent(void* argument) {
     ::_exit(0);
 }
 
-int parentPidfd() {
+int parentPidfd(int given) {
+    if (given >= 0) return given;
 #ifdef SYS_pidfd_open
     const pid_t parent = ::getppid();
     const int fd = static_cast<int>(::syscall(SYS_pidfd_open, parent, 0));
@@ -141,9 +143,13 @@ int restrictTo(const QStringList& sources, const Tools::Paths& tools) {
     return Landlock::restrict(rules);
 }
 
+// Sockets: none made, none reached, for the worker and the programs it starts. What the parent
+// gave (its channel) was made before and keeps working.
+bool refuseSockets() { return Seccomp::refuseSockets() == 0; }
+
 }  // namespace
 
-int serve() {
+int serve(int parentProcess) {
     // glibc gives each new thread an arena of its own, and libvips and the codecs make many:
     // two keep a long-lived worker's memory flat at the same speed.
     // ($PLUMO_WORKER_ARENAS sets another count for measurements; 0 leaves glibc's.)
@@ -182,7 +188,7 @@ int serve() {
     }
     Language::install(Language::fromEnvironment());
 
-    const int parent = parentPidfd();
+    const int parent = parentPidfd(parentProcess);
     // Started with the first job, once the sandbox is in place: Landlock binds the thread that
     // asks and the threads it starts afterwards, so every thread of the worker is in it. Until
     // then a parent gone only ends the wait for a line.
@@ -196,7 +202,8 @@ int serve() {
             ::pthread_detach(watcher);
     };
 
-    // The finished file stays in the worker's folder; the parent puts it in place.
+    // The finished file stays in the worker's folder under a short name of its own, whatever the
+    // length of the destination's; the parent takes it by that bare name and gives it its own.
     std::optional<QString> handed;
     int sequence = 0;
     setCommitHook(
@@ -205,19 +212,19 @@ int serve() {
             // With keep both, a name taken by now is the parent's to number.
             if (!replace && whenTaken != WhenTaken::nextFree && FilePaths::exists(destination))
                 return ConvertError::exists(destination);
-            const QString kept = QDir::tempPath() + QStringLiteral("/finished-") +
-                                 QString::number(++sequence) + QLatin1Char('-') +
-                                 FilePaths::fileName(destination);
+            const QString name = QStringLiteral("result-") + QString::number(++sequence);
             if (::rename(QFile::encodeName(finished).constData(),
-                         QFile::encodeName(kept).constData()) != 0)
+                         QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name)
+                             .constData()) != 0)
                 return ConvertError::fromErrno(errno);
-            handed = kept;
+            handed = name;
             return Outcome::success();
         });
 
     Lines lines;
     bool sandboxed = false;
     int sandbox = 0;
+    bool sockets = true;
     while (const std::optional<QByteArray> line = lines.next()) {
         WorkerProtocol::Answer answer;
         handed.reset();
@@ -226,6 +233,7 @@ int serve() {
             if (!sandboxed && job.readable) {
                 sandboxed = true;
                 sandbox = std::max(0, restrictTo(*job.readable, job.tools));
+                sockets = !refuseSockets();
             }
             watch();
             ImageLibraries::setThreads(job.threads);
@@ -256,6 +264,7 @@ int serve() {
         }
         answer.resident = residentBytes();
         answer.sandbox = sandbox;
+        answer.sockets = sockets;
         answer.threads = ImageLibraries::threads();
         answer.vectors = ImageLibraries::vectorsOn();
         tell(WorkerProtocol::encode(answer));

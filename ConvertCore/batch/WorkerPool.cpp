@@ -6,7 +6,9 @@
 #include "base/Json.h"
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
+#include "batch/WorkerEnvironment.h"
 #include "batch/WorkerProtocol.h"
+#include "batch/WorkerResult.h"
 #include "batch/Zygote.h"
 
 #include <QDir>
@@ -27,8 +29,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
-
-extern char** environ;
 
 namespace plumo::Workers {
 
@@ -99,17 +99,6 @@ std::vector<pid_t> childrenOf(pid_t pid) {
     return found;
 }
 
-// The environment of this process with TMPDIR pointing at the worker's folder.
-std::vector<QByteArray> workerEnvironment(const QString& folder) {
-    std::vector<QByteArray> list;
-    for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "TMPDIR=", 7) == 0) continue;
-        list.emplace_back(*e);
-    }
-    list.push_back("TMPDIR=" + QFile::encodeName(folder));
-    return list;
-}
-
 // The state of one job that a stop request, from any thread, may cancel.
 struct Cancel {
     std::mutex mutex;
@@ -118,10 +107,26 @@ struct Cancel {
     int wake = -1;  // an eventfd the parent's wait polls
 };
 
+// How a worker that left without an answer ended, by its wait status (none: unknown, its zygote
+// went before it could say): killed from outside, as the out-of-memory killer does, or by its
+// own crash on the file.
+bool endedFromOutside(const std::optional<int>& status) {
+    if (!status) return true;
+    return WIFSIGNALED(*status) && (WTERMSIG(*status) == SIGKILL || WTERMSIG(*status) == SIGTERM);
+}
+
+// The worker's own folder inside its work folder: the sandbox's writable tree. The work folder
+// itself, which the worker cannot reach, takes its results before they go to their place.
+constexpr char kWorkerFolder[] = "work";
+
 }  // namespace
 
 QString crashedText() {
     return CoreText::tr("La conversion s’est arrêtée sur ce fichier : il est sans doute abîmé.");
+}
+
+QString endedFromOutsideText() {
+    return CoreText::tr("La conversion a été arrêtée de l’extérieur (mémoire insuffisante ?)");
 }
 
 QString hungText() {
@@ -141,23 +146,29 @@ std::optional<QString> program(const Settings& settings) {
             return std::nullopt;
         return value;
     }
-    static const std::optional<QString> beside = []() -> std::optional<QString> {
+    static const std::optional<QString> found = []() -> std::optional<QString> {
         const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
         if (self.isEmpty()) return std::nullopt;
-        const QString candidate = QFileInfo(self).absolutePath() + QStringLiteral("/plumo-cli");
-        if (Tools::isExecutableFile(candidate)) return candidate;
-#ifdef PLUMO_BUILD_DIR
-        // A development run of the window from its build tree, where plumo-cli has a folder of
-        // its own. Only a program of that tree looks there.
-        const QString tree = QStringLiteral(PLUMO_BUILD_DIR);
-        if (self.startsWith(tree + QLatin1Char('/'))) {
-            const QString built = tree + QStringLiteral("/PlumoCLI/plumo-cli");
-            if (Tools::isExecutableFile(built)) return built;
-        }
+        const QString folder = QFileInfo(self).absolutePath();
+        // Beside the program (a bundle), in its prefix's libexec folder (a package, moved or
+        // not), where this build installs it.
+        QStringList candidates{folder + QStringLiteral("/plumo-worker"),
+                               folder + QStringLiteral("/../libexec/plumo/plumo-worker")};
+#ifdef PLUMO_WORKER_INSTALLED
+        candidates << QStringLiteral(PLUMO_WORKER_INSTALLED);
 #endif
+#ifdef PLUMO_BUILD_DIR
+        // A development run from the build tree, where the worker has a folder of its own. Only
+        // a program of that tree looks there.
+        const QString tree = QStringLiteral(PLUMO_BUILD_DIR);
+        if (self.startsWith(tree + QLatin1Char('/')))
+            candidates << tree + QStringLiteral("/PlumoWorker/plumo-worker");
+#endif
+        for (const QString& candidate : candidates)
+            if (Tools::isExecutableFile(candidate)) return QFileInfo(candidate).canonicalFilePath();
         return std::nullopt;
     }();
-    return beside;
+    return found;
 }
 
 Settings Settings::standard() {
@@ -187,11 +198,16 @@ struct Pool::Worker {
     pid_t pid = -1;
     int pidfd = -1;
     int channel = -1;  // jobs out, lines in
+    // Its work folder, the program's; the worker's own folder inside it, open.
     std::optional<WorkFolder> folder;
+    QString own;
+    int ownFd = -1;
     QByteArray pending;  // bytes read that do not make a line yet
     int files = 0;
     bool ours = true;  // ours to reap; else the zygote's child, followed through its pidfd
+    int statusLine = -1;  // the zygote's word on how it ended, for one that is not ours
     bool reaped = false;
+    std::optional<int> status;
     // Its cwebp or ffmpeg, seen while it ran: killed with it, waited for before its folder goes.
     struct Child {
         pid_t pid;
@@ -209,20 +225,33 @@ struct Pool::Worker {
         for (const Child& c : children)
             if (c.pidfd >= 0) ::close(c.pidfd);
         if (pidfd >= 0) ::close(pidfd);
+        if (statusLine >= 0) ::close(statusLine);
+        if (ownFd >= 0) ::close(ownFd);
         // The folder goes last, once nothing writes into it any more.
     }
 
-    // Its exit status (0 when it is not ours to reap); blocks until it has ended.
-    int reap() {
-        int status = 0;
+    // Its wait status, none when nobody could tell (its zygote went first); blocks until it has
+    // ended.
+    std::optional<int> reap() {
         if (reaped) return status;
-        if (ours) {
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        } else {
-            endedWithin(pidfd, -1);
-        }
         reaped = true;
+        if (ours) {
+            int s = 0;
+            pid_t rc = -1;
+            while ((rc = ::waitpid(pid, &s, 0)) < 0 && errno == EINTR) {
+            }
+            if (rc == pid) status = s;
+            return status;
+        }
+        endedWithin(pidfd, -1);
+        // The zygote says it as soon as it has reaped it.
+        pollfd p{statusLine, POLLIN, 0};
+        while (statusLine >= 0 && ::poll(&p, 1, 2000) < 0 && errno == EINTR) {
+        }
+        int s = 0;
+        if (statusLine >= 0 && (p.revents & (POLLIN | POLLHUP)) &&
+            ::read(statusLine, &s, sizeof s) == static_cast<ssize_t>(sizeof s))
+            status = s;
         return status;
     }
 
@@ -263,16 +292,17 @@ struct Pool::Worker {
         }
     }
 
-    // Ends it: politely, then by force after `grace`; returns its exit status.
-    int end(int graceMs) {
+    // Ends it: politely, then by force after `grace`; returns its wait status (that of its own
+    // end when it had ended already).
+    std::optional<int> end(int graceMs) {
         signalAll(SIGTERM);
         if (!endedWithin(pidfd, graceMs)) signalAll(SIGKILL);
-        const int status = reap();
+        const std::optional<int> ended = reap();
         // A child in a group of its own outlives its parent unless told.
         for (const Child& c : children)
             if (!endedWithin(c.pidfd, 0)) signalProcess(c.pidfd, c.pid, SIGKILL);
         waitForChildren();
-        return status;
+        return ended;
     }
 
     bool send(const QByteArray& bytes) {
@@ -348,6 +378,11 @@ int Pool::sandbox() const {
     return sandbox_;
 }
 
+bool Pool::sockets() const {
+    std::lock_guard lock(mutex_);
+    return sockets_;
+}
+
 Pool::Libvips Pool::libvips() const {
     std::lock_guard lock(mutex_);
     return libvips_;
@@ -362,7 +397,7 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
             idle_.pop_back();
             // One that died while it waited is of no use, nor one whose folder went (a
             // cleaner of TMPDIR): its sandbox would not let it write a new one.
-            if (endedWithin(w->pidfd, 0) || !QFileInfo(w->folder->path()).isDir()) {
+            if (endedWithin(w->pidfd, 0) || !QFileInfo(w->own).isDir()) {
                 unfit.push_back(std::move(w));
                 continue;
             }
@@ -379,6 +414,14 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
         return nullptr;
     }
     worker->folder.emplace(std::move(std::get<WorkFolder>(created)));
+    worker->own = worker->folder->file(QLatin1String(kWorkerFolder));
+    const QByteArray own = QFile::encodeName(worker->own);
+    if (::mkdir(own.constData(), 0700) != 0 ||
+        (worker->ownFd = ::open(own.constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) < 0) {
+        *failure = ConvertError::fromErrno(errno).description();
+        return nullptr;
+    }
 
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -393,11 +436,11 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
     }
     // From the zygote when there is one (and no program was asked for by name).
     if (!settings_.program && Zygote::running()) {
-        if (const std::optional<Zygote::Spawned> spawned =
-                Zygote::spawn(theirs, worker->folder->path())) {
+        if (const std::optional<Zygote::Spawned> spawned = Zygote::spawn(theirs, worker->own)) {
             ::close(theirs);
             worker->pid = spawned->pid;
             worker->pidfd = spawned->pidfd;
+            worker->statusLine = spawned->status;
             worker->channel = ends[0];
             worker->ours = false;
             std::lock_guard lock(mutex_);
@@ -436,7 +479,7 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
     const QByteArray path = QFile::encodeName(program_);
     QByteArray command = "worker";
     char* argv[] = {const_cast<char*>(path.constData()), command.data(), nullptr};
-    std::vector<QByteArray> environment = workerEnvironment(worker->folder->path());
+    std::vector<QByteArray> environment = workerEnvironment(worker->own);
     std::vector<char*> envp;
     for (QByteArray& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -478,30 +521,41 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
                      const Tools::Paths& tools, Batch::StopFlag* stop,
                      const std::function<void()>& taken) {
     if (!item.output) return {ConvertError::encode(), false};
-    if (stop && stop->requested()) return {ConvertError::encode(), true};
+    // A worker ended from outside costs one more try on a fresh one.
+    for (int attempt = 1;; ++attempt) {
+        Attempt tried = once(item, settings, tools, stop, taken);
+        if (!tried.endedFromOutside) return tried.result;
+        if (attempt >= 2) return {ConvertError::system(endedFromOutsideText()), false};
+    }
+}
+
+Pool::Attempt Pool::once(const PlannedItem& item, const ConversionSettings& settings,
+                         const Tools::Paths& tools, Batch::StopFlag* stop,
+                         const std::function<void()>& taken) {
+    if (stop && stop->requested()) return {{ConvertError::encode(), true}};
 
     QString failure;
     std::unique_ptr<Worker> worker = take(&failure);
-    if (!worker) return {ConvertError::system(failure), false, true};
+    if (!worker) return {{ConvertError::system(failure), false, true}};
+    const auto forget = [&] {
+        std::lock_guard lock(mutex_);
+        std::erase(busy_, worker->pid);
+    };
 
     WorkerProtocol::Job job{item, settings, tools, std::nullopt, settings_.threads};
     if (worker->files == 0 && settings_.sandbox) job.readable = readable_;
     if (!worker->send(WorkerProtocol::encode(job))) {
         // It died before it could be told; another takes the job.
         worker->end(0);
-        {
-            std::lock_guard lock(mutex_);
-            std::erase(busy_, worker->pid);
-        }
+        forget();
         worker = take(&failure);
-        if (!worker) return {ConvertError::system(failure), false, true};
+        if (!worker) return {{ConvertError::system(failure), false, true}};
         job.readable = settings_.sandbox ? std::optional(readable_) : std::nullopt;
         if (!worker->send(WorkerProtocol::encode(job))) {
-            const int status = worker->end(0);
-            (void)status;
-            std::lock_guard lock(mutex_);
-            std::erase(busy_, worker->pid);
-            return {ConvertError::system(crashedText()), false};
+            const std::optional<int> status = worker->end(0);
+            forget();
+            if (endedFromOutside(status)) return {{Outcome::success(), false}, true};
+            return {{ConvertError::system(crashedText()), false}};
         }
     }
     if (taken) taken();
@@ -532,15 +586,21 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
         if (stop) stop->forget(registration);
     };
     // Ends a worker that failed its job, and says how.
-    const auto drop = [&](const QString& text, bool stopped) -> Result {
+    const auto drop = [&](const QString& text, bool stopped) -> Attempt {
         worker->end(settings_.graceMilliseconds);
         finish();
-        {
-            std::lock_guard lock(mutex_);
-            std::erase(busy_, worker->pid);
-        }
+        forget();
         worker.reset();  // its folder goes, with whatever the job left there
-        return {ConvertError::system(text), stopped};
+        return {{ConvertError::system(text), stopped}};
+    };
+    // A worker gone without an answer: by its own crash, or ended from outside.
+    const auto lost = [&]() -> Attempt {
+        const std::optional<int> status = worker->end(settings_.graceMilliseconds);
+        finish();
+        forget();
+        worker.reset();
+        if (endedFromOutside(status)) return {{Outcome::success(), false}, true};
+        return {{ConvertError::system(crashedText()), false}};
     };
 
     std::optional<WorkerProtocol::Answer> answer;
@@ -572,9 +632,8 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
         if (rc < 0 && errno != EINTR) return drop(crashedText(), false);
         if (rc > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
             if (!worker->readSome()) {
-                // The worker is gone without an answer: a crash, an abort, a kill.
                 if (cancelled()) return drop(QString(), true);
-                return drop(crashedText(), false);
+                return lost();
             }
             continue;
         }
@@ -594,6 +653,7 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
     {
         std::lock_guard lock(mutex_);
         sandbox_ = answer->sandbox;
+        sockets_ = answer->sockets;
         libvips_ = {answer->threads, answer->vectors};
     }
     if (answer->resident > settings_.residentLimit) worker->files = settings_.filesPerWorker;
@@ -602,25 +662,21 @@ Result Pool::convert(const PlannedItem& item, const ConversionSettings& settings
     if (answer->error) {
         result.outcome = *answer->error;
     } else {
-        // Only a plain file inside the worker's own folder is taken from it.
-        const QString finished = QFileInfo(*answer->finished).absoluteFilePath();
-        struct stat info {};
-        const bool inside = finished.startsWith(worker->folder->path() + QLatin1Char('/')) &&
-                            !finished.contains(QStringLiteral("/../")) &&
-                            ::lstat(QFile::encodeName(finished).constData(), &info) == 0 &&
-                            S_ISREG(info.st_mode);
-        if (!inside) {
-            result.outcome = ConvertError::encode();
+        // Taken by its bare name, into the work folder that the worker cannot reach.
+        const QString staged = worker->folder->file(QStringLiteral("result"));
+        const Outcome took = takeResult(worker->ownFd, *answer->finished, staged);
+        if (!took.ok()) {
+            result.outcome = took;
         } else if (stop && stop->requested()) {
             result.stopped = true;
             result.outcome = ConvertError::encode();
         } else {
-            result.outcome = commitFile(finished, *item.output, item.replaces, item.whenTaken);
+            result.outcome = commitFile(staged, *item.output, item.replaces, item.whenTaken);
         }
-        QFile::remove(finished);
+        QFile::remove(staged);
     }
     give(std::move(worker));
-    return result;
+    return {result};
 }
 
 }  // namespace plumo::Workers

@@ -150,6 +150,7 @@ QByteArray encode(const Answer& answer) {
     QJsonObject object{{QStringLiteral("finished"), optionalText(answer.finished)},
                        {QStringLiteral("resident"), answer.resident},
                        {QStringLiteral("sandbox"), answer.sandbox},
+                       {QStringLiteral("sockets"), answer.sockets},
                        {QStringLiteral("threads"), answer.threads},
                        {QStringLiteral("vectors"), answer.vectors}};
     object.insert(QStringLiteral("error"),
@@ -167,6 +168,7 @@ Message decodeMessage(const QByteArray& text) {
         answer.error = errorFromJson(json.raw(QStringLiteral("error")).toObject());
     answer.resident = json.optionalInteger(QStringLiteral("resident")).value_or(0);
     answer.sandbox = static_cast<int>(json.optionalInteger(QStringLiteral("sandbox")).value_or(0));
+    answer.sockets = !json.has(QStringLiteral("sockets")) || json.boolean(QStringLiteral("sockets"));
     answer.threads = static_cast<int>(json.optionalInteger(QStringLiteral("threads")).value_or(0));
     answer.vectors = json.has(QStringLiteral("vectors")) &&
                      json.raw(QStringLiteral("vectors")).toBool();

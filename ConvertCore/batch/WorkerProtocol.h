@@ -32,13 +32,16 @@ struct Progress {
 };
 
 struct Answer {
-    // The finished file, in the worker's folder, for the parent to put in place; or the error.
+    // The finished file: a bare name in the worker's folder, for the parent to put in place (it
+    // takes nothing else); or the error.
     std::optional<QString> finished;
     std::optional<ConvertError> error;
     // The worker's resident memory after the job, in bytes.
     qint64 resident = 0;
     // The Landlock ABI the worker restricted itself with; 0 without a sandbox.
     int sandbox = 0;
+    // Whether the worker can still make sockets (false once its seccomp filter is in place).
+    bool sockets = true;
     // How libvips ran the job: its threads, and whether its vector code was on.
     int threads = 0;
     bool vectors = false;

@@ -18,10 +18,13 @@
 // fed with files from anywhere; a worker that crashes or hangs on one file costs that file, never
 // the program that asked for it.
 //
-// A worker is "<program> worker" (the hidden `plumo-cli worker` command): it reads one job a line
-// on its standard input, converts it with the converters of this core into its own folder, and
-// answers with progress lines and one answer line (see WorkerProtocol.h). The parent puts the
-// finished file in place; the worker writes nothing but its folder.
+// A worker is "plumo-worker worker", a program of its own on this core alone (PlumoWorker/),
+// forked from its zygote (batch/Zygote.h) or started as a program: it reads one job a line on
+// its standard input, converts it with the converters of this core into its own folder, and
+// answers with progress lines and one answer line (see WorkerProtocol.h). The parent takes the
+// finished file by its bare name (batch/WorkerResult.h) and puts it in place; the worker writes
+// nothing but its folder, reads only its batch's sources, makes no socket and sees only the
+// environment the converters read (batch/WorkerEnvironment.h).
 namespace plumo::Workers {
 
 struct Settings {
@@ -42,7 +45,8 @@ struct Settings {
     int silentSeconds = 120;
     // Between the polite end (SIGTERM) and the forced one (SIGKILL) of a worker being stopped.
     int graceMilliseconds = 300;
-    // Whether a worker restricts itself with Landlock where the kernel offers it.
+    // Whether a worker restricts itself with Landlock where the kernel offers it, and refuses
+    // itself sockets (seccomp).
     bool sandbox = true;
     // The threads each worker's libvips uses; 0: libvips' own count, the processors.
     int threads = 0;
@@ -54,17 +58,20 @@ struct Settings {
 int threadsPerWorker(int workers, int processors);
 
 // The program that runs workers, or none when conversions stay in this process: the setting,
-// else $PLUMO_WORKER ("off" keeps them here), else "plumo-cli" in the folder of the running
-// program.
+// else $PLUMO_WORKER ("off" keeps them here), else "plumo-worker" beside the running program,
+// in the libexec folder of its prefix, where this build installs it, or in the build tree for a
+// program of that tree.
 std::optional<QString> program(const Settings& settings = {});
 
 // Whether conversions run in workers at all: a program set by name, else none when
 // $PLUMO_WORKER is "off", else the zygote (batch/Zygote.h) or `program()`.
 bool available(const Settings& settings = {});
 
-// The item's own messages when its worker died or stopped answering.
+// The item's own messages when its worker crashed, stopped answering, or was ended from outside
+// (the kernel's out-of-memory killer, a user) twice.
 QString crashedText();
 QString hungText();
+QString endedFromOutsideText();
 
 // How a job on a worker ended: its outcome, or stopped (nothing left anywhere), or no worker
 // could be started at all (the outcome says why; the item can still be converted here).
@@ -90,7 +97,8 @@ public:
     // Converts one item on a worker and puts the file in place; blocks. Progress is told to this
     // thread's listener (base/Progress.h). When `stop` is requested meanwhile, the worker and its
     // children are ended, their folder removed, and the result says stopped. `taken` is called
-    // once a worker has the job.
+    // once a worker has the job. A worker ended from outside (SIGKILL, SIGTERM), or lost with its
+    // zygote, costs one more try on a fresh worker; a crash costs the item.
     Result convert(const PlannedItem& item, const ConversionSettings& settings,
                    const Tools::Paths& tools, Batch::StopFlag* stop,
                    const std::function<void()>& taken = {});
@@ -98,8 +106,9 @@ public:
     // How many workers were started so far; the ids of those alive (for tests).
     int started() const;
     std::vector<int> processes() const;
-    // The Landlock ABI the last answering worker used (0: none).
+    // The Landlock ABI the last answering worker used (0: none); whether it could make sockets.
     int sandbox() const;
+    bool sockets() const;
     // How the last answering worker ran libvips.
     struct Libvips {
         int threads = 0;
@@ -110,6 +119,14 @@ public:
     struct Worker;
 
 private:
+    // One try on one worker; whether that worker was ended from outside instead of answering.
+    struct Attempt {
+        Result result;
+        bool endedFromOutside = false;
+    };
+    Attempt once(const PlannedItem& item, const ConversionSettings& settings,
+                 const Tools::Paths& tools, Batch::StopFlag* stop,
+                 const std::function<void()>& taken);
     std::unique_ptr<Worker> take(QString* failure);
     void give(std::unique_ptr<Worker> worker);
 
@@ -121,11 +138,13 @@ private:
     std::vector<int> busy_;
     int started_ = 0;
     int sandbox_ = 0;
+    bool sockets_ = true;
     Libvips libvips_;
 };
 
-// `plumo-cli worker`: serves jobs from standard input until it closes. Returns the exit status.
-// Call it before any thread exists.
-int serve();
+// `plumo-worker worker`: serves jobs from standard input until it closes, or until the program
+// behind `parentProcess` (a pidfd; -1: its parent process) ends. Returns the exit status. Call
+// it before any thread exists.
+int serve(int parentProcess = -1);
 
 }  // namespace plumo::Workers

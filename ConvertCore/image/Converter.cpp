@@ -596,7 +596,7 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
     auto created = WorkFolder::create();
     if (auto* error = std::get_if<ConvertError>(&created)) return *error;
     const WorkFolder& work = std::get<WorkFolder>(created);
-    const QString finished = work.file(FilePaths::fileName(to));
+    const QString finished = work.fileFor(to);
     const QString encoded =
         options.outputFormat == OutputFormat::webp ? work.file(QStringLiteral("in.png")) : finished;
     // An encoder that ran out of room says only that it failed.

@@ -54,7 +54,7 @@ Outcome write(const QString& destination, bool replace, WhenTaken whenTaken,
     auto created = WorkFolder::create();
     if (auto* e = std::get_if<ConvertError>(&created)) return *e;
     const WorkFolder& folder = std::get<WorkFolder>(created);
-    const QString temporary = folder.file(FilePaths::fileName(destination));
+    const QString temporary = folder.fileFor(destination);
     // An encoder that ran out of room may say so in English, or not at all.
     if (Outcome o = body(temporary); !o.ok()) return folder.spaceProblem().value_or(o.error());
     if (!QFileInfo(temporary).isFile()) return ConvertError::encode();

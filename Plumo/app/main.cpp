@@ -20,6 +20,7 @@
 
 #include "base/Language.h"
 #include "base/WorkFolder.h"
+#include "batch/Zygote.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,6 +175,10 @@ int main(int argc, char** argv) {
         if (reply == InstanceBus::Reply::answered) return 0;
         return print(stderr, InstanceBus::noAnswerMessage() + QStringLiteral("\n"), 1);
     }
+
+    // Conversions run in workers forked from a zygote (plumo-worker), which starts libvips while
+    // the window comes up. It leaves with this process: its line closes then.
+    plumo::Zygote::start();
 
     // Also the auto-installer's restart test: no dialog open, no batch, no file waiting.
     prepareUpdates(hooks, model);

@@ -4,6 +4,9 @@
 
 #include "base/FilePaths.h"
 
+#include "Contrast.h"
+
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,7 +54,7 @@ ConflictQuestion::ConflictQuestion(Model& model, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    replace_->setStyleSheet(QStringLiteral("QPushButton { color: #d7302f; }"));
+    destructive();
     for (QPushButton* b : {keepBoth_, replace_, skip_, cancel_}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -76,6 +79,22 @@ ConflictQuestion::ConflictQuestion(Model& model, QWidget* parent)
     });
     connect(&model_, &Model::conflictsChanged, this, &ConflictQuestion::follow);
     follow();
+}
+
+QColor ConflictQuestion::destructiveColor(const QPalette& palette) {
+    return vey::Contrast::readable(QColor(0xd7, 0x30, 0x2f), palette.color(QPalette::Button));
+}
+
+void ConflictQuestion::destructive() {
+    QPalette p = replace_->palette();
+    p.setColor(QPalette::ButtonText, destructiveColor(palette()));
+    replace_->setPalette(p);
+}
+
+void ConflictQuestion::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The look changed (light, dark): the red follows it.
+    if (event->type() == QEvent::PaletteChange) destructive();
 }
 
 void ConflictQuestion::follow() {

@@ -26,8 +26,15 @@ public:
     QPushButton* skipButton() const { return skip_; }
     QPushButton* cancelButton() const { return cancel_; }
 
+    // The red of "Remplacer", readable on its button in the current look.
+    static QColor destructiveColor(const QPalette& palette);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void follow();
+    void destructive();
 
     Model& model_;
     QLabel* title_;

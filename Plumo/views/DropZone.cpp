@@ -1,5 +1,7 @@
 #include "DropZone.h"
 
+#include "Contrast.h"
+
 #include "Fonts.h"
 #include "Icons.h"
 
@@ -37,6 +39,7 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
       add_(new QPushButton(QStringLiteral("Ajouter des fichiers…"), this)),
       addFolder_(new QPushButton(QStringLiteral("Ajouter un dossier…"), this)) {
     setAcceptDrops(true);
+    setProperty("veyOpaque", true);
     setMinimumHeight(170);
     setAccessibleName(QStringLiteral("Zone de dépôt des fichiers"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -135,8 +138,10 @@ void DropZone::changeEvent(QEvent* event) {
 void DropZone::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = accent_;
-    fill.setAlphaF(targeted_ ? 0.16 : 0.05);
+    // Opaque: the screen's pattern stops at the zone and never runs through its text.
+    QColor tint = accent_;
+    tint.setAlphaF(targeted_ ? 0.16 : 0.05);
+    const QColor fill = vey::Contrast::blend(tint, palette().color(QPalette::Base));
     QColor stroke = targeted_ ? accent_ : palette().color(QPalette::Mid);
     QPen pen(stroke, targeted_ ? 2.0 : 1.5, Qt::DashLine);
     pen.setDashPattern({5, 4});

@@ -40,6 +40,8 @@ QColor rgb(double r, double g, double b) { return QColor::fromRgbF(r, g, b); }
 Greeting::Greeting(const QString& text, QWidget* parent)
     : QWidget(parent), text_(text), fade_(new QVariantAnimation(this)) {
     setAccessibleName(text);
+    // Text drawn on the screen itself: the backdrop keeps its pattern clear of it.
+    setProperty("veyText", true);
     fade_->setDuration(fadeMilliseconds);
     fade_->setEasingCurve(QEasingCurve::InOutQuad);
     connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {

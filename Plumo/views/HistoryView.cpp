@@ -59,11 +59,12 @@ HistoryView::HistoryView(Model& model, QWidget* parent)
     list_->setMouseTracking(true);
     list_->viewport()->setAutoFillBackground(false);
     list_->setAccessibleName(QStringLiteral("Historique"));
+    list_->setObjectName(QStringLiteral("historyList"));
     panel_->body()->addWidget(list_);
+    // The panel takes the height left and its list scrolls; a short history's panel ends with
+    // its last row (fitList), the space below staying empty.
     screen.column->addWidget(panel_, 1);
     screen.column->addStretch(0);
-    // The panel ends with its last row; the space below stays empty.
-    screen.column->setAlignment(panel_, Qt::AlignTop);
 
     connect(clear_, &QPushButton::clicked, this, [this] { model_.clearHistory(); });
     connect(delegate_, &HistoryRowDelegate::revealRequested, this, &HistoryView::reveal);
@@ -99,6 +100,7 @@ void HistoryView::fitList() {
     const int rows = std::min(rows_->rowCount(), 64);
     for (int row = 0; row < rows && height < 4000; ++row) height += list_->sizeHintForRow(row);
     list_->setMaximumHeight(std::max(height, 1));
+    panel_->setMaximumHeight(std::max(height, 1) + panel_->chromeHeight());
 }
 
 void HistoryView::reveal(const QString& output) {

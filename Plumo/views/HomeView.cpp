@@ -7,6 +7,7 @@
 #include "MediaInFolders.h"
 #include "Model.h"
 #include "QueuePanel.h"
+#include "ScreenColumn.h"
 #include "SettingsPanel.h"
 
 #include "AppIdentity.h"
@@ -34,11 +35,12 @@ HomeView::HomeView(Model& model, QWidget* parent) : QScrollArea(parent), model_(
     auto* column = new QVBoxLayout;
     column->setSpacing(18);
     auto* content = new QWidget(page);
+    // A comfortable reading width, centred in a wider window.
     content->setMaximumWidth(maxWidth);
     content->setLayout(column);
     column->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(content, 1, Qt::AlignTop);
-    outer->addStretch(0);
+    centreColumn(page, outer, maxWidth, 28);
 
     greeting_ = new Greeting(hello(sharedUserName()), content);
     DesktopMotion::ask(greeting_, [g = greeting_](bool reduce) { g->setReduceMotion(reduce); });

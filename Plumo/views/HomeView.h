@@ -25,7 +25,7 @@ public:
     SettingsPanel* settingsPanel() const { return settings_; }
     QueuePanel* queuePanel() const { return queue_; }
 
-    static constexpr int maxWidth = 720;
+    static constexpr int maxWidth = 960;
 
 private:
     void displaySummary();

@@ -19,6 +19,8 @@ Panel::Panel(const QString& title, QWidget* parent)
     body_->setSpacing(8);
     column->addLayout(body_);
     setAccessibleName(title);
+    // Painted opaque: the screen's pattern may run behind it.
+    setProperty("veyOpaque", true);
 }
 
 void Panel::setTitle(const QString& title) {
@@ -27,6 +29,11 @@ void Panel::setTitle(const QString& title) {
 }
 
 QString Panel::title() const { return title_->text(); }
+
+int Panel::chromeHeight() const {
+    const QMargins m = layout()->contentsMargins();
+    return m.top() + m.bottom() + title_->sizeHint().height() + layout()->spacing();
+}
 
 void Panel::paintEvent(QPaintEvent*) {
     QPainter p(this);

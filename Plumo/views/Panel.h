@@ -19,6 +19,8 @@ public:
     QString title() const;
     // Where the content goes, under the title.
     QVBoxLayout* body() const { return body_; }
+    // The panel's height beyond its body: the padding, the title and the gap under it.
+    int chromeHeight() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

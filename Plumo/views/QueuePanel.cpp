@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
@@ -32,6 +33,16 @@ QRect inSight(const QWidget* widget) {
         if (a->isWindow()) break;
     }
     return r;
+}
+
+// Where a popover may go: the window, within its screen's available part.
+QRect infoArea(const QWidget* window) {
+    QRect area(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (const QScreen* screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (available.intersects(area)) area &= available;
+    }
+    return area;
 }
 
 }  // namespace
@@ -264,10 +275,23 @@ void QueuePanel::showInfo(const QModelIndex& index) {
     column->addWidget(view);
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), popover);
     connect(close, &QShortcut::activated, popover, &QWidget::close);
+    // Inside the window, whatever its size and wherever the row is: 420 × 420 when there is
+    // room, smaller otherwise (the info scrolls), under the row or above it.
     const QRect row = list_->visualRect(index);
-    const QPoint anchor = list_->viewport()->mapToGlobal(QPoint(row.right() - 200, row.bottom()));
+    const QRect rowOnScreen(list_->viewport()->mapToGlobal(row.topLeft()), row.size());
+    const QRect area = infoArea(window());
+    const int margin = 8;
+    const int side = MetadataView::side;
+    const QSize size(std::min(side, area.width() - 2 * margin), std::min(side, area.height() - 2 * margin));
+    view->setFixedSize(std::max(size.width(), 120), std::max(size.height(), 120));
     popover->adjustSize();
-    popover->move(anchor);
+    const QSize box = popover->size();
+    int x = rowOnScreen.right() - box.width();
+    int y = rowOnScreen.bottom() + 1;
+    if (y + box.height() > area.bottom() - margin) y = rowOnScreen.top() - box.height();
+    x = std::clamp(x, area.left() + margin, std::max(area.left() + margin, area.right() - margin - box.width()));
+    y = std::clamp(y, area.top() + margin, std::max(area.top() + margin, area.bottom() - margin - box.height()));
+    popover->move(x, y);
     info_ = popover;
     popover->show();
     // The keyboard scrolls the info at once.

@@ -105,6 +105,13 @@ RootView::RootView(Model& model, QWidget* parent)
             [this](const QModelIndex& current) {
                 if (current.isValid()) model_.setScreen(allScreens.at(current.row()));
             });
+    // Assistive technology selects a row without making it current: the screen follows too.
+    connect(sidebar_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& selected) {
+                const QModelIndexList rows = selected.indexes();
+                if (rows.size() == 1 && rows.front().isValid())
+                    model_.setScreen(allScreens.at(rows.front().row()));
+            });
     connect(&model_, &Model::screenChanged, this, &RootView::showScreen);
     showScreen();
     conflicts_ = new ConflictQuestion(model_, this);
@@ -117,6 +124,9 @@ void RootView::showScreen() {
     detail_->setCurrentIndex(row);
     const QModelIndex index = screens_->index(row, 0);
     if (sidebar_->currentIndex() != index) sidebar_->setCurrentIndex(index);
+    // One selected row, the current screen's, whichever way it was chosen.
+    if (sidebar_->selectionModel()->selectedIndexes() != QModelIndexList{index})
+        sidebar_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
 }
 
 }  // namespace plumo

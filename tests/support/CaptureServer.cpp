@@ -6,7 +6,10 @@
 
 namespace plumo::test {
 
-CaptureServer::CaptureServer() {
+CaptureServer::CaptureServer()
+    : CaptureServer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}") {}
+
+CaptureServer::CaptureServer(QByteArray response) : response_(std::move(response)) {
     server_.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection()) {
@@ -33,8 +36,7 @@ CaptureServer::CaptureServer() {
                 request.body = buffer->mid(end + 4, length);
                 requests_.push_back(request);
                 buffer->clear();
-                socket->write(
-                    "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+                socket->write(response_);
                 socket->disconnectFromHost();
             });
         }

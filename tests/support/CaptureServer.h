@@ -19,10 +19,12 @@ struct CapturedRequest {
     QByteArray body;
 };
 
-// An HTTP server on 127.0.0.1 that answers 200 to every request and keeps what it received.
+// An HTTP server on 127.0.0.1 that answers 200 to every request (or the whole response given)
+// and keeps what it received.
 class CaptureServer : public QObject {
 public:
     CaptureServer();
+    explicit CaptureServer(QByteArray response);
     QUrl url() const;
     const std::vector<CapturedRequest>& requests() const { return requests_; }
     // Connections opened, whether or not they sent a whole request.
@@ -32,6 +34,7 @@ private:
     QTcpServer server_;
     std::vector<CapturedRequest> requests_;
     int connections_ = 0;
+    QByteArray response_;
 };
 
 }  // namespace plumo::test
