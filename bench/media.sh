@@ -62,13 +62,25 @@ bench_codec() {
 bench_codec h264 libx264 1
 bench_codec hevc libx265 0.6
 
+# GIF: 5 s of 720p at 12 frames per second, 480 wide, against the ffmpeg program's palettegen and
+# paletteuse (one palette for the clip, as Plumo makes). Best of RUNS, interleaved.
+gifclip=$work/clip720.mp4
+ffmpeg -v error -y -f lavfi -i testsrc2=size=1280x720:rate=30:duration=5 \
+  -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p "$gifclip"
+plumo=() peer=()
+for _ in $(seq "$runs"); do
+  rm -rf "$work/out" && mkdir "$work/out"
+  plumo+=("$(measure "$cli" convert --output "$work/out" --video-format gif "$gifclip")")
+  peer+=("$(measure ffmpeg -hide_banner -loglevel error -nostdin -y -i "$gifclip" \
+    -vf "fps=12,scale='min(480,iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse" \
+    -loop 0 "$work/peer.gif")")
+done
+read -r secs kb cpu < <(printf '%s\n' "${plumo[@]}" | best)
+read -r psecs pkb pcpu < <(printf '%s\n' "${peer[@]}" | best)
+awk -v s="$secs" -v k="$kb" -v c="$cpu" -v ps="$psecs" -v pk="$pkb" -v pc="$pcpu" \
+  -v sp="$(stat -c %s "$work/out/clip720.gif")" -v sf="$(stat -c %s "$work/peer.gif")" 'BEGIN {
+  printf "gif   720p30 5 s:   plumo %.2f s (processor %.1f s, peak %.0f MB), ffmpeg %.2f s (%.1f s, %.0f MB), ratio %.3f; sizes %d / %d bytes\n",
+    s, c, k / 1024, ps, pc, pk / 1024, s / ps, sp, sf }'
 rm -rf "$work/out" && mkdir "$work/out"
-read -r secs kb _ < <(measure "$cli" convert --output "$work/out" --video-format gif "$clip")
-read -r psecs pkb _ < <(measure ffmpeg -hide_banner -loglevel error -nostdin -y -i "$clip" \
-  -vf "fps=12,scale='min(480,iw)':-2:flags=lanczos,split[a][b];[a]palettegen[p];[b][p]paletteuse" \
-  -loop 0 "$work/peer.gif")
-awk -v s="$secs" -v k="$kb" -v ps="$psecs" -v pk="$pkb" 'BEGIN {
-  printf "gif   1080p30 10 s: plumo %.2f s, peak memory %.0f MB; ffmpeg %.2f s, %.0f MB\n",
-    s, k / 1024, ps, pk / 1024 }'
 read -r secs kb _ < <(measure "$cli" convert --output "$work/out" --video-format poster "$clip")
 awk -v s="$secs" -v k="$kb" 'BEGIN { printf "poster 1080p30:     %.2f s, peak memory %.0f MB\n", s, k / 1024 }'

@@ -307,11 +307,13 @@ TEST_F(MediaConverterTest, PlaylistsAndFileListsAreRefused) {
     };
     for (const auto& [name, body] : lists) {
         SCOPED_TRACE(name.toStdString());
-        // Left to itself the program copies the other clip.
+        // Left to itself the program copies the other clip: FFmpeg 7.1 no longer takes a
+        // playlist for one under another file's extension, and refuses it as invalid data.
         const QString teeth = box.write(name + u"-teeth.mkv"_s, body);
-        EXPECT_FALSE(
-            test::makeMedia(box, name + u"-copy.mp4"_s, {u"-i"_s, teeth, u"-c"_s, u"copy"_s})
-                .isEmpty());
+        const bool followed =
+            test::run(ffmpeg, {u"-v"_s, u"error"_s, u"-y"_s, u"-i"_s, teeth, u"-c"_s, u"copy"_s,
+                               box.path(name + u"-copy.mp4"_s)}) == 0;
+        EXPECT_TRUE(followed || name == u"hls"_s);
         for (const QString& ext : {u"mp4"_s, u"mkv"_s, u"m4a"_s}) {
             const QString crafted = box.write(name + u"."_s + ext, body);
             for (const std::optional<QString>& tool :
@@ -320,17 +322,27 @@ TEST_F(MediaConverterTest, PlaylistsAndFileListsAreRefused) {
                 const ConvertError refused = ext == u"mkv"_s && !tool
                                                  ? ConvertError::noFFmpeg()
                                                  : ConvertError::unreadableMedia();
+                // Where the program does not see a playlist, it is invalid data to it.
+                const std::optional<ConvertError> refusedAsData =
+                    tool && !followed
+                        ? std::optional(MediaErrors::fromProgram(u"Invalid data found when "
+                                                                  u"processing input"_s,
+                                                                  1))
+                        : std::nullopt;
+                const auto expectRefused = [&](const Outcome& o) {
+                    ASSERT_FALSE(o.ok());
+                    if (refusedAsData && o.error().description() == refusedAsData->description())
+                        return;
+                    EXPECT_EQ(o.error().description(), refused.description());
+                };
                 if (ext == u"m4a"_s) {
-                    EXPECT_FAILS_WITH(MediaConverter::audio(crafted, AudioOptions{},
-                                                            out(u"s.m4a"_s), false, tool),
-                                      refused);
+                    expectRefused(MediaConverter::audio(crafted, AudioOptions{}, out(u"s.m4a"_s),
+                                                        false, tool));
                     continue;
                 }
                 for (VideoFormat format : {VideoFormat::mp4, VideoFormat::gif}) {
-                    EXPECT_FAILS_WITH(
-                        MediaConverter::video(crafted, as(format),
-                                              out(u"v."_s + fileExtension(format)), false, tool),
-                        refused);
+                    expectRefused(MediaConverter::video(
+                        crafted, as(format), out(u"v."_s + fileExtension(format)), false, tool));
                 }
             }
         }

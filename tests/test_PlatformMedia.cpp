@@ -291,20 +291,26 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
         const QString out = box.path(QString::fromLatin1(c.name).replace(u' ', u'_') + u".gif"_s);
         EXPECT_SUCCEEDS(gif(film, o, out));
         const vips::VImage image = load(out, true);
-        EXPECT_EQ(image.get_int("n-pages"), c.frames);
+        const int pages = image.get_int("n-pages");
         EXPECT_EQ(image.get_int("loop"), 0);
         EXPECT_EQ(image.width(), c.outWidth);
-        EXPECT_EQ(image.height() / c.frames, c.outWidth * 3 / 4);
+        EXPECT_EQ(image.height() / pages, c.outWidth * 3 / 4);
         const std::vector<int> delays = image.get_array_int("delay");
-        ASSERT_EQ(static_cast<int>(delays.size()), c.frames);
-        // As written in the file: the frames start on their times, to the hundredth below.
+        ASSERT_EQ(static_cast<int>(delays.size()), pages);
+        // As written in the file: the frames start on their times, to the hundredth below. The
+        // GIF writer of libvips 8.16 and later stores equal neighbours (a 10 fps source shown at
+        // 12) as one frame with their delays added: every page still ends on a frame's time.
+        EXPECT_LE(pages, c.frames);
         const qint64 rate = std::min<qint64>(c.fps, 30);
+        QList<int> ends;
+        for (int i = 0; i < c.frames; ++i) ends << (i + 1) * 100 / rate * 10;
         int sum = 0;
-        for (int i = 0; i < c.frames; ++i) {
-            sum += delays[static_cast<size_t>(i)];
-            EXPECT_EQ(sum, (i + 1) * 100 / rate * 10) << "frame " << i;
+        for (int j = 0; j < pages; ++j) {
+            sum += delays[static_cast<size_t>(j)];
+            EXPECT_TRUE(ends.contains(sum)) << "page " << j << " ends at " << sum << " ms";
         }
-        const int page = image.height() / c.frames;
+        EXPECT_EQ(sum, ends.last());
+        const int page = image.height() / pages;
         EXPECT_NEAR(frameShown(image.extract_area(0, 0, image.width(), page).extract_band(0)),
                     c.firstFrame, 0.5);
     }
@@ -314,11 +320,92 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
     const QString out = box.path(u"order.gif"_s);
     EXPECT_SUCCEEDS(gif(film, o, out));
     const vips::VImage image = load(out, true);
-    const int page = image.get_int("page-height");
-    EXPECT_NEAR(frameShown(image.extract_area(0, page * 12, image.width(), page).extract_band(0)),
+    const int page = image.height() / image.get_int("n-pages");
+    const std::vector<int> delays = image.get_array_int("delay");
+    // The page on screen `ms` after the start.
+    const auto shownAt = [&](int ms) {
+        int end = 0;
+        for (size_t j = 0; j < delays.size(); ++j) {
+            end += delays[j];
+            if (ms < end) return static_cast<int>(j);
+        }
+        return static_cast<int>(delays.size()) - 1;
+    };
+    EXPECT_NEAR(frameShown(image.extract_area(0, page * shownAt(1000), image.width(), page)
+                               .extract_band(0)),
                 10, 0.5);
-    EXPECT_NEAR(frameShown(image.extract_area(0, page * 13, image.width(), page).extract_band(0)),
+    EXPECT_NEAR(frameShown(image.extract_area(0, page * shownAt(1080), image.width(), page)
+                               .extract_band(0)),
                 11, 0.5);
+}
+
+namespace {
+
+// How a GIF file carries its colours: whether it has a global colour table, and how many of its
+// frames bring a table of their own.
+struct GifTables {
+    bool global = false;
+    int frames = 0;
+    int local = 0;
+};
+
+GifTables gifTables(const QByteArray& gif) {
+    GifTables found;
+    const auto byte = [&](qsizetype i) {
+        return i < gif.size() ? static_cast<uint8_t>(gif[i]) : 0;
+    };
+    const auto skipBlocks = [&](qsizetype i) {
+        while (i < gif.size() && byte(i) != 0) i += byte(i) + 1;
+        return i + 1;
+    };
+    if (!gif.startsWith("GIF89a") && !gif.startsWith("GIF87a")) return found;
+    const uint8_t screen = byte(10);
+    found.global = screen & 0x80;
+    qsizetype i = 13 + (found.global ? 3 << ((screen & 7) + 1) : 0);
+    while (i < gif.size()) {
+        if (byte(i) == 0x21) {
+            i = skipBlocks(i + 2);
+        } else if (byte(i) == 0x2c) {
+            const uint8_t packed = byte(i + 9);
+            ++found.frames;
+            i += 10;
+            if (packed & 0x80) {
+                ++found.local;
+                i += 3 << ((packed & 7) + 1);
+            }
+            i = skipBlocks(i + 1);
+        } else {
+            break;  // the trailer, or something no GIF holds
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// One palette for the whole clip, made from frames spread over it: a clip that turns from red to
+// blue keeps both colours, and no frame carries a table of its own.
+TEST_F(PlatformMedia, GifHasOnePaletteForTheWholeClip) {
+    const QString clip = test::makeMedia(
+        box, u"red-then-blue.mp4"_s,
+        {u"-f"_s, u"lavfi"_s, u"-i"_s, u"color=c=red:s=64x48:r=25:d=1"_s, u"-f"_s, u"lavfi"_s,
+         u"-i"_s, u"color=c=blue:s=64x48:r=25:d=1"_s, u"-filter_complex"_s,
+         u"[0][1]concat=n=2:v=1"_s, u"-c:v"_s, u"libx264"_s, u"-pix_fmt"_s, u"yuv420p"_s});
+    const QString out = box.path(u"red-then-blue.gif"_s);
+    EXPECT_SUCCEEDS(gif(clip, format(VideoFormat::gif), out));
+    const GifTables tables = gifTables(test::contents(out));
+    EXPECT_TRUE(tables.global);
+    EXPECT_EQ(tables.frames, 24);
+    EXPECT_EQ(tables.local, 0);
+    const vips::VImage image = load(out, true);
+    const int page = image.get_int("page-height");
+    const auto colour = [&](int p, int band) {
+        return image.extract_area(0, page * p, image.width(), page).extract_band(band).avg();
+    };
+    EXPECT_GT(colour(0, 0), 200);  // red
+    EXPECT_LT(colour(0, 2), 60);
+    EXPECT_LT(colour(23, 0), 60);  // blue
+    EXPECT_GT(colour(23, 2), 200);
 }
 
 TEST_F(PlatformMedia, GifIsTurnedUpright) {
@@ -330,7 +417,8 @@ TEST_F(PlatformMedia, GifIsTurnedUpright) {
     EXPECT_SUCCEEDS(gif(turned, o, out));
     const vips::VImage image = load(out, true);
     EXPECT_EQ(image.width(), 24);
-    EXPECT_EQ(image.get_int("page-height"), 32);
+    // One page when every frame is the same (libvips 8.16 and later store it once).
+    EXPECT_EQ(image.height() / image.get_int("n-pages"), 32);
     const vips::VImage first = image.extract_area(0, 0, 24, 32).extract_band(0);
     EXPECT_GT(first.extract_area(14, 0, 10, 32).avg(), 200);
     EXPECT_LT(first.extract_area(0, 0, 10, 32).avg(), 40);

@@ -809,7 +809,7 @@ std::optional<Workers::Settings> fakeWorker() {
 // aimed at stays as it was, where it was.
 TEST_F(WorkersTest, AWorkersResultIsTakenOnlyAsAPlainFileOfItsOwnFolder) {
     std::optional<Workers::Settings> limits = fakeWorker();
-    if (!limits) GTEST_SKIP() << "PLUMO_FAKE_WORKER not set";
+    if (!limits) PLUMO_SKIP_MISSING("PLUMO_FAKE_WORKER not set");
     QDir().mkpath(box_.path(u"elsewhere"_s));
     const QString secret = box_.write(u"elsewhere/secret.txt"_s, "the user's own words\n");
     const QByteArray before = sha256(secret);
@@ -901,7 +901,7 @@ TEST(WorkerResult, OnlyAPlainFileWithOneNamePasses) {
 // again, the sentence that says so; a crash, the damaged-file sentence at once.
 TEST_F(WorkersTest, TheEndOfAWorkerIsToldByItsCause) {
     std::optional<Workers::Settings> limits = fakeWorker();
-    if (!limits) GTEST_SKIP() << "PLUMO_FAKE_WORKER not set";
+    if (!limits) PLUMO_SKIP_MISSING("PLUMO_FAKE_WORKER not set");
     struct Case {
         QString way;
         std::optional<QString> error;
@@ -992,7 +992,7 @@ TEST_F(WorkersTest, AZygoteKilledMidBatchLosesNoFile) {
 // out that the program's environment names; started as a program and from the zygote alike.
 TEST_F(WorkersTest, AWorkerCannotMakeOrReachSockets) {
     const QString probe = qEnvironmentVariable("PLUMO_SOCKET_PROBE");
-    if (probe.isEmpty()) GTEST_SKIP() << "PLUMO_SOCKET_PROBE not set";
+    if (probe.isEmpty()) PLUMO_SKIP_MISSING("PLUMO_SOCKET_PROBE not set");
     // The probe stands in for cwebp, with the listening socket's path beside it.
     const QString tools = box_.path(u"tools"_s);
     QDir().mkpath(tools);

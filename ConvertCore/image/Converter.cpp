@@ -27,6 +27,7 @@ namespace plumo::Converter {
 
 using vips::VError;
 using vips::VImage;
+using vips::VOption;
 
 namespace {
 
@@ -327,41 +328,46 @@ bool clearExif(const QString& path) {
 
 void save(const VImage& image, const QString& path, const ImageOptions& options) {
     const QByteArray file = QFile::encodeName(path);
+    const auto saving = [&](VOption* more = VImage::option()) {
+        return ImageLibraries::saverOptions(image, options.metadataHandling.keeps(), more);
+    };
     switch (options.outputFormat) {
         case OutputFormat::jpeg:
             // Huffman tables made for the picture: the same pixels in fewer bytes.
-            image.jpegsave(
-                file.constData(),
-                VImage::option()->set("Q", saverQuality(options))->set("optimize_coding", true));
+            image.jpegsave(file.constData(), saving(VImage::option()
+                                                        ->set("Q", saverQuality(options))
+                                                        ->set("optimize_coding", true)));
             break;
         case OutputFormat::png:
-            image.pngsave(file.constData());
+            image.pngsave(file.constData(), saving());
             break;
         case OutputFormat::tiff:
-            image.tiffsave(file.constData());
+            image.tiffsave(file.constData(), saving());
             break;
         case OutputFormat::heic:
             ImageLibraries::loadModule("heif");
             image.heifsave(file.constData(),
-                           VImage::option()
-                               ->set("Q", saverQuality(options))
-                               ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC));
+                           saving(VImage::option()
+                                      ->set("Q", saverQuality(options))
+                                      ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_HEVC)));
             break;
         case OutputFormat::avif:
             ImageLibraries::loadModule("heif");
             image.heifsave(file.constData(),
-                           VImage::option()
-                               ->set("Q", saverQuality(options))
-                               ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)
-                               // libvips' default effort (4) is about 10x slower; effort 2
-                               // measured within 0.4 dB PSNR of it, in files 10 to 30 % smaller.
-                               ->set("effort", 2));
+                           saving(VImage::option()
+                                      ->set("Q", saverQuality(options))
+                                      ->set("compression", VIPS_FOREIGN_HEIF_COMPRESSION_AV1)
+                                      // libvips' default effort (4) is about 10x slower; effort 2
+                                      // measured within 0.4 dB PSNR of it, in files 10 to 30 %
+                                      // smaller.
+                                      ->set("effort", 2)));
             break;
         case OutputFormat::webp:
             // Only a hand-over to cwebp: cheapest to write and to read, lossless.
-            image.pngsave(file.constData(), VImage::option()
-                                                ->set("compression", 0)
-                                                ->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE));
+            image.pngsave(file.constData(),
+                          saving(VImage::option()
+                                     ->set("compression", 0)
+                                     ->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE)));
             break;
     }
 }

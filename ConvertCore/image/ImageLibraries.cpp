@@ -208,6 +208,21 @@ std::optional<QByteArray> xmpPacket(const vips::VImage& image) {
     return std::nullopt;
 }
 
+vips::VOption* saverOptions(const vips::VImage& image, bool keep, vips::VOption* options) {
+#if VIPS_MAJOR_VERSION > 8 || (VIPS_MAJOR_VERSION == 8 && VIPS_MINOR_VERSION >= 15)
+    int flags = VIPS_FOREIGN_KEEP_ICC;
+    if (keep) {
+        flags = VIPS_FOREIGN_KEEP_ALL;
+        if (image.get_typeof(VIPS_META_EXIF_NAME) == 0) flags &= ~VIPS_FOREIGN_KEEP_EXIF;
+    }
+    return options->set("keep", flags);
+#else
+    (void)image;
+    (void)keep;
+    return options;
+#endif
+}
+
 Metadata readMetadata(const vips::VImage& image) {
     ensureStarted();
     Metadata m;

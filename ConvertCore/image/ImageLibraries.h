@@ -66,6 +66,13 @@ constexpr double kMaxPixels = 268435456.0;
 // Throws vips::VError.
 vips::VImage open(const QString& path, bool sequential, int jpegShrink = 1);
 
+// Options for a libvips saver that write the image's own metadata and nothing more: from 8.15 on,
+// libvips makes up an EXIF block (resolution, orientation) for an image that has none unless
+// told what to keep. `keep` false writes the colour profile alone. Older libvips: `options` as
+// given (they write only the fields the image holds).
+vips::VOption* saverOptions(const vips::VImage& image, bool keep,
+                            vips::VOption* options = vips::VImage::option());
+
 // The names of an image's metadata fields.
 std::vector<std::string> fieldNames(const vips::VImage& image);
 

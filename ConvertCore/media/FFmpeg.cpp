@@ -277,9 +277,12 @@ Outcome run(const QString& path, const QStringList& arguments, double length) {
         path, list, ChildProcess::Stream::nullDevice, ChildProcess::Stream::capture);
     follower.reset();
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
-    if (child.exitedWithZero()) return Outcome::success();
-    const int code =
-        WIFSIGNALED(child.status) ? 128 + WTERMSIG(child.status) : WEXITSTATUS(child.status);
+    // "-n" refusing an existing output is a failure, though ffmpeg 7.1 exits 0 after it.
+    const bool refusedToOverwrite = child.captured.contains("already exists. Exiting.");
+    if (child.exitedWithZero() && !refusedToOverwrite) return Outcome::success();
+    const int code = WIFSIGNALED(child.status)  ? 128 + WTERMSIG(child.status)
+                     : WEXITSTATUS(child.status) ? WEXITSTATUS(child.status)
+                                                 : 1;
     return MediaErrors::fromProgram(QString::fromUtf8(child.captured), code);
 }
 

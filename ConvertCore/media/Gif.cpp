@@ -2,6 +2,7 @@
 
 #include "base/Progress.h"
 #include "media/FrameImages.h"
+#include "media/GifPalette.h"
 
 #include <vips/vips8>
 
@@ -113,6 +114,11 @@ Outcome gif(const QString& source, const VideoOptions& options, const QString& t
     pages.width = std::max(1, static_cast<int>(std::lround(shown.width * scale)));
     pages.height = std::max(1, static_cast<int>(std::lround(shown.height * scale)));
     pages.pixels.resize(static_cast<size_t>(pages.width) * pages.height * 3);
+
+    auto palette = gifPalette(
+        source, {pages.kept, pages.fps, count, pages.width, pages.height, pages.rotation});
+    if (auto* e = std::get_if<ConvertError>(&palette)) return *e;
+    const std::vector<int>& colours = std::get<std::vector<int>>(palette);
     frames.seek(pages.kept.start);
 
     startVips();
@@ -131,9 +137,13 @@ Outcome gif(const QString& source, const VideoOptions& options, const QString& t
         image.set("n-pages", count);
         image.set("loop", 0);
         image.set("delay", gifDelays(count, pages.fps));
-        // A palette of its own for each frame; effort 4 gives the same file as 7 at 2/3 the time.
-        image.gifsave(to.toUtf8().constData(),
-                      vips::VImage::option()->set("strip", true)->set("effort", 4));
+        // Every frame mapped to the clip's one palette; without one (no frame could be sampled)
+        // libvips finds its own.
+        if (!colours.empty()) image.set("gif-palette", colours);
+        image.gifsave(to.toUtf8().constData(), vips::VImage::option()
+                                                   ->set("strip", true)
+                                                   ->set("effort", 4)
+                                                   ->set("reuse", !colours.empty()));
     } catch (const vips::VError&) {
         vips_error_clear();
         return pages.failure.value_or(ConvertError::encode());

@@ -12,6 +12,7 @@
 namespace plumo::test {
 
 using vips::VImage;
+using vips::VOption;
 
 VImage gradient(int width, int height) {
     VImage xy = VImage::xyz(width, height);
@@ -30,7 +31,13 @@ VImage withAlphaHalves(const VImage& image) {
 }
 
 QString save(const VImage& image, const QString& path) {
-    image.write_to_file(QFile::encodeName(path).constData());
+    // Only the metadata the fixture holds: libvips 8.15 and later would add an EXIF block.
+    VOption* options = VImage::option();
+#if VIPS_MAJOR_VERSION > 8 || (VIPS_MAJOR_VERSION == 8 && VIPS_MINOR_VERSION >= 15)
+    if (image.get_typeof(VIPS_META_EXIF_NAME) == 0)
+        options->set("keep", VIPS_FOREIGN_KEEP_ALL & ~VIPS_FOREIGN_KEEP_EXIF);
+#endif
+    image.write_to_file(QFile::encodeName(path).constData(), options);
     return path;
 }
 
