@@ -138,11 +138,12 @@ Outcome gif(const QString& source, const VideoOptions& options, const QString& t
         image.set("loop", 0);
         image.set("delay", gifDelays(count, pages.fps));
         // Every frame mapped to the clip's one palette; without one (no frame could be sampled)
-        // libvips finds its own.
+        // libvips finds its own. With the palette given, effort only decides the dithering:
+        // from 4 up libimagequant weighs it by an edge map of each frame, at twice the time.
         if (!colours.empty()) image.set("gif-palette", colours);
         image.gifsave(to.toUtf8().constData(), vips::VImage::option()
                                                    ->set("strip", true)
-                                                   ->set("effort", 4)
+                                                   ->set("effort", colours.empty() ? 4 : 3)
                                                    ->set("reuse", !colours.empty()));
     } catch (const vips::VError&) {
         vips_error_clear();
