@@ -162,6 +162,7 @@ std::optional<ConvertArguments> parseConvertArguments(const QStringList& input, 
             out.outputFolder = v;
         } else if (a == QLatin1String("on-conflict")) {
             out.onConflict = v;
+            out.onConflictGiven = true;
         } else if (a == QLatin1String("preset")) {
             out.preset = v;
         }

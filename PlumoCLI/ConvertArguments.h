@@ -19,6 +19,8 @@ struct ConvertArguments {
     std::optional<QString> preset;
     std::optional<QString> outputFolder;
     QString onConflict = QStringLiteral("keep-both");
+    // Whether --on-conflict was given: only then are earlier outputs converted again.
+    bool onConflictGiven = false;
     bool json = false;
     bool formatGiven = false;
     bool recursive = false;

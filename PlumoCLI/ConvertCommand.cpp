@@ -15,8 +15,12 @@
 #include "base/FileDates.h"
 #include "base/FilePaths.h"
 #include "base/Tools.h"
+#include "batch/AlreadyConverted.h"
 #include "batch/Batch.h"
+#include "batch/FolderMedia.h"
 #include "media/MediaKind.h"
+#include "watch/Watch.h"
+#include "watch/WatchStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,6 +63,10 @@ QString summary(const std::map<ItemStatus, qsizetype>& counts) {
     };
     QStringList parts{counted(n(ItemStatus::converted), QT_TRANSLATE_N_NOOP("Cli", "%n converti"),
                               QT_TRANSLATE_N_NOOP("Cli", "%n convertis"))};
+    if (n(ItemStatus::alreadyConverted))
+        parts << counted(n(ItemStatus::alreadyConverted),
+                         QT_TRANSLATE_N_NOOP("Cli", "%n déjà converti"),
+                         QT_TRANSLATE_N_NOOP("Cli", "%n déjà convertis"));
     if (n(ItemStatus::skipped))
         parts << counted(n(ItemStatus::skipped), QT_TRANSLATE_N_NOOP("Cli", "%n passé"),
                          QT_TRANSLATE_N_NOOP("Cli", "%n passés"));
@@ -70,7 +78,21 @@ QString summary(const std::map<ItemStatus, qsizetype>& counts) {
     return parts.join(QStringLiteral(", "));
 }
 
-int dryRun(const std::vector<PlannedItem>& plan, bool json) {
+// A source whose output an earlier run made, with that output.
+struct Done {
+    QString source;
+    QString output;
+};
+
+QString doneText(const Done& done) { return alreadyConvertedText(done.output); }
+
+int dryRun(const std::vector<Done>& done, const std::vector<PlannedItem>& plan, bool json) {
+    for (const Done& d : done) {
+        if (json)
+            out(QString::fromUtf8(alreadyConvertedJsonLine(d.source, d.output)));
+        else
+            out(d.source + QStringLiteral(" → ") + doneText(d));
+    }
     for (const PlannedItem& item : plan) {
         if (json) {
             out(QString::fromUtf8(plannedJsonLine(item.source, item.output, item.replaces)));
@@ -128,20 +150,31 @@ int convertCommand(const QStringList& args) {
         folder = QDir::cleanPath(info.absoluteFilePath());
     }
 
-    const Inputs inputs = gatherInputs(arguments, request->recursive, request->only, folder);
+    // What earlier runs wrote in the watched folders and the output folder is not a source.
+    QSet<QString> notSources = Watch::outputFolders(WatchStore::standard().load());
+    if (folder) notSources.insert(*folder);
+    const Inputs inputs = gatherInputs(arguments, request->recursive, request->only, notSources);
     for (const QString& line : notApplicable(*request, &settings, inputs.files)) err(line);
 
+    const ConflictChoice choice = choiceOf(request->onConflict);
+    // Running a command again converts nothing again, unless replacing or keeping both was asked.
+    const bool skipDone = !request->onConflictGiven || choice == ConflictChoice::skip;
     QStringList sources;
     std::vector<std::optional<QString>> folders;
+    std::vector<Done> done;
     for (const InputFile& file : inputs.files) {
+        std::optional<QString> into;
+        if (folder)
+            into = file.subFolder.isEmpty() ? *folder : *folder + QLatin1Char('/') + file.subFolder;
+        if (skipDone) {
+            if (auto earlier = Batch::alreadyConverted(file.path, settings, into)) {
+                done.push_back({file.path, *earlier});
+                continue;
+            }
+        }
         sources << file.path;
-        if (!folder)
-            folders.emplace_back();
-        else
-            folders.emplace_back(
-                file.subFolder.isEmpty() ? *folder : *folder + QLatin1Char('/') + file.subFolder);
+        folders.push_back(into);
     }
-    const ConflictChoice choice = choiceOf(request->onConflict);
     const std::vector<PlannedItem> plan = Batch::plan(sources, settings, folders, choice);
 
     std::map<ItemStatus, qsizetype> counts;
@@ -149,9 +182,10 @@ int convertCommand(const QStringList& args) {
     QElapsedTimer clock;
     clock.start();
     // A dry run prints its plan at once: no bar.
-    ProgressBar bar(
-        request->dryRun ? 0 : static_cast<qsizetype>(inputs.refusals.size() + plan.size()),
-        {[&clock] { return clock.elapsed(); }});
+    ProgressBar bar(request->dryRun ? 0
+                                    : static_cast<qsizetype>(inputs.refusals.size() + done.size() +
+                                                             plan.size()),
+                    {[&clock] { return clock.elapsed(); }});
 
     const auto report = [&](const HistoryEntry& entry, ItemStatus status,
                             const std::optional<QString>& planned, const QString& line) {
@@ -171,9 +205,19 @@ int convertCommand(const QStringList& args) {
         report(entry, ItemStatus::failed, std::nullopt, refusal.line);
         bar.countDone();
     }
+    if (!request->dryRun) {
+        for (const Done& d : done) {
+            HistoryEntry entry(d.source, std::nullopt, settings.label(d.source),
+                               Batch::size(d.source));
+            entry.error = doneText(d);
+            report(entry, ItemStatus::alreadyConverted, d.output,
+                   FilePaths::fileName(d.source) + QStringLiteral(" : ") + doneText(d));
+            bar.countDone();
+        }
+    }
 
     if (request->dryRun) {
-        dryRun(plan, request->json);
+        dryRun(done, plan, request->json);
         return anyFailed ? 1 : 0;
     }
     // The folders that keep the structure of a folder given with -r.

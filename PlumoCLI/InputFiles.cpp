@@ -8,6 +8,7 @@
 
 #include "base/ConvertError.h"
 #include "base/FilePaths.h"
+#include "batch/FolderMedia.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,26 +26,6 @@ namespace {
 QString withoutTrailingSlash(QString path) {
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
     return path;
-}
-
-// Every regular file under `folder`, hidden files and folders left out, links to folders not
-// followed (a loop would never end); relative paths, in name order.
-void walk(const QString& folder, const QString& relative, const std::optional<QString>& skip,
-          QStringList* found) {
-    const QDir dir(relative.isEmpty() ? folder : folder + QLatin1Char('/') + relative);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
-        if (name.startsWith(QLatin1Char('.'))) continue;
-        const QString path = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
-        if (entry.isDir()) {
-            if (!entry.isSymLink() && folder + QLatin1Char('/') + path != skip)
-                walk(folder, path, skip, found);
-        } else {
-            *found << path;
-        }
-    }
 }
 
 }  // namespace
@@ -72,7 +53,7 @@ std::optional<QByteArray> readList(const QString& argument, QString* error) {
 }
 
 Inputs gatherInputs(const QStringList& arguments, bool recursive, const QSet<MediaKind>& only,
-                    const std::optional<QString>& skipFolder) {
+                    const QSet<QString>& skipFolders) {
     Inputs inputs;
     const auto wanted = [&](const QString& path) {
         const auto kind = MediaKinds::of(path);
@@ -95,11 +76,9 @@ Inputs gatherInputs(const QStringList& arguments, bool recursive, const QSet<Med
                 inputs.refusals.push_back({path, text, text});
                 continue;
             }
-            QStringList found;
-            walk(path, QString(), skipFolder, &found);
-            for (const QString& relative : found) {
-                // Inside a folder, only what Plumo converts is taken; the rest is not an error.
-                if (!MediaKinds::of(relative) || !wanted(relative)) continue;
+            // Inside a folder, only what Plumo converts is taken; the rest is not an error.
+            for (const QString& relative : FolderMedia::walk(path, {skipFolders})) {
+                if (!wanted(relative)) continue;
                 const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
                 inputs.files.push_back({path + QLatin1Char('/') + relative,
                                         slash < 0 ? QString() : relative.left(slash)});

@@ -41,11 +41,11 @@ QStringList pathsFromList(const QByteArray& list, bool nullSeparated);
 std::optional<QByteArray> readList(const QString& argument, QString* error);
 
 // The files to convert, in the order given: each file as it is; a folder refused without
-// `recursive`, else its images, videos and sounds, hidden ones skipped, in name order, without
-// what is inside `skipFolder` (the output folder, whose earlier results are not sources). Names
-// of no known kind and missing files are refusals; with `only`, the files of other kinds are
-// left out quietly.
+// `recursive`, else its images, videos and sounds as batch/FolderMedia.h walks it, without what
+// is inside `skipFolders` (the output folder and the watched folders' "Convertis", whose results
+// are not sources). Names of no known kind and missing files are refusals; with `only`, the
+// files of other kinds are left out quietly.
 Inputs gatherInputs(const QStringList& arguments, bool recursive, const QSet<MediaKind>& only,
-                    const std::optional<QString>& skipFolder = std::nullopt);
+                    const QSet<QString>& skipFolders = {});
 
 }  // namespace plumo::cli

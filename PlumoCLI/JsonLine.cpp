@@ -1,5 +1,6 @@
 #include "JsonLine.h"
 
+#include "base/FilePaths.h"
 #include "base/Json.h"
 #include "batch/HistoryStore.h"
 
@@ -25,8 +26,14 @@ QString statusText(ItemStatus status) {
             return QStringLiteral("failed");
         case ItemStatus::stopped:
             return QStringLiteral("stopped");
+        case ItemStatus::alreadyConverted:
+            return QStringLiteral("already-converted");
     }
     return {};
+}
+
+QString alreadyConvertedText(const QString& output) {
+    return QStringLiteral("déjà converti en ") + FilePaths::fileName(output);
 }
 
 QByteArray jsonLine(const HistoryEntry& entry, ItemStatus status,
@@ -34,7 +41,9 @@ QByteArray jsonLine(const HistoryEntry& entry, ItemStatus status,
     QJsonObject object = HistoryStore::toJson(entry);
     object.insert(QStringLiteral("status"), statusText(status));
     object.insert(QStringLiteral("source_path"), entry.source);
-    object.insert(QStringLiteral("output_path"), pathOrNull(entry.output));
+    object.insert(
+        QStringLiteral("output_path"),
+        pathOrNull(status == ItemStatus::alreadyConverted ? plannedOutput : entry.output));
     object.insert(QStringLiteral("date_iso"), entry.date.toUTC().toString(Qt::ISODateWithMs));
     const bool taken = (status == ItemStatus::converted && plannedOutput != entry.output) ||
                        status == ItemStatus::skipped;
@@ -51,6 +60,13 @@ QByteArray plannedJsonLine(const QString& source, const std::optional<QString>& 
         {QStringLiteral("status"), output ? QStringLiteral("planned") : QStringLiteral("skipped")}};
     if (replaces) object.insert(QStringLiteral("replaces"), true);
     return Json::encodePlain(object);
+}
+
+QByteArray alreadyConvertedJsonLine(const QString& source, const QString& output) {
+    return Json::encodePlain(
+        QJsonObject{{QStringLiteral("source_path"), source},
+                    {QStringLiteral("output_path"), output},
+                    {QStringLiteral("status"), statusText(ItemStatus::alreadyConverted)}});
 }
 
 }  // namespace plumo::cli

@@ -2,6 +2,7 @@
 
 #include "CliText.h"
 #include "HelpText.h"
+#include "JsonLine.h"
 #include "OptionTable.h"
 
 #include "base/FilePaths.h"
@@ -126,6 +127,11 @@ int runWatch(bool json, std::optional<int> jobs) {
     catchSignals();
     WatchService service(SupportFolder::path(), &defaults, std::move(environment));
     QObject::connect(&service, &WatchService::problem, [](const QString& text) { err(text); });
+    QObject::connect(&service, &WatchService::alreadyConverted,
+                     [json](const QString& source, const QString& output) {
+                         out(json ? QString::fromUtf8(alreadyConvertedJsonLine(source, output))
+                                  : source + QStringLiteral(" : ") + alreadyConvertedText(output));
+                     });
     service.start();
     if (service.watchedElsewhere()) return 1;
     if (const auto problem = history.problem()) err(*problem);

@@ -3,6 +3,7 @@
 #include "base/StoreFile.h"
 #include "base/Utc.h"
 #include "batch/HistoryStore.h"
+#include "watch/WatchStore.h"
 
 #include "support/CliProcess.h"
 #include "support/MediaClips.h"
@@ -25,10 +26,10 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utime.h>
 #include <csignal>
 #include <cstdlib>
 #include <map>
-#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace plumo;
@@ -382,7 +383,8 @@ TEST_F(CliConvert, FilesFromStandardInputWithNulSeparators) {
               (QSet<QString>{box.path(u"out/line"_s), u"break.png"_s, box.path(u"out/b.png"_s)}));
     EXPECT_TRUE(QFileInfo(box.path(u"out/line\nbreak.png"_s)).size() > 0);
     // A list file and files on the line together; a missing list is a usage error.
-    r = cli({u"--files-from"_s, list, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s), a});
+    r = cli({u"--files-from"_s, list, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s),
+             u"--on-conflict"_s, u"keep-both"_s, a});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.size(), 3);
     r = cli({u"--files-from"_s, box.path(u"none.txt"_s)});
@@ -401,8 +403,8 @@ TEST_F(CliConvert, OnlyConvertsTheKindsAsked) {
     EXPECT_EQ(r.out, QStringList{box.path(u"out/tone.flac"_s)});
     r = cli({u"--only"_s, u"images"_s, u"--only"_s, u"sounds"_s, u"-f"_s, u"png"_s,
              u"--audio-format"_s, u"flac"_s, u"-o"_s, box.path(u"out"_s), a, tone});
-    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
-              (QSet<QString>{box.path(u"out/a.png"_s), box.path(u"out/tone 2.flac"_s)}));
+    EXPECT_EQ(r.out, QStringList{box.path(u"out/a.png"_s)});
+    EXPECT_EQ(r.err, u"tone.wav : déjà converti en tone.flac\n"_s);
 }
 
 TEST_F(CliConvert, DryRunShowsThePlanAndWritesNothing) {
@@ -638,4 +640,126 @@ TEST_F(CliConvert, SpeaksTheLanguageOfTheLocale) {
         ASSERT_EQ(presets.status, 0);
         EXPECT_EQ(presets.out.value(0).section(u'\t', 2), QString::fromUtf8(c.summary));
     }
+}
+
+namespace {
+
+void setModified(const QString& path, qint64 seconds) {
+    const struct utimbuf times { seconds, seconds };
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+}
+
+// Every file of the tree with its modification time, relative to `root`.
+std::map<QString, qint64> treeOf(const QString& root) {
+    std::map<QString, qint64> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(root).relativeFilePath(path)] =
+            QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST_F(CliConvert, RunningAgainConvertsNothingTwice) {
+    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg makes the clip and the song";
+    photo(box, u"t/a.jpg"_s);
+    photo(box, u"t/day/b.png"_s);
+    test::makeClip(box, u"t/clip.mp4"_s, u"64x48"_s, 0.5, false);
+    test::makeSound(box, u"t/day/song.wav"_s);
+    const QString t = box.path(u"t"_s);
+    const QStringList args{u"-r"_s, u"-f"_s, u"webp"_s, t};
+
+    CliResult r = cli(args);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{box.path(u"t/a.webp"_s), box.path(u"t/day/b.webp"_s),
+                             box.path(u"t/clip 2.mp4"_s), box.path(u"t/day/song.m4a"_s)}));
+    const auto once = treeOf(t);
+    EXPECT_EQ(once.size(), 8u);
+
+    const QSet<QString> already{
+        u"a.jpg : déjà converti en a.webp"_s, u"b.png : déjà converti en b.webp"_s,
+        u"clip.mp4 : déjà converti en clip 2.mp4"_s, u"song.wav : déjà converti en song.m4a"_s};
+    for (int run = 2; run <= 3; ++run) {
+        r = cli(args);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.join(u'\n').toStdString();
+        EXPECT_EQ(errorLines(r.err), already);
+        EXPECT_EQ(treeOf(t), once) << "run " << run;  // nothing written, nothing touched
+    }
+
+    // --json says so in its own words.
+    r = cli({u"--json"_s, u"-f"_s, u"webp"_s, box.path(u"t/a.jpg"_s)});
+    ASSERT_EQ(r.out.size(), 1);
+    const QJsonObject line = QJsonDocument::fromJson(r.out[0].toUtf8()).object();
+    EXPECT_EQ(line.value(u"status"_s).toString(), u"already-converted"_s);
+    EXPECT_EQ(line.value(u"output_path"_s).toString(), box.path(u"t/a.webp"_s));
+    EXPECT_FALSE(line.contains(u"output"_s));
+
+    // A changed source is converted again, beside its earlier output; so is another quality.
+    setModified(box.path(u"t/day/song.wav"_s), 1700000000);
+    r = cli(args);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{box.path(u"t/day/song 2.m4a"_s)});
+    r = cli({u"-r"_s, u"-f"_s, u"webp"_s, u"-q"_s, u"40"_s, box.path(u"t/a.jpg"_s)});
+    EXPECT_EQ(r.out, QStringList{box.path(u"t/a 2.webp"_s)});
+    r = cli({u"-r"_s, u"-f"_s, u"webp"_s, u"-q"_s, u"40"_s, box.path(u"t/a.jpg"_s)});
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_EQ(r.err, u"a.jpg : déjà converti en a 2.webp\n"_s);
+}
+
+TEST_F(CliConvert, ReplaceRedoesAndKeepBothGivenNumbersAsBefore) {
+    const QString a = photo(box, u"a.jpg"_s);
+    const QStringList webp{u"-f"_s, u"webp"_s};
+    ASSERT_EQ(cli(webp + QStringList{a}).out, QStringList{box.path(u"a.webp"_s)});
+    setModified(box.path(u"a.webp"_s), 1700000000);
+
+    CliResult r = cli(webp + QStringList{u"--on-conflict"_s, u"replace"_s, a});
+    EXPECT_EQ(r.out, QStringList{box.path(u"a.webp"_s)});
+    EXPECT_GT(QFileInfo(box.path(u"a.webp"_s)).lastModified().toSecsSinceEpoch(), 1700000000);
+    r = cli(webp + QStringList{u"--on-conflict"_s, u"keep-both"_s, a});
+    EXPECT_EQ(r.out, QStringList{box.path(u"a 2.webp"_s)});
+    // Skip given says that it is done, as the default does.
+    r = cli(webp + QStringList{u"--on-conflict"_s, u"skip"_s, a});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, u"a.jpg : déjà converti en a.webp\n"_s);
+    // Named by itself, an output of Plumo is a source like any other.
+    r = cli({u"-f"_s, u"png"_s, box.path(u"a 2.webp"_s)});
+    EXPECT_EQ(r.out, QStringList{box.path(u"a 2.png"_s)});
+}
+
+TEST_F(CliConvert, FoldersLeaveOutPlumosOutputsAndTheWatchedFoldersResults) {
+    photo(box, u"t/a.jpg"_s);
+    const QString t = box.path(u"t"_s);
+    ASSERT_EQ(cli({u"-f"_s, u"png"_s, box.path(u"t/a.jpg"_s)}).status, 0);
+    photo(box, u"t/Convertis/w.jpg"_s);
+    QDir().mkpath(box.path(u"data/Plumo"_s));
+    WatchedFolder watched;
+    watched.path = t;
+    watched.presetID = u"web-jpeg"_s;
+    ASSERT_TRUE(WatchStore(box.path(u"data/Plumo/watched.json"_s)).save({watched}));
+    // a.png is Plumo's and Convertis the watched folder's: only a.jpg is a source, and it is
+    // already converted to PNG.
+    CliResult r = cli({u"-r"_s, u"-n"_s, u"-f"_s, u"jpeg"_s, t});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{box.path(u"t/a.jpg"_s) + u" → "_s + box.path(u"t/a 2.jpg"_s)});
+}
+
+TEST_F(CliConvert, WithoutUserAttributesEverythingWorksAsBefore) {
+    const QString disk = test::makeDiskWithoutUserAttributes(box, u"fat"_s);
+    if (disk.isEmpty()) GTEST_SKIP() << "cannot mount a file system without user attributes";
+    photo(box, u"fat/t/a.jpg"_s);
+    const QStringList args{u"-r"_s, u"-f"_s, u"webp"_s, disk + u"/t"_s};
+    CliResult r = cli(args);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringList{disk + u"/t/a.webp"_s});
+    // Nothing tells Plumo's outputs from sources there: the second run numbers, as it always did.
+    r = cli(args);
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QSet<QString>(r.out.begin(), r.out.end()),
+              (QSet<QString>{disk + u"/t/a 2.webp"_s, disk + u"/t/a 3.webp"_s}));
+    EXPECT_TRUE(box.leftovers().isEmpty());
 }

@@ -242,3 +242,37 @@ TEST_F(CliWatch, ASecondSignalStopsTheConversionsUnderWay) {
         EXPECT_NEAR(format.value(u"duration"_s).toString().toDouble(), 8.0, 0.5);
     }
 }
+
+TEST_F(CliWatch, TheSameFileAgainIsAlreadyConvertedAChangedOneIsConvertedAgain) {
+    if (test::which(u"cwebp"_s).isEmpty()) GTEST_SKIP() << "cwebp is not installed";
+    QDir().mkpath(box.path(u"In"_s));
+    QDir().mkpath(box.path(u"Aside"_s));
+    ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-webp"_s}), 0);
+    auto watching = startWatching();
+    ASSERT_EQ(watching->state(), QProcess::Running) << stderrText.constData();
+    QByteArray out;
+    const auto waitFor = [&](const QByteArray& text) {
+        return test::waitUntil([&] {
+            out += watching->readAllStandardOutput();
+            return out.contains(text);
+        });
+    };
+    const QString a = photoIn(u"In/a.jpg"_s);
+    ASSERT_TRUE(waitFor("a.webp")) << out.constData();
+    // Moved out and back while nobody watched, unchanged: the next start finds its output there.
+    ASSERT_TRUE(stopWith(*watching, SIGTERM));
+    ASSERT_TRUE(QFile::rename(a, box.path(u"Aside/a.jpg"_s)));
+    ASSERT_TRUE(QFile::rename(box.path(u"Aside/a.jpg"_s), a));
+    watching = startWatching();
+    out.clear();
+    ASSERT_TRUE(waitFor("déjà converti")) << out.constData();
+    EXPECT_TRUE(out.contains((a + u" : déjà converti en a.webp"_s).toUtf8())) << out.constData();
+    // Another photo under the same name is converted, beside the first output.
+    ASSERT_TRUE(QFile::remove(a));
+    photoIn(u"In/a.jpg"_s);
+    ASSERT_TRUE(waitFor("a 2.webp")) << out.constData();
+    ASSERT_TRUE(stopWith(*watching, SIGTERM));
+    EXPECT_EQ(QDir(box.path(u"In/Convertis"_s)).entryList(QDir::Files),
+              (QStringList{u"a 2.webp"_s, u"a.webp"_s}));
+    EXPECT_EQ(HistoryStore(support() + u"/history.json"_s).load().size(), 2u);
+}

@@ -1,4 +1,6 @@
+#include "base/SourceMark.h"
 #include "image/Converter.h"
+#include "media/ConversionSettings.h"
 
 #include "base/FilePaths.h"
 #include "support/ImageFixtures.h"
@@ -962,6 +964,16 @@ TEST(ConverterFiles, ExistingDestinationAndReplace) {
                                          box.path(u"x.webp"_s), false, std::nullopt),
                       ConvertError::noWebP());
     EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterFiles, TheOutputCarriesTheMarkOfItsSourceAndOptions) {
+    Sandbox box;
+    const QString src = save(gradient(32, 24), box.path(u"f.png"_s));
+    const ImageOptions options = optionsFor(OutputFormat::jpeg);
+    const QString to = box.path(u"f.jpg"_s);
+    EXPECT_SUCCEEDS(Converter::convert(src, options, to, false, kCwebp));
+    EXPECT_EQ(SourceMark::read(to), SourceMark::of(src, fingerprint(options)));
+    EXPECT_FALSE(SourceMark::marked(src));
 }
 
 TEST(ConverterFiles, NeverReplacesItsOwnSource) {

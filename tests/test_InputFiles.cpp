@@ -89,7 +89,7 @@ TEST(InputFiles, TheOutputFolderInsideAGivenFolderIsNotWalked) {
     box.write(u"shoot/a.jpg"_s, "x");
     box.write(u"shoot/converted/a.webp"_s, "x");
     const Inputs inputs =
-        gatherInputs({box.path(u"shoot"_s)}, true, {}, box.path(u"shoot/converted"_s));
+        gatherInputs({box.path(u"shoot"_s)}, true, {}, {box.path(u"shoot/converted"_s)});
     ASSERT_EQ(inputs.files.size(), 1u);
     EXPECT_EQ(inputs.files[0].path, box.path(u"shoot/a.jpg"_s));
     EXPECT_EQ(gatherInputs({box.path(u"shoot"_s)}, true, {}).files.size(), 2u);

@@ -1,3 +1,5 @@
+#include "base/SourceMark.h"
+#include "media/ConversionSettings.h"
 #include "media/MediaConverter.h"
 
 #include "media/MediaErrors.h"
@@ -193,6 +195,17 @@ TEST_F(MediaConverterTest, SoundEngineChoice) {
     ASSERT_FALSE(broke.ok());
     EXPECT_EQ(broke.error().kind(), ConvertError::Case::media);
     EXPECT_FALSE(QFileInfo::exists(out(u"c.flac"_s)));
+}
+
+TEST_F(MediaConverterTest, OutputsCarryTheMarkOfTheirSourceAndOptions) {
+    const QString clip = test::makeClip(box, u"clip.mov"_s, u"64x48"_s, 0.4, false);
+    const QString wav = test::makeSound(box, u"sound.wav"_s);
+    const VideoOptions video = as(VideoFormat::mp4);
+    const AudioOptions audio{AudioFormat::flac, 192};
+    EXPECT_SUCCEEDS(MediaConverter::video(clip, video, out(u"clip.mp4"_s), false, ffmpeg));
+    EXPECT_SUCCEEDS(MediaConverter::audio(wav, audio, out(u"sound.flac"_s), false, ffmpeg));
+    EXPECT_EQ(SourceMark::read(out(u"clip.mp4"_s)), SourceMark::of(clip, fingerprint(video)));
+    EXPECT_EQ(SourceMark::read(out(u"sound.flac"_s)), SourceMark::of(wav, fingerprint(audio)));
 }
 
 TEST_F(MediaConverterTest, BadSources) {

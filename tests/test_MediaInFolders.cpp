@@ -1,5 +1,7 @@
 #include "MediaInFolders.h"
 
+#include "base/SourceMark.h"
+
 #include "support/WidgetTesting.h"
 
 #include <QDir>
@@ -64,4 +66,24 @@ TEST(MediaInFolders, AddingAFolderFollowsTheQueuesRules) {
     addWithFolders(*m.model, {m.box.path(QStringLiteral("Vide"))});
     EXPECT_EQ(m.model->message(),
               QStringLiteral("Seuls les images, les vidéos et les sons sont pris."));
+}
+
+TEST(MediaInFolders, ATreeConvertedBeforeQueuesOnlyItsOriginals) {
+    test::ModelBox m(true, true);
+    make(m.box, QStringLiteral("Voyage/a.jpg"));
+    make(m.box, QStringLiteral("Voyage/clip.mov"));
+    make(m.box, QStringLiteral("Voyage/Convertis/b.jpg"));
+    // Outputs of an earlier batch, marked as the converters mark them.
+    for (const char* name : {"Voyage/a.webp", "Voyage/clip.mp4"})
+        ASSERT_TRUE(SourceMark::write(
+            make(m.box, QString::fromUtf8(name)),
+            {QStringLiteral("0123456789abcdef"), QStringLiteral("fedcba9876543210")}));
+    m.panels.openAnswers.push_back(QStringList{m.box.path(QStringLiteral("Voyage"))});
+    m.model->addWatchedFolder();
+    ASSERT_EQ(m.model->watched().size(), 1u);
+    addWithFolders(*m.model, {m.box.path(QStringLiteral("Voyage"))});
+    QStringList queued;
+    for (const QueueItem& item : m.model->queue()) queued << item.url;
+    const QString v = m.box.path(QStringLiteral("Voyage"));
+    EXPECT_EQ(queued, (QStringList{v + QStringLiteral("/a.jpg"), v + QStringLiteral("/clip.mov")}));
 }

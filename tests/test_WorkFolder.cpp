@@ -1,4 +1,5 @@
 #include "base/FilePaths.h"
+#include "base/SourceMark.h"
 #include "base/WorkFolder.h"
 
 #include "support/Missing.h"
@@ -201,6 +202,32 @@ TEST(CommitFile, CrossesFileSystems) {
     // No hidden copy left beside the destination.
     EXPECT_EQ(QDir(box.path(u"out"_s)).entryList(QDir::Files | QDir::Hidden),
               QStringList{u"photo.png"_s});
+}
+
+TEST(CommitFile, PlumosMarkTravelsWithTheFileWhereverItCanGo) {
+    const auto shm = otherFileSystem();
+    if (!shm) GTEST_SKIP() << "no /dev/shm";
+    test::Sandbox box;
+    const SourceMark::Mark mark{u"0123456789abcdef"_s, u"fedcba9876543210"_s};
+    const QString disk = test::makeDiskWithoutUserAttributes(box, u"fat"_s);
+    QStringList destinations{box.path(u"same.webp"_s)};
+    if (!disk.isEmpty()) destinations << disk + u"/a.webp"_s;
+    for (const QString& dest : destinations) {
+        const QString done = shm->path() + u"/done.webp"_s;
+        {
+            QFile f(done);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("webp");
+        }
+        ASSERT_TRUE(SourceMark::write(done, mark));
+        EXPECT_SUCCEEDS(commitFile(done, dest, false));
+        EXPECT_EQ(test::contents(dest), "webp");
+        // Across file systems to one that takes it, the mark is copied; elsewhere it is lost.
+        if (dest.startsWith(disk) && !disk.isEmpty())
+            EXPECT_FALSE(SourceMark::marked(dest));
+        else
+            EXPECT_EQ(SourceMark::read(dest), mark);
+    }
 }
 
 TEST(CommitFile, ReadOnlyDestinationFolderGivesAFrenchError) {

@@ -794,6 +794,20 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <source>%1 attend un nombre.</source>
         <translation>%1 needs a number.</translation>
     </message>
+    <message numerus="yes">
+        <source>%n déjà converti</source>
+        <translation>
+            <numerusform>%n already converted</numerusform>
+            <numerusform>%n already converted</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n déjà convertis</source>
+        <translation>
+            <numerusform>%n already converted</numerusform>
+            <numerusform>%n already converted</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Core</name>

@@ -1,6 +1,7 @@
 #include "WorkFolder.h"
 
 #include "FilePaths.h"
+#include "SourceMark.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -83,6 +85,13 @@ void removeNotedCopies(const QString& folder) {
     }
 }
 
+// Plumo's mark travels with the file; a file system without user attributes simply loses it.
+void copyMark(int from, int to) {
+    char value[256];
+    const ssize_t n = ::fgetxattr(from, SourceMark::kAttribute, value, sizeof value);
+    if (n > 0) ::fsetxattr(to, SourceMark::kAttribute, value, size_t(n), 0);
+}
+
 // The destination's name as its hidden copy carries it: cut, on a character boundary, so that
 // ".<name>.plumo-<uuid>" stays within the file-name limit whatever the name's length.
 QString besideStem(const QString& name) {
@@ -133,6 +142,7 @@ std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& 
         }
         if (failure) break;
     }
+    if (!failure) copyMark(in, out);
     if (!failure && ::fsync(out) != 0) failure = errno;
     if (::close(out) != 0 && !failure) failure = errno;
     ::close(in);

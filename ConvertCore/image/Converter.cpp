@@ -5,9 +5,11 @@
 #include "base/ChildProcess.h"
 #include "base/FilePaths.h"
 #include "base/SourceFile.h"
+#include "base/SourceMark.h"
 #include "base/WorkFolder.h"
 #include "image/ImageHeader.h"
 #include "image/ImageLibraries.h"
+#include "media/ConversionSettings.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -638,6 +640,9 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
         const Outcome encodedWebP = runCwebp(*cwebp, encoded, finished, options);
         if (!encodedWebP.ok()) return writeFailure(encodedWebP.error());
     }
+    // Marked before it is in place: no one ever sees this output without its mark.
+    if (const auto mark = SourceMark::of(source, fingerprint(options)))
+        SourceMark::write(finished, *mark);
     return commitFile(finished, to, replace, whenTaken);
 }
 

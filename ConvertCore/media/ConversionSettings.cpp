@@ -3,6 +3,10 @@
 #include "media/MediaKind.h"
 #include "presets/Preset.h"
 
+#include "base/SourceMark.h"
+
+#include <QJsonDocument>
+
 namespace plumo {
 
 QString ConversionSettings::fileExtension(const QString& source) const {
@@ -12,6 +16,39 @@ QString ConversionSettings::fileExtension(const QString& source) const {
         case MediaKind::image: break;
     }
     return plumo::fileExtension(image.outputFormat);
+}
+
+namespace {
+
+// Keys sorted, numbers in their shortest exact form: the same options give the same text in
+// every process.
+QString fingerprintOf(const char* kind, const QJsonObject& options) {
+    return SourceMark::fingerprint(QByteArray(kind) + ' ' +
+                                   QJsonDocument(options).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+QString fingerprint(const ImageOptions& options) {
+    return fingerprintOf("image", options.toJson());
+}
+QString fingerprint(const VideoOptions& options) {
+    return fingerprintOf("video", options.toJson());
+}
+QString fingerprint(const AudioOptions& options) {
+    return fingerprintOf("audio", options.toJson());
+}
+
+QString ConversionSettings::fingerprint(const QString& source) const {
+    switch (MediaKinds::of(source).value_or(MediaKind::image)) {
+        case MediaKind::video:
+            return plumo::fingerprint(video);
+        case MediaKind::audio:
+            return plumo::fingerprint(audio);
+        case MediaKind::image:
+            break;
+    }
+    return plumo::fingerprint(image);
 }
 
 QString ConversionSettings::label(const QString& source) const {

@@ -22,8 +22,17 @@ struct ConversionSettings {
     // The format label recorded in the history ("MP4 · H.264", "AAC", "WebP").
     QString label(const QString& source) const;
 
+    // The fingerprint of the options that shape this source's output (those of its kind), as
+    // the converters mark it on their outputs (base/SourceMark.h).
+    QString fingerprint(const QString& source) const;
+
     // These settings with the preset's options in place of those of its kind.
     ConversionSettings applying(const PresetOptions& options) const;
 };
+
+// The fingerprint of one kind's options.
+QString fingerprint(const ImageOptions& options);
+QString fingerprint(const VideoOptions& options);
+QString fingerprint(const AudioOptions& options);
 
 }  // namespace plumo

@@ -5,7 +5,9 @@
 #include "base/FilePaths.h"
 #include "base/Progress.h"
 #include "base/SourceFile.h"
+#include "base/SourceMark.h"
 #include "base/WorkFolder.h"
+#include "media/ConversionSettings.h"
 #include "media/FFmpeg.h"
 #include "media/MediaErrors.h"
 #include "media/MediaKind.h"
@@ -39,6 +41,19 @@ double lengthOf(const QString& source, const VideoOptions* options) {
     return options ? range(*options, length).length() : length;
 }
 
+// `body`, then Plumo's mark on what it made, before the file is put in place.
+std::function<Outcome(const QString&)> marking(
+    const QString& source, const QString& settings,
+    std::function<Outcome(const QString& temporary)> body) {
+    return [source, settings, body = std::move(body)](const QString& temporary) -> Outcome {
+        Outcome outcome = body(temporary);
+        if (outcome.ok())
+            if (const auto mark = SourceMark::of(source, settings))
+                SourceMark::write(temporary, *mark);
+        return outcome;
+    };
+}
+
 }  // namespace
 
 Outcome write(const QString& destination, bool replace,
@@ -67,35 +82,37 @@ Outcome video(const QString& source, const VideoOptions& options, const QString&
     if (SourceFile::same(source, to)) return ConvertError::exists(to);
     // A source that cannot be read costs no work folder.
     if (auto bad = SourceFile::problem(source)) return *bad;
-    return write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
-        const std::optional<VideoCodec> codec = options.effectiveCodec();
-        const bool platformFormat =
-            options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
-        if (platformFormat && readable(source, true)) {
-            switch (options.format) {
-                case VideoFormat::gif:
-                    return gif(source, options, temporary);
-                case VideoFormat::poster:
-                    return poster(source, options, temporary);
-                case VideoFormat::mp4:
-                case VideoFormat::mov:
-                case VideoFormat::webm:
-                    return transcode(source, options, temporary);
-            }
-        }
-        if (auto none = withoutPicture(source)) return *none;
-        if (!ffmpeg) {
-            // As for sounds: installing ffmpeg only helps with what it alone reads or writes;
-            // an empty or broken MP4 stays unreadable.
-            if (!platformFormat ||
-                MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)))
-                return ConvertError::noFFmpeg();
-            return ConvertError::unreadableMedia();
-        }
-        return FFmpeg::run(*ffmpeg,
-                           FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)),
-                           lengthOf(source, &options));
-    });
+    return write(to, replace, whenTaken,
+                 marking(source, fingerprint(options), [&](const QString& temporary) -> Outcome {
+                     const std::optional<VideoCodec> codec = options.effectiveCodec();
+                     const bool platformFormat =
+                         options.format != VideoFormat::webm && (!codec || !needsFFmpeg(*codec));
+                     if (platformFormat && readable(source, true)) {
+                         switch (options.format) {
+                             case VideoFormat::gif:
+                                 return gif(source, options, temporary);
+                             case VideoFormat::poster:
+                                 return poster(source, options, temporary);
+                             case VideoFormat::mp4:
+                             case VideoFormat::mov:
+                             case VideoFormat::webm:
+                                 return transcode(source, options, temporary);
+                         }
+                     }
+                     if (auto none = withoutPicture(source)) return *none;
+                     if (!ffmpeg) {
+                         // As for sounds: installing ffmpeg only helps with what it alone reads or
+                         // writes; an empty or broken MP4 stays unreadable.
+                         if (!platformFormat ||
+                             MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)))
+                             return ConvertError::noFFmpeg();
+                         return ConvertError::unreadableMedia();
+                     }
+                     return FFmpeg::run(
+                         *ffmpeg,
+                         FFmpeg::arguments(source, temporary, options, FFmpeg::encoders(*ffmpeg)),
+                         lengthOf(source, &options));
+                 }));
 }
 
 Outcome audio(const QString& source, const AudioOptions& options, const QString& to, bool replace,
@@ -103,17 +120,19 @@ Outcome audio(const QString& source, const AudioOptions& options, const QString&
     if (SourceFile::same(source, to)) return ConvertError::exists(to);
     // A source that cannot be read costs no work folder.
     if (auto bad = SourceFile::problem(source)) return *bad;
-    const Outcome outcome = write(to, replace, whenTaken, [&](const QString& temporary) -> Outcome {
-        if (!needsFFmpeg(options.format) && openableAudio(source))
-            return transcodeAudio(source, options, temporary);
-        if (ffmpeg)
-            return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options),
-                               lengthOf(source, nullptr));
-        if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
-            needsFFmpeg(options.format))
-            return ConvertError::noFFmpeg();
-        return ConvertError::unreadableMedia();
-    });
+    const Outcome outcome = write(
+        to, replace, whenTaken,
+        marking(source, fingerprint(options), [&](const QString& temporary) -> Outcome {
+            if (!needsFFmpeg(options.format) && openableAudio(source))
+                return transcodeAudio(source, options, temporary);
+            if (ffmpeg)
+                return FFmpeg::run(*ffmpeg, FFmpeg::arguments(source, temporary, options),
+                                   lengthOf(source, nullptr));
+            if (MediaKinds::ffmpegOnlyInputs().contains(MediaKinds::extension(source)) ||
+                needsFFmpeg(options.format))
+                return ConvertError::noFFmpeg();
+            return ConvertError::unreadableMedia();
+        }));
     return outcome.ok() ? outcome : Outcome(MediaErrors::forSound(outcome.error()));
 }
 

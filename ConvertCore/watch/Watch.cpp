@@ -44,6 +44,13 @@ const QString& outputName() {
     return name;
 }
 
+QSet<QString> outputFolders(const std::vector<WatchedFolder>& watched) {
+    QSet<QString> folders;
+    for (const WatchedFolder& folder : watched)
+        folders.insert(QDir::cleanPath(folder.outputFolder()));
+    return folders;
+}
+
 const QSet<QString>& partial() {
     static const QSet<QString> extensions{QStringLiteral("download"), QStringLiteral("crdownload"),
                                           QStringLiteral("part"), QStringLiteral("partial"),

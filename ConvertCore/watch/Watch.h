@@ -8,11 +8,17 @@
 
 #include <sys/types.h>
 
+#include <vector>
+
 // The rules that decide which file of a watched folder is converted.
 namespace plumo::Watch {
 
 // The sub-folder that receives the outputs: "Convertis".
 const QString& outputName();
+
+// The "Convertis" folders of these watched folders, cleaned: what a folder walked for sources
+// leaves out (batch/FolderMedia.h).
+QSet<QString> outputFolders(const std::vector<WatchedFolder>& watched);
 
 // Extensions of downloads still in progress, lower case.
 const QSet<QString>& partial();

@@ -3,6 +3,7 @@
 #include "base/CoreText.h"
 
 #include "base/FileDates.h"
+#include "batch/AlreadyConverted.h"
 #include "batch/Workers.h"
 #include "watch/NoticeToken.h"
 #include "watch/TarvoNotice.h"
@@ -165,6 +166,12 @@ void WatchService::convert(const QString& file, const WatchedFolder& folder,
     const Watch::Sleep sleep = environment_.sleep ? environment_.sleep : Watch::timerSleep(this);
     Watch::waitUntilStable(file, settleEvery, settleTimeout, sleep, [=, this](bool settled) {
         if (!settled || tasks_->stop.requested()) return finish(file);
+        // The same file again (moved out and back, copied over with its date): its output is
+        // there already.
+        if (const auto earlier = Batch::alreadyConverted(file, settings, folder.outputFolder())) {
+            Q_EMIT alreadyConverted(file, *earlier);
+            return finish(file);
+        }
         // A folder that cannot be made shows as the conversion's own failure.
         QDir().mkpath(folder.outputFolder());
         const std::vector<PlannedItem> plan =

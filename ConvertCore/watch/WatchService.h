@@ -112,6 +112,9 @@ Q_SIGNALS:
     void ledgerChanged();
     void conversionsChanged();
     void noticesInFlightChanged();
+    // A file taken whose output, made of it as it is now with the same settings, is already in
+    // "Convertis": nothing was converted nor recorded.
+    void alreadyConverted(const QString& source, const QString& output);
     // Something the user should be told, in French: a folder that cannot be watched, another
     // Plumo that watches.
     void problem(const QString& text);

@@ -2,40 +2,27 @@
 
 #include "Model.h"
 
-#include "media/MediaKind.h"
+#include "batch/FolderMedia.h"
+#include "watch/Watch.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace plumo {
 
-namespace {
-
-void collect(const QString& folder, QStringList& out) {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                                   QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    for (const QFileInfo& entry : entries) {
-        if (entry.isDir()) {
-            // A link to a folder may lead back up the tree.
-            if (!entry.isSymLink()) collect(entry.filePath(), out);
-        } else if (MediaKinds::of(entry.fileName())) {
-            out << entry.absoluteFilePath();
-        }
-    }
-}
-
-}  // namespace
-
-QStringList expandFolders(const QStringList& paths) {
+QStringList expandFolders(const QStringList& paths, const QSet<QString>& skipFolders) {
     QStringList out;
     out.reserve(paths.size());
+    const FolderMedia::Rules rules{skipFolders, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware};
     for (const QString& path : paths) {
         const QFileInfo info(path);
-        if (!path.isEmpty() && info.isDir())
-            collect(info.absoluteFilePath(), out);
-        else
+        if (path.isEmpty() || !info.isDir()) {
             out << path;
+            continue;
+        }
+        const QString folder = QDir::cleanPath(info.absoluteFilePath());
+        for (const QString& relative : FolderMedia::walk(folder, rules))
+            out << folder + QLatin1Char('/') + relative;
     }
     return out;
 }
@@ -44,7 +31,7 @@ void addWithFolders(Model& model, const QStringList& paths) {
     QStringList files;
     for (const QString& path : paths) {
         const qsizetype before = files.size();
-        files << expandFolders({path});
+        files << expandFolders({path}, Watch::outputFolders(model.watched()));
         // A folder without media is refused like a file that is not media (an empty path).
         if (files.size() == before) files << QString();
     }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QSet>
+#include <QString>
 #include <QStringList>
 
 namespace plumo {
 
 class Model;
 
-// The paths with each folder replaced by the images, videos and sounds inside it, recursively:
-// hidden files and folders skipped, folders' links not followed, entries in name order. Files
-// stay as given, media or not, for `Model::add` to judge.
-QStringList expandFolders(const QStringList& paths);
+// The paths with each folder replaced by the images, videos and sounds inside it, recursively,
+// as batch/FolderMedia.h walks them (Plumo's own outputs left out), entries in name order,
+// without the folders in `skipFolders`. Files stay as given, media or not, for `Model::add` to
+// judge.
+QStringList expandFolders(const QStringList& paths, const QSet<QString>& skipFolders = {});
 
 // `Model::add` of what the folders among the paths hold, under the same rules and messages; a
 // folder without any media counts as one file that is not media.

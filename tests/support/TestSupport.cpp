@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace plumo::test {
@@ -89,6 +90,23 @@ QString makeTinyDisk(const Sandbox& box, const QString& name, int kilobytes) {
     }
     box.mounts_.prepend(p);
     return p;
+}
+
+QString makeDiskWithoutUserAttributes(const Sandbox& box, const QString& name) {
+    const QString p = box.path(name);
+    QDir().mkpath(p);
+    if (::geteuid() != 0) return {};
+    if (run(QStringLiteral("mount"),
+            {QStringLiteral("-t"), QStringLiteral("ramfs"), QStringLiteral("ramfs"), p}) != 0)
+        return {};
+    box.mounts_.prepend(p);
+    const QByteArray probe = QFile::encodeName(p + QStringLiteral("/.probe"));
+    QFile file(QFile::decodeName(probe));
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.close();
+    const bool takes = ::setxattr(probe.constData(), "user.probe", "1", 1, 0) == 0;
+    ::unlink(probe.constData());
+    return takes ? QString() : p;
 }
 
 QString makeFifo(const Sandbox& box, const QString& name) {

@@ -36,6 +36,7 @@ public:
 private:
     friend QString makeReadOnlyFolder(const Sandbox&, const QString&);
     friend QString makeTinyDisk(const Sandbox&, const QString&, int);
+    friend QString makeDiskWithoutUserAttributes(const Sandbox&, const QString&);
     QTemporaryDir dir_;
     mutable QStringList mounts_;
     QByteArray oldTmp_;
@@ -80,6 +81,11 @@ QString makeReadOnlyFolder(const Sandbox& box, const QString& name);
 // A tiny tmpfs of `kilobytes` mounted in the sandbox, to fill a disk; empty when mounting is not
 // allowed (not root). Unmounted by the Sandbox's destructor.
 QString makeTinyDisk(const Sandbox& box, const QString& name, int kilobytes);
+
+// A file system mounted in the sandbox that refuses user extended attributes, as FAT and some
+// network mounts do (a ramfs); empty when mounting is not allowed or it takes them after all.
+// Unmounted by the Sandbox's destructor.
+QString makeDiskWithoutUserAttributes(const Sandbox& box, const QString& name);
 
 // A FIFO named `name` in the sandbox: opening it would block until a writer comes.
 QString makeFifo(const Sandbox& box, const QString& name);
