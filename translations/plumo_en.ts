@@ -2,6 +2,153 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="fr_FR">
 <context>
+    <name>App</name>
+    <message>
+        <source>&lt;p&gt;Convertit tes photos, vidéos et sons sur ton ordinateur. Les originaux ne sont jamais remplacés.&lt;/p&gt;&lt;p&gt;Plumo est un logiciel libre : tu peux le redistribuer et le modifier selon les termes de la &lt;a href=&quot;https://www.gnu.org/licenses/gpl-3.0.html&quot;&gt;licence publique générale GNU&lt;/a&gt;, version 3 ou ultérieure. Il est fourni sans aucune garantie.&lt;/p&gt;&lt;p&gt;Construit avec :&lt;/p&gt;&lt;ul&gt;</source>
+        <translation>&lt;p&gt;Converts your photos, videos and sounds on your computer. The originals are never replaced.&lt;/p&gt;&lt;p&gt;Plumo is free software: you can redistribute it and change it under the terms of the &lt;a href=&quot;https://www.gnu.org/licenses/gpl-3.0.html&quot;&gt;GNU General Public License&lt;/a&gt;, version 3 or later. It comes with no warranty.&lt;/p&gt;&lt;p&gt;Built with:&lt;/p&gt;&lt;ul&gt;</translation>
+    </message>
+    <message>
+        <source>À propos de Plumo</source>
+        <translation>About Plumo</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Images</translation>
+    </message>
+    <message>
+        <source>Vidéos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <source>Sons</source>
+        <translation>Sounds</translation>
+    </message>
+    <message>
+        <source>Préréglages Plumo</source>
+        <translation>Plumo presets</translation>
+    </message>
+    <message>
+        <source>Tout ce que Plumo lit (</source>
+        <translation>Everything Plumo reads (</translation>
+    </message>
+    <message>
+        <source>Tous les fichiers (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Plumo est déjà ouvert mais ne répond pas : rien n’a été ouvert. Réessaie dans un moment, ou quitte l’autre fenêtre de Plumo.</source>
+        <translation>Plumo is already open but does not answer: nothing was opened. Try again in a moment, or quit the other Plumo window.</translation>
+    </message>
+    <message>
+        <source>Aucun dossier temporaire pour la capture : %1
+</source>
+        <translation>No temporary folder for the capture: %1
+</translation>
+    </message>
+    <message>
+        <source>Aide : plumo --help
+</source>
+        <translation>Help: plumo --help
+</translation>
+    </message>
+    <message>
+        <source>&amp;Fichier</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Préférences…</source>
+        <translation>Preferences…</translation>
+    </message>
+    <message>
+        <source>Quoi de neuf…</source>
+        <translation>What’s New…</translation>
+    </message>
+    <message>
+        <source>Signaler un problème…</source>
+        <translation>Report a Problem…</translation>
+    </message>
+    <message>
+        <source>Rechercher les mises à jour…</source>
+        <translation>Check for Updates…</translation>
+    </message>
+    <message>
+        <source>Préférences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Mises à jour</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>Ajouter des fichiers…</source>
+        <translation>Add Files…</translation>
+    </message>
+    <message>
+        <source>Convertir</source>
+        <translation>Convert</translation>
+    </message>
+    <message>
+        <source>Raccourcis</source>
+        <translation>Shortcuts</translation>
+    </message>
+    <message>
+        <source>--size attend une largeur et une hauteur en pixels, par exemple 1920x1200.</source>
+        <translation>--size needs a width and a height in pixels, for example 1920x1200.</translation>
+    </message>
+    <message>
+        <source>Utilisation : plumo [FICHIER… | LIEN…]
+Convertit images, vidéos et sons sur ton ordinateur. Les fichiers donnés rejoignent la liste de la fenêtre ;
+si Plumo est déjà ouvert, ils lui sont passés.
+
+  plumo://convert?file=…&amp;preset=…  des fichiers de Téléchargements, Documents, Bureau,
+                                   Images ou Vidéos, avec un préréglage
+  plumo://update                   recherche les mises à jour
+
+Options :
+  --snapshot FICHIER.png   dessine la fenêtre dans une image, puis s’arrête
+  --size LxH               taille de l’image (1000x820 par défaut)
+  --dark                   avec l’apparence sombre
+  --shortcuts-json         écrit la liste des raccourcis en JSON
+  --action NOM             une commande des menus de la fenêtre ouverte
+  --version                affiche la version
+  -h, --help               affiche cette aide
+
+Pour convertir sans fenêtre : plumo-cli --help
+</source>
+        <translation>Usage: plumo [FILE… | LINK…]
+Converts images, videos and sounds on your computer. The files given join the window’s list;
+if Plumo is already open, they are handed to it.
+
+  plumo://convert?file=…&amp;preset=…  files from Downloads, Documents, Desktop,
+                                   Pictures or Videos, with a preset
+  plumo://update                   checks for updates
+
+Options:
+  --snapshot FILE.png      draws the window into an image, then stops
+  --size WxH               size of the image (1000x820 by default)
+  --dark                   with the dark appearance
+  --shortcuts-json         writes the list of shortcuts in JSON
+  --action NAME            a menu command of the open window
+  --version                shows the version
+  -h, --help               shows this help
+
+To convert without a window: plumo-cli --help
+</translation>
+    </message>
+    <message>
+        <source>Plumo n’a pas d’écran où ouvrir sa fenêtre (ni DISPLAY ni WAYLAND_DISPLAY) : lance-le depuis ta session de bureau, ou convertis avec plumo-cli.</source>
+        <translation>Plumo has no screen to open its window on (neither DISPLAY nor WAYLAND_DISPLAY): start it from your desktop session, or convert with plumo-cli.</translation>
+    </message>
+    <message>
+        <source>&amp;Aide</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source> (écran « %1 »)</source>
+        <translation> (“%1” screen)</translation>
+    </message>
+</context>
+<context>
     <name>Cli</name>
     <message>
         <source>Valeur « %1 » non comprise pour %2.</source>
@@ -1336,6 +1483,673 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
     <message>
         <source>La conversion a été arrêtée de l’extérieur (mémoire insuffisante ?)</source>
         <translation>The conversion was stopped from outside (not enough memory?)</translation>
+    </message>
+</context>
+<context>
+    <name>Model</name>
+    <message>
+        <source>Préréglage</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Ajouter</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Choisir</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>Certains fichiers n’ont pas été pris : seuls ceux de Téléchargements, Documents, Bureau, Images et Vidéos peuvent être passés à Plumo.</source>
+        <translation>Some files were not taken: only those of Downloads, Documents, Desktop, Pictures and Videos can be handed to Plumo.</translation>
+    </message>
+    <message>
+        <source>Seuls les images, les vidéos et les sons sont pris.</source>
+        <translation>Only images, videos and sounds are taken.</translation>
+    </message>
+    <message>
+        <source>Échec</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Conversion arrêtée : 1 fichier n’a pas été converti, il attend le prochain lot.</source>
+        <translation>Conversion stopped: 1 file was not converted, it waits for the next batch.</translation>
+    </message>
+    <message>
+        <source>Conversion arrêtée : %1 fichiers n’ont pas été convertis, ils attendent le prochain lot.</source>
+        <translation>Conversion stopped: %1 files were not converted, they wait for the next batch.</translation>
+    </message>
+    <message>
+        <source>Surveiller</source>
+        <translation>Watch</translation>
+    </message>
+    <message>
+        <source>Convertir</source>
+        <translation>Convert</translation>
+    </message>
+    <message>
+        <source>Préréglages</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Historique</source>
+        <translation>History</translation>
+    </message>
+</context>
+<context>
+    <name>VeyKit</name>
+    <message>
+        <source>, version </source>
+        <translation>, version </translation>
+    </message>
+    <message>
+        <source>Ouvre le site de Vey dans le navigateur</source>
+        <translation>Opens Vey’s website in the browser</translation>
+    </message>
+    <message>
+        <source>Mise à jour installée automatiquement (</source>
+        <translation>Update installed automatically (</translation>
+    </message>
+    <message>
+        <source>%1 a été installé par le paquet « %2 » : ses mises à jour viennent de là où tu as pris ce paquet.</source>
+        <translation>%1 was installed by the package “%2”: its updates come from where you got this package.</translation>
+    </message>
+    <message>
+        <source>%1 a été construit depuis ses sources et tourne depuis « %2 » : pour une version plus récente, reconstruis-le depuis des sources plus récentes.</source>
+        <translation>%1 was built from its sources and runs from “%2”: for a newer version, build it again from newer sources.</translation>
+    </message>
+    <message>
+        <source>le certificat du serveur n’est pas valable</source>
+        <translation>the server’s certificate is not valid</translation>
+    </message>
+    <message>
+        <source>le serveur ne répond pas</source>
+        <translation>the server does not answer</translation>
+    </message>
+    <message>
+        <source>le serveur a coupé la connexion</source>
+        <translation>the server closed the connection</translation>
+    </message>
+    <message>
+        <source>le serveur renvoie vers une adresse qui n’est pas en https</source>
+        <translation>the server redirects to an address that is not https</translation>
+    </message>
+    <message>
+        <source>le fichier demandé n’existe pas sur le serveur</source>
+        <translation>the file asked for does not exist on the server</translation>
+    </message>
+    <message>
+        <source>%1 %2 est prêt : il s’installera quand tu quitteras %1.</source>
+        <translation>%1 %2 is ready: it will be installed when you quit %1.</translation>
+    </message>
+    <message>
+        <source>La recherche de mises à jour est déjà en cours.</source>
+        <translation>The check for updates is already under way.</translation>
+    </message>
+    <message>
+        <source>Les mises à jour de %1 passent par le gestionnaire de paquets de ton système.</source>
+        <translation>Updates of %1 come through your system’s package manager.</translation>
+    </message>
+    <message>
+        <source>L’adresse des mises à jour doit commencer par https:// : la vérification a été refusée.</source>
+        <translation>The updates’ address must start with https://: the check was refused.</translation>
+    </message>
+    <message>
+        <source>La liste des mises à jour est illisible.</source>
+        <translation>The list of updates cannot be read.</translation>
+    </message>
+    <message>
+        <source>Impossible de vérifier les mises à jour : </source>
+        <translation>Cannot check for updates: </translation>
+    </message>
+    <message>
+        <source>La mise à jour proposée (%1) est plus ancienne que ta version de %2 (%3) : elle a été refusée.</source>
+        <translation>The update offered (%1) is older than your version of %2 (%3): it was refused.</translation>
+    </message>
+    <message>
+        <source>Tu as la dernière version de %1 (%2).</source>
+        <translation>You have the latest version of %1 (%2).</translation>
+    </message>
+    <message>
+        <source>%1 %2 est disponible (tu as la version %3). Le télécharger maintenant ?</source>
+        <translation>%1 %2 is available (you have version %3). Download it now?</translation>
+    </message>
+    <message>
+        <source>le disque est plein</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>ce dossier n’accepte pas d’écriture</source>
+        <translation>this folder does not accept writing</translation>
+    </message>
+    <message>
+        <source>Impossible d’enregistrer la mise à jour dans « %1 » : %2.</source>
+        <translation>Cannot save the update in “%1”: %2.</translation>
+    </message>
+    <message>
+        <source>La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.</source>
+        <translation>The downloaded update does not have the announced size: it was refused.</translation>
+    </message>
+    <message>
+        <source>Le téléchargement de la mise à jour a échoué : </source>
+        <translation>The update’s download failed: </translation>
+    </message>
+    <message>
+        <source>La mise à jour est installée, mais « %1 » n’a pas pu être relancé.</source>
+        <translation>The update is installed, but “%1” could not be restarted.</translation>
+    </message>
+    <message>
+        <source>Mises à jour</source>
+        <translation>Updates</translation>
+    </message>
+    <message>
+        <source>Télécharger</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Plus tard</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>La mise à jour n’est pas proposée par une adresse https : elle a été refusée.</source>
+        <translation>The update is not offered by an https address: it was refused.</translation>
+    </message>
+    <message>
+        <source>La mise à jour n’a pas pu être rendue exécutable.</source>
+        <translation>The update could not be made executable.</translation>
+    </message>
+    <message>
+        <source>La mise à jour n’a pas pu être enregistrée sur le disque.</source>
+        <translation>The update could not be saved on the disk.</translation>
+    </message>
+    <message>
+        <source>La signature de la mise à jour n’est pas valable : elle a été refusée.</source>
+        <translation>The update’s signature is not valid: it was refused.</translation>
+    </message>
+    <message>
+        <source>La mise à jour téléchargée est illisible : </source>
+        <translation>The downloaded update cannot be read: </translation>
+    </message>
+    <message>
+        <source>La mise à jour téléchargée ne correspond pas à son empreinte SHA-256 : elle a été refusée.</source>
+        <translation>The downloaded update does not match its SHA-256 fingerprint: it was refused.</translation>
+    </message>
+    <message>
+        <source>Quoi de neuf dans </source>
+        <translation>What’s new in </translation>
+    </message>
+    <message>
+        <source>Rien de nouveau à te montrer pour l’instant.</source>
+        <translation>Nothing new to show you yet.</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Quoi de neuf</source>
+        <translation>What’s New</translation>
+    </message>
+    <message>
+        <source>La capture de la fenêtre est vide : rien n’a été écrit.</source>
+        <translation>The window capture is empty: nothing was written.</translation>
+    </message>
+    <message>
+        <source>« %1 » n’a pas pu être écrit : %2</source>
+        <translation>“%1” could not be written: %2</translation>
+    </message>
+    <message>
+        <source>La mise à jour n’a pas pu remplacer « %1 » : %2</source>
+        <translation>The update could not replace “%1”: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Views</name>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>Débit</source>
+        <translation>Bit rate</translation>
+    </message>
+    <message>
+        <source>Sans perte : le son reste identique.</source>
+        <translation>Lossless: the sound stays identical.</translation>
+    </message>
+    <message>
+        <source>« </source>
+        <translation>“</translation>
+    </message>
+    <message>
+        <source> » existe déjà</source>
+        <translation>” already exists</translation>
+    </message>
+    <message>
+        <source> fichiers existent déjà</source>
+        <translation> files already exist</translation>
+    </message>
+    <message>
+        <source>Garder les deux</source>
+        <translation>Keep Both</translation>
+    </message>
+    <message>
+        <source>Remplacer</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Passer ces fichiers</source>
+        <translation>Skip These Files</translation>
+    </message>
+    <message>
+        <source>Annuler</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>« Garder les deux » ajoute un numéro au nouveau nom. Les originaux ne sont jamais remplacés.</source>
+        <translation>“Keep Both” adds a number to the new name. The originals are never replaced.</translation>
+    </message>
+    <message>
+        <source>Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Vidéos : MP4, MOV, M4V</source>
+        <translation>Images: JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Videos: MP4, MOV, M4V</translation>
+    </message>
+    <message>
+        <source>, MKV, WebM, AVI</source>
+        <translation>, MKV, WebM, AVI</translation>
+    </message>
+    <message>
+        <source> · Sons : M4A, WAV, AIFF, FLAC, MP3</source>
+        <translation> · Sounds: M4A, WAV, AIFF, FLAC, MP3</translation>
+    </message>
+    <message>
+        <source>Ajouter des fichiers…</source>
+        <translation>Add Files…</translation>
+    </message>
+    <message>
+        <source>Ajouter un dossier…</source>
+        <translation>Add a Folder…</translation>
+    </message>
+    <message>
+        <source>Zone de dépôt des fichiers</source>
+        <translation>File drop area</translation>
+    </message>
+    <message>
+        <source>Dépose tes images, vidéos et sons ici</source>
+        <translation>Drop your images, videos and sounds here</translation>
+    </message>
+    <message>
+        <source> · Vidéos</source>
+        <translation> · Videos</translation>
+    </message>
+    <message>
+        <source>
+Vidéos</source>
+        <translation>
+Videos</translation>
+    </message>
+    <message>
+        <source> · Sons</source>
+        <translation> · Sounds</translation>
+    </message>
+    <message>
+        <source>Comment l’installer</source>
+        <translation>How to install it</translation>
+    </message>
+    <message>
+        <source>Afficher dans le gestionnaire de fichiers</source>
+        <translation>Show in File Manager</translation>
+    </message>
+    <message>
+        <source>Effacer l’historique</source>
+        <translation>Clear History</translation>
+    </message>
+    <message>
+        <source>Rien pour l’instant : chaque conversion arrive ici.</source>
+        <translation>Nothing yet: every conversion comes here.</translation>
+    </message>
+    <message>
+        <source>Historique</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Écran de conversion</source>
+        <translation>Conversion screen</translation>
+    </message>
+    <message>
+        <source>Sans perte</source>
+        <translation>Lossless</translation>
+    </message>
+    <message>
+        <source>Redimensionner</source>
+        <translation>Resize</translation>
+    </message>
+    <message>
+        <source>Infos de la photo (EXIF, IPTC, XMP)</source>
+        <translation>Photo info (EXIF, IPTC, XMP)</translation>
+    </message>
+    <message>
+        <source>Qualité</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>Garder</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>Effacer</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Effacer retire aussi la position GPS. Le profil de couleur reste.</source>
+        <translation>Remove also takes out the GPS position. The color profile stays.</translation>
+    </message>
+    <message>
+        <source>Cliquer pour masquer ce message</source>
+        <translation>Click to hide this message</translation>
+    </message>
+    <message>
+        <source>Infos de la photo</source>
+        <translation>Photo Info</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;%1&quot;&gt;Comment l’installer&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;How to install it&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>Enregistrer</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Tous</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Importer un .veypreset…</source>
+        <translation>Import a .veypreset…</translation>
+    </message>
+    <message>
+        <source>Préréglages</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>Enregistrer les réglages actuels</source>
+        <translation>Save the current settings</translation>
+    </message>
+    <message>
+        <source>Nom du préréglage</source>
+        <translation>Preset name</translation>
+    </message>
+    <message>
+        <source>Les préréglages d’images d’vey convert s’importent aussi.</source>
+        <translation>Image presets from vey convert import too.</translation>
+    </message>
+    <message>
+        <source>Utiliser</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>Exporter…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>Supprimer</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Supprimer </source>
+        <translation>Delete </translation>
+    </message>
+    <message>
+        <source>, en attente</source>
+        <translation>, waiting</translation>
+    </message>
+    <message>
+        <source>, en cours</source>
+        <translation>, converting</translation>
+    </message>
+    <message>
+        <source>, en attente d’une place</source>
+        <translation>, waiting for a slot</translation>
+    </message>
+    <message>
+        <source>, échec : </source>
+        <translation>, failed: </translation>
+    </message>
+    <message>
+        <source>, converti en </source>
+        <translation>, converted to </translation>
+    </message>
+    <message>
+        <source>Fichiers</source>
+        <translation>Files</translation>
+    </message>
+    <message>
+        <source>Arrêter</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Vider la liste</source>
+        <translation>Clear the List</translation>
+    </message>
+    <message>
+        <source>Convertir</source>
+        <translation>Convert</translation>
+    </message>
+    <message>
+        <source>Progression</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Arrêter la conversion en cours</source>
+        <translation>Stop the conversion under way</translation>
+    </message>
+    <message>
+        <source>Convertir (Ctrl+↩)</source>
+        <translation>Convert (Ctrl+↩)</translation>
+    </message>
+    <message>
+        <source>Fichiers (%1)</source>
+        <translation>Files (%1)</translation>
+    </message>
+    <message>
+        <source>En attente d’une place : les autres fichiers passent d’abord.</source>
+        <translation>Waiting for a slot: the other files go first.</translation>
+    </message>
+    <message>
+        <source>Mode de redimensionnement</source>
+        <translation>Resize mode</translation>
+    </message>
+    <message>
+        <source>Largeur</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Hauteur</source>
+        <translation>Height</translation>
+    </message>
+    <message>
+        <source>Tenir dedans : jamais agrandie. Couvrir : remplit puis recadre au centre. Taille exacte : étirée.</source>
+        <translation>Fit inside: never enlarged. Cover: fills, then crops at the center. Exact size: stretched.</translation>
+    </message>
+    <message>
+        <source>Écrans</source>
+        <translation>Screens</translation>
+    </message>
+    <message>
+        <source>Réglages de conversion</source>
+        <translation>Conversion settings</translation>
+    </message>
+    <message>
+        <source>Préréglage</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>Pour les</source>
+        <translation>For</translation>
+    </message>
+    <message>
+        <source>Choisir un dossier…</source>
+        <translation>Choose a Folder…</translation>
+    </message>
+    <message>
+        <source>À côté de l’original</source>
+        <translation>Beside the original</translation>
+    </message>
+    <message>
+        <source>Enregistrer :</source>
+        <translation>Save:</translation>
+    </message>
+    <message>
+        <source>Aucun</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>dans « </source>
+        <translation>in “</translation>
+    </message>
+    <message>
+        <source> »</source>
+        <translation>”</translation>
+    </message>
+    <message>
+        <source>à côté de l’original</source>
+        <translation>beside the original</translation>
+    </message>
+    <message>
+        <source>Enregistrer : </source>
+        <translation>Save: </translation>
+    </message>
+    <message>
+        <source>Dans un dossier…</source>
+        <translation>In a Folder…</translation>
+    </message>
+    <message>
+        <source>Dans « </source>
+        <translation>In “</translation>
+    </message>
+    <message>
+        <source>Les fichiers convertis</source>
+        <translation>Converted files</translation>
+    </message>
+    <message>
+        <source>Garder les dates des originaux</source>
+        <translation>Keep the originals’ dates</translation>
+    </message>
+    <message>
+        <source>Où enregistrer</source>
+        <translation>Where to save</translation>
+    </message>
+    <message>
+        <source>Un fichier qui existe déjà n’est jamais remplacé sans te demander.</source>
+        <translation>A file that already exists is never replaced without asking you.</translation>
+    </message>
+    <message>
+        <source>Dossiers surveillés</source>
+        <translation>Watched folders</translation>
+    </message>
+    <message>
+        <source>Chaque nouveau fichier du bon type est converti avec le préréglage, dans un sous-dossier « Convertis ». Rien n’est jamais remplacé.</source>
+        <translation>Each new file of the right kind is converted with the preset, into a “Convertis” subfolder. Nothing is ever replaced.</translation>
+    </message>
+    <message>
+        <source>Outils</source>
+        <translation>Tools</translation>
+    </message>
+    <message>
+        <source>WebM, AV1, Opus, MP3, MKV, AVI</source>
+        <translation>WebM, AV1, Opus, MP3, MKV, AVI</translation>
+    </message>
+    <message>
+        <source>Préréglage de </source>
+        <translation>Preset for </translation>
+    </message>
+    <message>
+        <source>Ne plus surveiller</source>
+        <translation>Stop Watching</translation>
+    </message>
+    <message>
+        <source>Ne plus surveiller </source>
+        <translation>Stop watching </translation>
+    </message>
+    <message>
+        <source>prêt</source>
+        <translation>ready</translation>
+    </message>
+    <message>
+        <source>à installer</source>
+        <translation>to install</translation>
+    </message>
+    <message>
+        <source>prêts</source>
+        <translation>ready</translation>
+    </message>
+    <message>
+        <source>WebP : </source>
+        <translation>WebP: </translation>
+    </message>
+    <message>
+        <source>WebM, AV1, Opus, MP3, MKV, AVI : </source>
+        <translation>WebM, AV1, Opus, MP3, MKV, AVI: </translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Taille</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Largeur </source>
+        <translation>Width </translation>
+    </message>
+    <message>
+        <source>Largeur du GIF</source>
+        <translation>GIF width</translation>
+    </message>
+    <message>
+        <source>Images par seconde</source>
+        <translation>Frames per second</translation>
+    </message>
+    <message>
+        <source>début</source>
+        <translation>start</translation>
+    </message>
+    <message>
+        <source>à</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Garder le son</source>
+        <translation>Keep the sound</translation>
+    </message>
+    <message>
+        <source>HEVC : deux fois plus léger à qualité égale, lu partout sur Apple. H.264 : lu partout.</source>
+        <translation>HEVC: half the size at the same quality, plays everywhere on Apple. H.264: plays everywhere.</translation>
+    </message>
+    <message>
+        <source>D’origine</source>
+        <translation>Original</translation>
+    </message>
+    <message>
+        <source>Jamais agrandie.</source>
+        <translation>Never enlarged.</translation>
+    </message>
+    <message>
+        <source>Image à</source>
+        <translation>Frame at</translation>
+    </message>
+    <message>
+        <source>Couper de</source>
+        <translation>Trim from</translation>
+    </message>
+    <message>
+        <source>Vide : une seconde après le début.</source>
+        <translation>Empty: one second after the start.</translation>
+    </message>
+    <message>
+        <source>Vide : toute la vidéo.</source>
+        <translation>Empty: the whole video.</translation>
     </message>
 </context>
 </TS>

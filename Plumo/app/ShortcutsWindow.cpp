@@ -1,5 +1,7 @@
 #include "ShortcutsWindow.h"
 
+#include "AppText.h"
+
 #include <QGridLayout>
 #include <QLabel>
 
@@ -12,7 +14,7 @@ QKeySequence keySequence(const Shortcut& shortcut) {
 
 ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("shortcuts"));
-    setWindowTitle(QStringLiteral("Raccourcis"));
+    setWindowTitle(AppText::tr("Raccourcis"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(20, 16, 20, 16);
     grid->setHorizontalSpacing(24);
@@ -25,7 +27,7 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
         keys->setFont(bold);
         QString text = shortcut.title;
         if (shortcut.screen)
-            text += QStringLiteral(" (écran « ") + *shortcut.screen + QStringLiteral(" »)");
+            text += AppText::tr(" (écran « %1 »)").arg(*shortcut.screen);
         auto* title = new QLabel(text, this);
         keys->setBuddy(title);
         grid->addWidget(keys, row, 0, Qt::AlignRight);
