@@ -31,11 +31,12 @@ std::optional<double> parseNumber(const QString& text) {
 
 // "fit:1920x1080", "fit:1920x", "cover:x1080".
 std::optional<ResizeOptions> parseResize(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^(fit|fill|cover|exact):(\\d*)x(\\d*)$"));
+    static const QRegularExpression re(QStringLiteral("^(fit|fill|cover|exact):(\\d*)x(\\d*)$"),
+                                       QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(text);
     if (!m.hasMatch()) return std::nullopt;
     ResizeOptions r;
-    r.mode = *fromRawValue<ResizeMode>(m.captured(1));
+    r.mode = *fromRawValue<ResizeMode>(m.captured(1).toLower());
     if (!m.captured(2).isEmpty()) r.width = m.captured(2).toLongLong();
     if (!m.captured(3).isEmpty()) r.height = m.captured(3).toLongLong();
     if (!r.width && !r.height) return std::nullopt;
@@ -48,6 +49,40 @@ MediaKind kindOfWord(const QString& word) {
     return MediaKind::image;
 }
 
+// What a refused value should have looked like, after the option's name.
+QString expected(const Option& option, const QString& value) {
+    if (option.name == QLatin1String("resize")) {
+        static const QRegularExpression sizeOnly(QStringLiteral("^\\d*x\\d*$"));
+        const QString example = sizeOnly.match(value).hasMatch() && value.size() > 1
+                                    ? QStringLiteral("fit:") + value
+                                    : QStringLiteral("fit:1920x1080");
+        return CliText::tr(" : MODE:LxH, MODE étant fit, fill, cover ou exact, par exemple %1")
+            .arg(example);
+    }
+    if (option.kind == ValueKind::number) return CliText::tr(" : un nombre");
+    return {};
+}
+
+// Flags that cannot both hold: refused before anything runs.
+std::optional<QString> contradictionIn(const ParsedOptions& given) {
+    const auto both = [&](const char* a, const char* b) -> std::optional<QString> {
+        if (!given.has(QLatin1String(a)) || !given.has(QLatin1String(b))) return std::nullopt;
+        return CliText::tr("--%1 et --%2 se contredisent : choisis l’un des deux.")
+            .arg(QLatin1String(a), QLatin1String(b));
+    };
+    if (auto said = both("lossless", "quality")) return said;
+    if (auto said = both("scale", "resize")) return said;
+    const auto start = given.last(QStringLiteral("trim-start"));
+    const auto end = given.last(QStringLiteral("trim-end"));
+    if (start && end) {
+        const auto s = parseNumber(*start), e = parseNumber(*end);
+        if (s && e && *e <= *s)
+            return CliText::tr("--trim-end (%1) doit venir après --trim-start (%2).")
+                .arg(*end, *start);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ConvertArguments> parseConvertArguments(const QStringList& input, QString* error) {
@@ -58,8 +93,9 @@ std::optional<ConvertArguments> parseConvertArguments(const QStringList& input, 
     for (const auto& [option, v] : parsed->given) {
         const QString& a = option->name;
         const auto bad = [&, option = option](const QString& value) {
-            *error = CliText::tr("Valeur « %1 » non comprise pour %2.")
-                         .arg(value, option->longForm());
+            *error = CliText::tr("Valeur « %1 » non comprise pour %2")
+                         .arg(value, option->longForm()) +
+                     expected(*option, value) + QLatin1Char('.');
             return std::nullopt;
         };
         const auto edit = [&](std::function<void(ConversionSettings&)> f) {
@@ -166,6 +202,10 @@ std::optional<ConvertArguments> parseConvertArguments(const QStringList& input, 
         } else if (a == QLatin1String("preset")) {
             out.preset = v;
         }
+    }
+    if (const auto contradiction = contradictionIn(*parsed)) {
+        *error = *contradiction;
+        return std::nullopt;
     }
     if (out.files.isEmpty() && out.filesFrom.isEmpty() && !out.help) {
         *error = CliText::tr("Aucun fichier à convertir.");

@@ -292,7 +292,8 @@ int convertCommand(const QStringList& args) {
     interruption.reset();
 
     if (const int signal = Interruption::firstSignal()) {
-        bar.print(summary(counts), true);
+        bar.end();
+        err(summary(counts));
         return 128 + signal;
     }
     return anyFailed ? 1 : 0;

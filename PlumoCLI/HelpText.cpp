@@ -115,9 +115,10 @@ QString bashScript() {
             else if (o.kind == ValueKind::file)
                 action = QStringLiteral("COMPREPLY=($(compgen -f -- \"$cur\")); return");
             else if (o.kind == ValueKind::preset)
+                // Ids and names, one a line: a name may hold spaces.
                 action = QStringLiteral(
-                    "COMPREPLY=($(compgen -W \"$(\"$1\" presets list 2>/dev/null | cut -f1)\" -- "
-                    "\"$cur\")); return");
+                    "local IFS=$'\\n'; COMPREPLY=($(compgen -W \"$(\"$1\" presets list 2>/dev/null "
+                    "| cut -f1,2 | tr '\\t' '\\n')\" -- \"$cur\")); return");
             text += QStringLiteral("        %1) %2 ;;\n").arg(names.join(QLatin1Char('|')), action);
         }
         text += QStringLiteral("        esac\n");
@@ -166,7 +167,8 @@ QString zshSpec(const Option& o) {
             action = QStringLiteral("_files");
         else if (o.kind == ValueKind::preset)
             action = QStringLiteral(
-                "{compadd -- ${(f)\"$(plumo-cli presets list 2>/dev/null | cut -f1)\"}}");
+                "{compadd -- ${(f)\"$(plumo-cli presets list 2>/dev/null | cut -f1,2 | tr "
+                "\"\\t\" \"\\n\")\"}}");
         value = QStringLiteral(":") + zshEscaped(o.valueName) + QStringLiteral(":") + action;
     }
     const QString longSpec = o.longForm() + (o.takesValue() ? QStringLiteral("=") : QString());
@@ -250,8 +252,8 @@ QString fishScript() {
                 else if (o.kind == ValueKind::file)
                     line += QStringLiteral(" -r -F");
                 else if (o.kind == ValueKind::preset)
-                    line +=
-                        QStringLiteral(" -x -a '(plumo-cli presets list 2>/dev/null | cut -f1)'");
+                    line += QStringLiteral(
+                        " -x -a '(plumo-cli presets list 2>/dev/null | string split -f1,2 \\t)'");
                 else
                     line += QStringLiteral(" -x");
             }
@@ -263,6 +265,43 @@ QString fishScript() {
         if (!c.operands.isEmpty())
             text += QStringLiteral("complete -c plumo-cli %1 -F\n").arg(when);
     }
+    return text;
+}
+
+// Every key of a `convert --json` line: its JSON type, and when it is there.
+QString jsonKeysSection() {
+    const std::pair<const char*, const char*> keys[] = {
+        {"id", QT_TRANSLATE_NOOP("Cli", "texte : l’identifiant de l’entrée (UUID) ; toujours")},
+        {"date", QT_TRANSLATE_NOOP("Cli", "nombre : le moment où le fichier a été pris, en secondes depuis le 1er janvier "
+         "2001 (UTC), avec fraction ; toujours")},
+        {"date_iso", QT_TRANSLATE_NOOP("Cli", "texte : le même moment en ISO 8601, UTC, aux millisecondes ; toujours")},
+        {"date_unix", QT_TRANSLATE_NOOP("Cli", "nombre : le même moment en secondes depuis le 1er janvier 1970 (UTC), aux "
+         "millisecondes ; toujours")},
+        {"source", QT_TRANSLATE_NOOP("Cli", "texte : l’original, en URL file:// ; toujours")},
+        {"source_path", QT_TRANSLATE_NOOP("Cli", "texte : l’original, en chemin ; toujours")},
+        {"output", QT_TRANSLATE_NOOP("Cli", "texte : le fichier écrit, en URL file:// ; absent quand rien n’a été écrit")},
+        {"output_path", QT_TRANSLATE_NOOP("Cli", "texte ou null : le fichier écrit, en chemin, ou, pour already-converted, "
+         "celui qu’une conversion précédente a fait ; null quand il n’y en a pas")},
+        {"planned_output_path", QT_TRANSLATE_NOOP("Cli", "texte : le nom prévu, quand un autre l’a pris avant la fin (le "
+         "fichier est allé au nom libre suivant, ou a été passé) ; absent "
+         "sinon")},
+        {"format", QT_TRANSLATE_NOOP("Cli", "texte : ce qui a été écrit, comme la fenêtre le montre (« WebP », « MP4 · "
+         "H.264 ») ; toujours")},
+        {"bytesIn", QT_TRANSLATE_NOOP("Cli", "entier : la taille de l’original en octets ; toujours")},
+        {"bytesOut", QT_TRANSLATE_NOOP("Cli", "entier : la taille du fichier écrit en octets ; absent quand rien n’a été "
+         "écrit")},
+        {"error", QT_TRANSLATE_NOOP("Cli", "texte : le message de l’échec, du passage ou de « déjà converti » ; absent "
+         "après une conversion réussie")},
+        {"status", QT_TRANSLATE_NOOP("Cli", "texte : converted, skipped, failed, stopped ou already-converted ; toujours")},
+    };
+    QString text =
+        CliText::tr(".SH SORTIE JSON\nAvec \\-\\-json, convert écrit une ligne par fichier, un "
+          "objet aux clés suivantes. Avec \\-\\-dry\\-run, seulement source_path, "
+          "output_path, status (planned, skipped ou already-converted) et replaces "
+          "(vrai, présent quand un fichier existant serait remplacé).\n");
+    for (const auto& [key, meaning] : keys)
+        text += QStringLiteral(".TP\n.B ") + roff(QString::fromUtf8(key)) + QLatin1Char('\n') +
+                roff(CliText::tr(meaning)) + QStringLiteral(".\n");
     return text;
 }
 
@@ -327,7 +366,8 @@ QString manPage() {
                     QStringLiteral(".\n");
         text += roffOptions(c.options);
     }
-    text += CliText::tr(".SH INTERRUPTION\n") + roff(interruptText()) + QLatin1Char('\n');
+    text += s(".SH INTERRUPTION\n") + roff(interruptText()) + QLatin1Char('\n');
+    text += jsonKeysSection();
     text += CliText::tr(".SH STATUT DE SORTIE\n") + roff(exitStatus()) + QStringLiteral(".\n");
     text +=
         CliText::tr(".SH ENVIRONNEMENT\n.TP\n.B TMPDIR\nles dossiers de travail « plumo\\-… » y sont "

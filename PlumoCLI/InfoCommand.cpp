@@ -9,6 +9,7 @@
 #include "base/ConvertError.h"
 #include "base/CoreText.h"
 #include "base/SourceFile.h"
+#include "base/SourceMark.h"
 #include "image/MetadataSection.h"
 
 #include <QFileInfo>
@@ -26,6 +27,14 @@ namespace {
 QString sectionId(const QString& name) { return name.toLower(); }
 
 QString rowId(const QString& section, const QString& key) {
+    if (section == QLatin1String("Plumo")) {
+        static const QHash<QString, QString> plumo{
+            {CliText::tr("Écrit par"), QStringLiteral("written_by")},
+            {QStringLiteral("Original"), QStringLiteral("source")},
+            {CliText::tr("Réglages"), QStringLiteral("settings")},
+        };
+        return plumo.value(key, key);
+    }
     if (section != QLatin1String("Image")) return key;
     static const QHash<QString, QString> ids{
         {CoreText::tr("Largeur"), QStringLiteral("width")},
@@ -35,6 +44,18 @@ QString rowId(const QString& section, const QString& key) {
         {CoreText::tr("Transparence"), QStringLiteral("alpha")},
     };
     return ids.value(key, key.toLower());
+}
+
+// The mark Plumo leaves on its outputs, as a section of its own: hashes only, no path.
+std::optional<MetadataSection> writtenByPlumo(const QString& path) {
+    const auto mark = SourceMark::read(path);
+    if (!mark) return std::nullopt;
+    MetadataSection section;
+    section.name = QStringLiteral("Plumo");
+    section.rows = {{CliText::tr("Écrit par"), QStringLiteral("Plumo")},
+                    {QStringLiteral("Original"), mark->source},
+                    {CliText::tr("Réglages"), mark->settings}};
+    return section;
 }
 
 }  // namespace
@@ -65,11 +86,12 @@ int infoCommand(const QStringList& args) {
         err(CliText::tr("%1 : %2").arg(files.first(), bad->description()));
         return 1;
     }
-    const QList<MetadataSection> sections = MetadataSection::read(path);
+    QList<MetadataSection> sections = MetadataSection::read(path);
     if (sections.isEmpty()) {
         err(CliText::tr("%1 : %2").arg(files.first(), ConvertError::unreadable().description()));
         return 1;
     }
+    if (auto plumo = writtenByPlumo(path)) sections << *plumo;
     if (json) {
         QJsonArray array;
         for (const MetadataSection& section : sections) {

@@ -1,5 +1,7 @@
 #include "JsonLine.h"
 
+#include "CliText.h"
+
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "batch/HistoryStore.h"
@@ -33,7 +35,7 @@ QString statusText(ItemStatus status) {
 }
 
 QString alreadyConvertedText(const QString& output) {
-    return QStringLiteral("déjà converti en ") + FilePaths::fileName(output);
+    return CliText::tr("déjà converti en %1").arg(FilePaths::fileName(output));
 }
 
 QByteArray jsonLine(const HistoryEntry& entry, ItemStatus status,
@@ -45,6 +47,7 @@ QByteArray jsonLine(const HistoryEntry& entry, ItemStatus status,
         QStringLiteral("output_path"),
         pathOrNull(status == ItemStatus::alreadyConverted ? plannedOutput : entry.output));
     object.insert(QStringLiteral("date_iso"), entry.date.toUTC().toString(Qt::ISODateWithMs));
+    object.insert(QStringLiteral("date_unix"), double(entry.date.toMSecsSinceEpoch()) / 1000.0);
     const bool taken = (status == ItemStatus::converted && plannedOutput != entry.output) ||
                        status == ItemStatus::skipped;
     if (plannedOutput && taken)

@@ -21,9 +21,9 @@ QString alreadyConvertedText(const QString& output);
 // One line of `convert --json`: the history-entry object as history.json holds it, plus
 // `status`, `source_path` and `output_path` as plain paths (null without output; for
 // "already-converted", the earlier output found), `date_iso`
-// (ISO 8601, UTC), and `planned_output_path` when the output name was taken by someone else
-// between the plan and the final move (the file then went to the next free name, or was
-// skipped).
+// (ISO 8601, UTC) and `date_unix` (seconds since 1970, with milliseconds), and
+// `planned_output_path` when the output name was taken by someone else between the plan and the
+// final move (the file then went to the next free name, or was skipped).
 QByteArray jsonLine(const HistoryEntry& entry, ItemStatus status,
                     const std::optional<QString>& plannedOutput);
 

@@ -1,4 +1,6 @@
 #include "OptionTable.h"
+
+#include <algorithm>
 #include "Utf8.h"
 
 #include "CliText.h"
@@ -258,7 +260,7 @@ std::vector<Option> convertOptions() {
          CliText::tr("donne à chaque fichier converti la date de modification "
            "de son original")},
         jsonOption(CliText::tr("une ligne JSON par fichier sur la sortie standard : l’entrée d’historique, "
-                     "status, source_path, output_path et date_iso")),
+                     "status, source_path, output_path, date_iso et date_unix")),
         helpOption(),
     };
     return o;
@@ -359,6 +361,71 @@ const std::vector<Option>& programOptions() {
     return options;
 }
 
+namespace {
+
+// Letters to add, remove or change to go from one word to the other.
+qsizetype editDistance(const QString& a, const QString& b) {
+    std::vector<qsizetype> row(size_t(b.size()) + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j) row[size_t(j)] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[size_t(j)];
+            row[size_t(j)] = std::min(
+                {above + 1, row[size_t(j - 1)] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[size_t(b.size())];
+}
+
+QString kindWords(MediaKind kind) {
+    switch (kind) {
+        case MediaKind::video:
+            return CliText::tr("les vidéos");
+        case MediaKind::audio:
+            return CliText::tr("les sons");
+        case MediaKind::image:
+            break;
+    }
+    return CliText::tr("les photos");
+}
+
+}  // namespace
+
+const Option* nearest(const std::vector<Option>& options, const QString& name) {
+    const Option* found = nullptr;
+    qsizetype best = 3;
+    bool tie = false;
+    for (const Option& option : options) {
+        const qsizetype d = editDistance(name, option.name);
+        if (d < best) {
+            best = d;
+            found = &option;
+            tie = false;
+        } else if (d == best) {
+            tie = true;
+        }
+    }
+    return tie ? nullptr : found;
+}
+
+QString refusedValue(const std::vector<Option>& options, const Option& option,
+                     const QString& value) {
+    QString text = CliText::tr("Valeur « %1 » non comprise pour %2").arg(value, option.longForm());
+    if (!option.choices.isEmpty()) text += CliText::tr(" : ") + option.choices.join(s(", "));
+    // A value of another option's list: the user took one option for the other.
+    for (const Option& other : options) {
+        if (&other == &option || !other.concerns) continue;
+        for (const QString& word : other.choices)
+            if (word.compare(value, Qt::CaseInsensitive) == 0)
+                return text + CliText::tr(" ; pour %1, c’est %2 %3.")
+                                  .arg(kindWords(*other.concerns), other.longForm(), word);
+    }
+    return text + QLatin1Char('.');
+}
+
 bool ParsedOptions::has(const QString& longName) const {
     for (const auto& [option, value] : given)
         if (option->name == longName) return true;
@@ -396,16 +463,23 @@ std::optional<ParsedOptions> parseOptions(const std::vector<Option>& options,
         *error = message;
         return std::nullopt;
     };
-    // A value from a fixed list is checked here, so every command says it the same way.
+    // A value from a fixed list is checked here, so every command says it the same way; its
+    // letter case does not matter ("-f JPEG").
     const auto take = [&](const Option* option, const QString& value) {
-        if (!option->choices.isEmpty() && !option->choices.contains(value) &&
-            !option->alsoAccepted.contains(value))
-            return false;
-        parsed.given.emplace_back(option, value);
-        return true;
+        if (option->choices.isEmpty()) {
+            parsed.given.emplace_back(option, value);
+            return true;
+        }
+        for (const QStringList* words : {&option->choices, &option->alsoAccepted})
+            for (const QString& word : *words)
+                if (word.compare(value, Qt::CaseInsensitive) == 0) {
+                    parsed.given.emplace_back(option, word);
+                    return true;
+                }
+        return false;
     };
     const auto badValue = [&](const Option* option, const QString& value) {
-        return fail(CliText::tr("Valeur « %1 » non comprise pour %2.").arg(value, option->longForm()));
+        return fail(refusedValue(options, *option, value));
     };
     const auto missingValue = [&](const QString& spelt) {
         return fail(CliText::tr("L’option %1 attend une valeur.").arg(spelt));
@@ -425,7 +499,12 @@ std::optional<ParsedOptions> parseOptions(const std::vector<Option>& options,
             const qsizetype eq = arg.indexOf(QLatin1Char('='));
             const QString name = arg.mid(2, eq < 0 ? -1 : eq - 2);
             const Option* option = byLong(name);
-            if (!option) return fail(CliText::tr("Option inconnue : --%1").arg(name));
+            if (!option) {
+                QString text = s("Option inconnue : --%1").arg(name);
+                if (const Option* near = nearest(options, name))
+                    text += s(" ; voulais-tu dire %1 ?").arg(near->longForm());
+                return fail(text);
+            }
             if (!option->takesValue()) {
                 if (eq >= 0)
                     return fail(CliText::tr("L’option %1 ne prend pas de valeur.").arg(option->longForm()));

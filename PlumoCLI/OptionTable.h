@@ -78,8 +78,15 @@ struct ParsedOptions {
     QStringList all(const QString& longName) const;
 };
 
+// "Valeur « webpp » non comprise pour --format : webp, avif, …", with the option it belongs to
+// when the value is another option's ("-f mp4": videos take --video-format).
+QString refusedValue(const std::vector<Option>& options, const Option& option,
+                     const QString& value);
+// The one option whose name is one or two edits away from `name`, if there is exactly one.
+const Option* nearest(const std::vector<Option>& options, const QString& name);
+
 // A usage error (unknown option, missing value, a value outside its choices) is a French
-// message in `error`.
+// message in `error`; a value from a list is taken in any letter case and given in the list's.
 std::optional<ParsedOptions> parseOptions(const std::vector<Option>& options,
                                           const QStringList& args, QString* error);
 

@@ -21,8 +21,10 @@ void writeRaw(const QString& text) {
     std::fflush(stderr);
 }
 
-// Below this the estimate says more about start-up than about the file.
-constexpr double kLeastFractionForEstimate = 0.02;
+// Throughput is measured over steps of at least this, averaged with a memory of a few seconds,
+// and told only once the batch has run this long.
+constexpr qint64 kLeastStepMsecs = 250;
+constexpr double kMemoryMsecs = 5000;
 constexpr qint64 kLeastMsecsForEstimate = 1000;
 
 }  // namespace
@@ -70,6 +72,28 @@ QString progressLine(const ProgressState& state, int columns) {
     return {};
 }
 
+void TimeLeft::sample(qint64 msecs, double progress) {
+    if (!lastAt_) {
+        lastAt_ = msecs;
+        lastProgress_ = progress;
+        return;
+    }
+    const qint64 step = msecs - *lastAt_;
+    if (step < kLeastStepMsecs) return;
+    const double rate = std::max(progress - lastProgress_, 0.0) * 1000.0 / double(step);
+    // An exponential average over time: a longer step weighs more.
+    const double weight = 1.0 - std::exp(-double(step) / kMemoryMsecs);
+    rate_ = rate_ ? *rate_ + weight * (rate - *rate_) : rate;
+    watched_ += step;
+    lastAt_ = msecs;
+    lastProgress_ = progress;
+}
+
+std::optional<qint64> TimeLeft::seconds(double remaining) const {
+    if (!rate_ || *rate_ <= 0 || watched_ < kLeastMsecsForEstimate) return std::nullopt;
+    return std::llround(std::max(remaining, 0.0) / *rate_);
+}
+
 int terminalColumns() {
     winsize size{};
     if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
@@ -89,6 +113,9 @@ ProgressBar::~ProgressBar() {
 void ProgressBar::started(qsizetype index, const QString& name) {
     std::lock_guard lock(mutex_);
     running_[index] = Running{name, clock_.msecs(), 0};
+    // Files refused or already done before the first start took no time: not throughput.
+    if (!started_) timeLeft_.sample(clock_.msecs(), double(done_));
+    started_ = true;
     drawLocked();
 }
 
@@ -135,6 +162,12 @@ void ProgressBar::resized() {
     drawLocked();
 }
 
+void ProgressBar::end() {
+    std::lock_guard lock(mutex_);
+    clearLocked();
+    shown_ = false;
+}
+
 void ProgressBar::drawLocked() {
     if (!shown_) return;
     ProgressState state;
@@ -145,13 +178,12 @@ void ProgressBar::drawLocked() {
         // The file that has run longest is the one named.
         const Running& first = running_.begin()->second;
         state.current = first.name;
-        if (first.fraction > 0 && first.fraction < 1) {
-            state.fraction = first.fraction;
-            const qint64 elapsed = clock_.msecs() - first.startedAt;
-            if (first.fraction >= kLeastFractionForEstimate && elapsed >= kLeastMsecsForEstimate)
-                state.secondsLeft = std::llround(static_cast<double>(elapsed) *
-                                                 (1 - first.fraction) / first.fraction / 1000.0);
-        }
+        if (first.fraction > 0 && first.fraction < 1) state.fraction = first.fraction;
+    }
+    if (started_) {
+        const double progress = double(done_) + state.underWay;
+        timeLeft_.sample(clock_.msecs(), progress);
+        if (done_ < total_) state.secondsLeft = timeLeft_.seconds(double(total_) - progress);
     }
     const QString line = progressLine(state, columns_);
     writeRaw(QStringLiteral("\r\033[K") + line);

@@ -18,7 +18,7 @@ struct ProgressState {
     // The file under way that the bar names, and how far into it the encoder is (0 to 1).
     QString current;
     std::optional<double> fraction;
-    // Seconds left for that file, when they can be told.
+    // Seconds left for the batch, when they can be told.
     std::optional<qint64> secondsLeft;
     // Fractions of every file under way, counted into the bar.
     double underWay = 0;
@@ -30,6 +30,23 @@ QString progressLine(const ProgressState& state, int columns);
 
 // "0:12", "1:05", "1:02:03".
 QString duration(qint64 seconds);
+
+// The time a batch has left, from its throughput (files done per second, a file under way
+// counting for its fraction) smoothed over the last seconds, so that neither a quick photo nor a
+// long video makes the figure jump.
+class TimeLeft {
+public:
+    // Where the batch stands (files done, fractions included) at a moment of a monotonic clock.
+    void sample(qint64 msecs, double progress);
+    // Seconds until `remaining` more files are done; none until the throughput is known.
+    std::optional<qint64> seconds(double remaining) const;
+
+private:
+    std::optional<qint64> lastAt_;
+    double lastProgress_ = 0;
+    qint64 watched_ = 0;
+    std::optional<double> rate_;  // files per second
+};
 
 // The bar on standard error, redrawn in place; only on a terminal. Safe to call from several
 // threads (the signal watcher redraws it on a resize).
@@ -53,6 +70,8 @@ public:
     void print(const QString& line, bool toError);
     // The terminal changed size.
     void resized();
+    // Takes the bar away for good: what is printed next (the summary) is the last thing shown.
+    void end();
 
 private:
     struct Running {
@@ -68,6 +87,8 @@ private:
     qsizetype total_;
     qsizetype done_ = 0;
     std::map<qsizetype, Running> running_;
+    TimeLeft timeLeft_;
+    bool started_ = false;
     bool shown_;
     bool drawn_ = false;
     qsizetype drawnLength_ = 0;

@@ -130,7 +130,7 @@ int runWatch(bool json, std::optional<int> jobs) {
     QObject::connect(&service, &WatchService::alreadyConverted,
                      [json](const QString& source, const QString& output) {
                          out(json ? QString::fromUtf8(alreadyConvertedJsonLine(source, output))
-                                  : source + QStringLiteral(" : ") + alreadyConvertedText(output));
+                                  : CliText::tr("%1 : %2").arg(source, alreadyConvertedText(output)));
                      });
     service.start();
     if (service.watchedElsewhere()) return 1;

@@ -12,6 +12,9 @@
 # written. Ratio = plumo-cli's time ÷ the other's (below 1: plumo-cli is faster).
 #   bench/batch.sh [BUILD_DIR | path/to/plumo-cli]
 #     PLUMO_BENCH_PHOTOS=20  SIZE=4000x3000  WIDTHS="4 8"  ROUNDS=5  CPUS=0-7  TASKS="jpeg webp avif"
+#     IN="chroot /work/chroot/trixie"   plumo-cli and the loop run (and the loop is built) there,
+#                                       sharp (its own libvips) here; give a BUILD_DIR and a
+#                                       TMPDIR that the chroot sees at the same paths.
 # Installs sharp (npm, into bench/node_modules) when it is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +22,7 @@ root=$(cd "$here/.." && pwd)
 target=${1:-$root/build}
 if [ -f "$target" ]; then plumo=$target; else plumo=$target/PlumoCLI/plumo-cli; fi
 [ -x "$plumo" ] || { echo "plumo-cli introuvable : $plumo (construire d’abord)" >&2; exit 2; }
+plumo=$(realpath "$plumo")
 count=${PLUMO_BENCH_PHOTOS:-20}
 size=${SIZE:-4000x3000}
 widths=${WIDTHS:-4 8}
@@ -26,6 +30,7 @@ rounds=${ROUNDS:-5}
 tasks=${TASKS:-jpeg webp avif}
 if [ "$(nproc)" -ge 8 ]; then cpus=${CPUS:-0-7}; else cpus=${CPUS:-0-$(($(nproc) - 1))}; fi
 pin="taskset -c $cpus"
+in=${IN:-}
 processors=$($pin nproc)
 
 if [ ! -d "$here/node_modules/sharp" ]; then
@@ -36,7 +41,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/bench-batch-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work/tmp
 mkdir -p "$TMPDIR" "$work/photos" "$work/ref"
-cc -O2 -o "$work/vips-loop" "$here/vips-loop.c" $(pkg-config --cflags --libs vips) -lpthread
+$in sh -c 'cc -O2 -o "$1" "$2" $(pkg-config --cflags --libs vips) -lpthread' _ "$work/vips-loop" "$here/vips-loop.c"
 
 # Test pattern with film grain, so the encoders see photo-like detail rather than flat colour.
 ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=$size:rate=1" \
@@ -49,7 +54,7 @@ for i in 1 2 3; do
   vips resize "${photos[$((i - 1))]}" "$work/ref/$i.png" "$scale" --kernel lanczos3
 done
 
-echo "Machine : $processors processeurs ($cpus) sur $(nproc), $(. /etc/os-release && echo "$PRETTY_NAME"), libvips $(vips --version | cut -d- -f2), sharp $(cd "$here" && node -p "require('sharp').versions.sharp + ' (libvips ' + require('sharp').versions.vips + ', ' + require('sharp').concurrency() + ' fil(s) par image)'")"
+echo "Machine : $processors processeurs ($cpus) sur $(nproc), libvips $($in vips --version | cut -d- -f2) ($($in sh -c '. /etc/os-release && echo "$PRETTY_NAME"')), sharp $(cd "$here" && node -p "require('sharp').versions.sharp + ' (libvips ' + require('sharp').versions.vips + ', ' + require('sharp').concurrency() + ' fil(s) par image)'")"
 echo "Photos : $count × $size ; charge au départ : $(cut -d' ' -f1-3 /proc/loadavg)"
 
 fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; }
@@ -72,7 +77,7 @@ ext_of() { [ "$1" = jpeg ] && echo jpg || echo "$1"; }
 
 plumo_side() {
   fresh
-  $pin "$plumo" convert -j "$2" --format "$1" --quality "$(quality_of "$1")" \
+  $pin $in "$plumo" convert -j "$2" --format "$1" --quality "$(quality_of "$1")" \
     --resize fit:1920x1920 --output "$work/out" "${photos[@]}"
 }
 sharp_side() {
@@ -81,7 +86,7 @@ sharp_side() {
 }
 loop_side() {
   fresh
-  VIPS_CONCURRENCY=$(threads_for "$2") $pin "$work/vips-loop" "$1" "$2" "$work/out" "${photos[@]}"
+  VIPS_CONCURRENCY=$(threads_for "$2") $pin $in "$work/vips-loop" "$1" "$2" "$work/out" "${photos[@]}"
 }
 
 # Mean SSIM (Y) of the first three outputs against their references; bytes of all outputs.

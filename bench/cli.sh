@@ -47,11 +47,12 @@ plumo_four() { fresh; "$plumo" convert -j 4 -f jpeg -q 82 --resize fit:1920x1920
 vips_loop() { fresh; "$work/vips-loop" jpeg "$cores" "$work/out" "${photos[@]}"; }
 # The same with each pipeline on one thread: one thread per processor in all.
 vips_loop1() { fresh; VIPS_CONCURRENCY=1 "$work/vips-loop" jpeg "$cores" "$work/out" "${photos[@]}"; }
-sharp_run() { fresh; node "$here/sharp-batch.js" jpeg "$work/out" "$cores" "${photos[@]}"; }
+# libuv runs 4 at a time unless told otherwise.
+sharp_run() { fresh; UV_THREADPOOL_SIZE=$cores node "$here/sharp-batch.js" jpeg "$work/out" "$cores" "${photos[@]}"; }
 vips_xargs() {
   fresh
   printf '%s\n' "${photos[@]}" | xargs -P "$cores" -I{} sh -c \
-    'vips thumbnail "$1" "$2/$(basename "$1" .jpg).jpg[Q=82]" 1920 --height 1920' _ {} "$work/out"
+    'VIPS_CONCURRENCY=1 vips thumbnail "$1" "$2/$(basename "$1" .jpg).jpg[Q=82,optimize_coding]" 1920 --height 1920' _ {} "$work/out"
 }
 
 # Two rounds, alternating, the best of each kept: the machine may be shared.
@@ -82,7 +83,7 @@ echo "Une petite photo (640×480, JPEG q82), départ compris :"
 hyperfine -N --warmup 5 --runs 40 --export-json "$work/one.json" \
   --prepare "rm -f $work/one/small.jpg" \
   "$plumo convert -f jpeg -q 82 -o $work/one $work/small.jpg" \
-  "vips jpegsave $work/small.jpg $work/one/small.jpg --Q 82" \
+  "vips jpegsave $work/small.jpg $work/one/small.jpg --Q 82 --optimize-coding" \
   "env PLUMO_WORKER=off $plumo convert -f jpeg -q 82 -o $work/one $work/small.jpg" \
   "$plumo --version" >/dev/null
 labels=("plumo-cli" "vips" "plumo-cli sans processus ouvrier (PLUMO_WORKER=off)" "plumo-cli --version (le départ seul)")

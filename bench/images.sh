@@ -40,7 +40,7 @@ vips_one() {
   local format=$1 dir=$2 f=$3 base
   base="$dir/$(basename "${f%.jpg}")"
   case $format in
-    jpeg) vips jpegsave "$f" "$base.jpg" --Q 80 ;;
+    jpeg) vips jpegsave "$f" "$base.jpg" --Q 80 --optimize-coding ;;
     png)  vips pngsave "$f" "$base.png" ;;
     webp) vips webpsave "$f" "$base.webp" --Q 80 ;;
     heic) vips heifsave "$f" "$base.heic" --Q 80 --compression hevc ;;
@@ -50,9 +50,9 @@ vips_one() {
 vips_all() {
   printf '%s\n' "$work"/src/*.jpg | xargs -P 4 -I{} bash -c 'vips_one "$0" "$1" "$2"' "$1" "$2" {}
 }
-# plumo_all FORMAT DIR: one plumo-cli batch, which converts four files at a time.
+# plumo_all FORMAT DIR: one plumo-cli batch, four files at a time as the vips side.
 plumo_all() {
-  "$cli" convert --format "$1" --quality 80 --output "$2" "$work"/src/*.jpg >/dev/null
+  "$cli" convert -j 4 --format "$1" --quality 80 --output "$2" "$work"/src/*.jpg >/dev/null
 }
 export -f vips_one vips_all plumo_all
 export work cli
@@ -70,7 +70,7 @@ for format in jpeg png webp heic avif; do
   /usr/bin/time -o "$work/mp" -f '%M' "$cli" convert --format "$format" --output "$work/m" "$work/src/photo1.jpg" >/dev/null
   ext=$format; [ "$format" = jpeg ] && ext=jpg
   case $format in
-    jpeg) /usr/bin/time -o "$work/mv" -f '%M' vips jpegsave "$work/src/photo1.jpg" "$work/m/v.jpg" --Q 80 ;;
+    jpeg) /usr/bin/time -o "$work/mv" -f '%M' vips jpegsave "$work/src/photo1.jpg" "$work/m/v.jpg" --Q 80 --optimize-coding ;;
     png)  /usr/bin/time -o "$work/mv" -f '%M' vips pngsave "$work/src/photo1.jpg" "$work/m/v.png" ;;
     webp) /usr/bin/time -o "$work/mv" -f '%M' vips webpsave "$work/src/photo1.jpg" "$work/m/v.webp" --Q 80 ;;
     heic) /usr/bin/time -o "$work/mv" -f '%M' vips heifsave "$work/src/photo1.jpg" "$work/m/v.heic" --Q 80 --compression hevc ;;

@@ -31,6 +31,7 @@ fresh() { rm -rf "$work/out"; mkdir -p "$work/out"; }
 # A file that fails (exit status 1) still gives a time; the failures are counted apart.
 seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null || true; e=$(date +%s.%N); echo "$s $e" | awk '{printf "%.3f", $2 - $1}'; }
 
+width=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 best_cli=; best_model=; worst_stall=0; worst_idle=0; failed=0
 run_cli() {
   fresh
@@ -38,7 +39,8 @@ run_cli() {
   # machine alone costs a main thread.
   "$driver" idle 4 >"$work/idle" &
   local idle_pid=$!
-  c=$(seconds "$cli" convert --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${photos[@]}")
+  # At the model's width (4, never more than the processors), not the command line's default.
+  c=$(seconds "$cli" convert -j "$width" --format jpeg --quality 82 --resize fit:1920x1920 --output "$work/out" "${photos[@]}")
   wait "$idle_pid" || true
   d=$(awk '{print $4}' "$work/idle")
 }

@@ -31,8 +31,9 @@ wants() { [[ ",$only," == *",$1,"* ]]; }
 
 # The sides: a label and the command prefix that runs plumo-cli that way.
 sides=("workers|env $cli" "in-process|env PLUMO_WORKER=off $cli")
-# The older plumo-cli as it ran, and with libvips' vector code off as Plumo now has it: what the
-# workers cost and what turning liborc off costs, apart.
+# The older plumo-cli as it ran, and with libvips' vector code off everywhere (as in-process
+# conversions have it on libvips < 8.15): what the workers cost and what the vector code is worth,
+# apart.
 [ -n "$baseline" ] && sides+=("baseline|env $baseline" "base-novec|env VIPS_NOVECTOR=1 $baseline")
 
 echo "Machine : $(nproc) processeurs, charge $(cut -d' ' -f1-3 /proc/loadavg), noyau $(uname -r)"

@@ -11,8 +11,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # WebP and the ffmpeg formats are offered when their tools are there; Qt's dialogs speak French
-# with its translations; Wayland sessions get a native window with its plugin (else XWayland).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "webp, ffmpeg, qt6-translations-l10n, qt6-wayland")
+# with its translations; Wayland sessions get a native window with its plugin (else XWayland);
+# the desktop portal theme lets the file dialogs be the desktop's own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "webp, ffmpeg, qt6-translations-l10n, qt6-wayland, qt6-xdgdesktopportal-platformtheme")
 # The SVG plugins draw the icons, and libheif's encoders write HEIC and AVIF; no library link
 # names them. Debian 12 ships them inside the libraries, Debian 13 in packages of their own: the
 # package that holds the plugin here, and libheif's own word on its encoders, say which.

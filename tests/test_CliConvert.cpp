@@ -67,7 +67,22 @@ TEST_F(CliConvert, UsageErrorsExitWithTwo) {
     } cases[] = {
         {{}, u"Aucun fichier à convertir."_s},
         {{u"--on-conflict"_s, u"overwrite"_s, a},
-         u"Valeur « overwrite » non comprise pour --on-conflict."_s},
+         u"Valeur « overwrite » non comprise pour --on-conflict : keep-both, replace, skip."_s},
+        {{u"--resize"_s, u"1920x1080"_s, a},
+         u"Valeur « 1920x1080 » non comprise pour --resize : MODE:LxH, MODE étant fit, fill, "
+         "cover ou exact, par exemple fit:1920x1080."_s},
+        {{u"-q"_s, u"high"_s, a}, u"Valeur « high » non comprise pour --quality : un nombre."_s},
+        // Flags that contradict each other, whatever their order.
+        {{u"--lossless"_s, u"-q"_s, u"90"_s, a},
+         u"--lossless et --quality se contredisent : choisis l’un des deux."_s},
+        {{u"-q"_s, u"90"_s, u"--lossless"_s, a},
+         u"--lossless et --quality se contredisent : choisis l’un des deux."_s},
+        {{u"--resize"_s, u"fit:100x"_s, u"--scale"_s, u"50"_s, a},
+         u"--scale et --resize se contredisent : choisis l’un des deux."_s},
+        {{u"--trim-start"_s, u"5"_s, u"--trim-end"_s, u"5"_s, a},
+         u"--trim-end (5) doit venir après --trim-start (5)."_s},
+        {{u"--trim-start"_s, u"5"_s, u"--trim-end"_s, u"2.5"_s, a},
+         u"--trim-end (2.5) doit venir après --trim-start (5)."_s},
         {{u"--frobnicate"_s, a}, u"Option inconnue : --frobnicate"_s},
         {{u"--output"_s, box.path(u"nowhere"_s), a},
          u"Le dossier de sortie « %1 » n’existe pas."_s.arg(box.path(u"nowhere"_s))},
@@ -664,7 +679,7 @@ std::map<QString, qint64> treeOf(const QString& root) {
 }  // namespace
 
 TEST_F(CliConvert, RunningAgainConvertsNothingTwice) {
-    if (test::ffmpegProgram().isEmpty()) GTEST_SKIP() << "ffmpeg makes the clip and the song";
+    if (test::ffmpegProgram().isEmpty()) PLUMO_SKIP_MISSING("ffmpeg makes the clip and the song");
     photo(box, u"t/a.jpg"_s);
     photo(box, u"t/day/b.png"_s);
     test::makeClip(box, u"t/clip.mp4"_s, u"64x48"_s, 0.5, false);

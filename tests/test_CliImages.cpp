@@ -1,6 +1,7 @@
 // plumo-cli on images, as a script would use it.
 
 #include "base/ConvertError.h"
+#include "base/SourceMark.h"
 #include "support/ImageFixtures.h"
 #include "support/Missing.h"
 #include "support/TestSupport.h"
@@ -91,6 +92,35 @@ TEST(CliImages, InfoPrintsSectionsAsTextOrJSON) {
     const QJsonObject first = image.value(u"rows"_s).toArray().at(0).toObject();
     EXPECT_EQ(first.value(u"key"_s).toString(), u"Largeur"_s);
     EXPECT_EQ(first.value(u"value"_s).toString(), u"200"_s);
+}
+
+TEST(CliImages, InfoSaysWhenPlumoWroteTheFile) {
+    Sandbox box;
+    const QString src = cameraPhoto(box.path(u"info.jpg"_s));
+    QByteArray out, err;
+    // The original was not written by Plumo: no such section.
+    ASSERT_EQ(run(cli(), {u"info"_s, src}, &out, &err), 0) << err.toStdString();
+    EXPECT_FALSE(out.contains("\nPlumo\n"));
+    ASSERT_EQ(run(cli(), {u"convert"_s, u"-f"_s, u"png"_s, src}, &out, &err), 0)
+        << err.toStdString();
+    const QString png = box.path(u"info.png"_s);
+    const auto mark = SourceMark::read(png);
+    ASSERT_TRUE(mark);
+    ASSERT_EQ(run(cli(), {u"info"_s, png}, &out, &err), 0) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(out).endsWith(
+        u"\nPlumo\n  Écrit par : Plumo\n  Original : %1\n  Réglages : %2\n"_s.arg(mark->source,
+                                                                                  mark->settings)))
+        << out.constData();
+    ASSERT_EQ(run(cli(), {u"info"_s, u"--json"_s, png}, &out, &err), 0) << err.toStdString();
+    const QJsonArray sections = QJsonDocument::fromJson(out).array();
+    const QJsonObject plumo = sections.last().toObject();
+    EXPECT_EQ(plumo.value(u"id"_s).toString(), u"plumo"_s);
+    QStringList rows;
+    for (const QJsonValue& row : plumo.value(u"rows"_s).toArray())
+        rows << row[u"id"_s].toString() + u"="_s + row[u"value"_s].toString();
+    EXPECT_EQ(rows, (QStringList{u"written_by=Plumo"_s, u"source="_s + mark->source,
+                                 u"settings="_s + mark->settings}));
+    EXPECT_FALSE(out.contains(src.toUtf8()));  // hashes, never the path
 }
 
 TEST(CliImages, InfoOnWhatIsNotAnImageFails) {

@@ -244,7 +244,7 @@ TEST_F(CliWatch, ASecondSignalStopsTheConversionsUnderWay) {
 }
 
 TEST_F(CliWatch, TheSameFileAgainIsAlreadyConvertedAChangedOneIsConvertedAgain) {
-    if (test::which(u"cwebp"_s).isEmpty()) GTEST_SKIP() << "cwebp is not installed";
+    if (test::which(u"cwebp"_s).isEmpty()) PLUMO_SKIP_MISSING("cwebp is not installed");
     QDir().mkpath(box.path(u"In"_s));
     QDir().mkpath(box.path(u"Aside"_s));
     ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-webp"_s}), 0);

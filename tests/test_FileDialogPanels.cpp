@@ -1,5 +1,7 @@
 #include "FileDialogPanels.h"
 
+#include "support/TempHome.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -22,4 +24,23 @@ TEST(FileDialogPanels, FiltersOfferEveryTypeTogetherThenEachThenAnyFile) {
     EXPECT_EQ(FileDialogPanels::nameFilters({PanelType::veypreset}),
               (QStringList{u"Préréglages Plumo (*.veypreset)"_s, u"Tous les fichiers (*)"_s}));
     EXPECT_TRUE(FileDialogPanels::nameFilters({}).isEmpty());
+}
+
+TEST(FileDialogPanels, AnExportOffersItsTypeOnly) {
+    EXPECT_EQ(FileDialogPanels::saveFilters({PanelType::veypreset}),
+              QStringList{u"Préréglages Plumo (*.veypreset)"_s});
+    EXPECT_TRUE(FileDialogPanels::saveFilters({}).isEmpty());
+}
+
+// Pictures for media and folders, Documents for presets; the home when they were never made.
+TEST(FileDialogPanels, DialogsOpenInTheUsersFolders) {
+    test::TempHome home(QByteArray("XDG_PICTURES_DIR=\"$HOME/Images\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n"));
+    EXPECT_EQ(FileDialogPanels::startFolder({PanelType::image}), home.path());
+    EXPECT_EQ(FileDialogPanels::startFolder({PanelType::veypreset}), home.path());
+    const QString pictures = home.folder(u"Images"_s);
+    const QString documents = home.folder(u"Documents"_s);
+    EXPECT_EQ(FileDialogPanels::startFolder({PanelType::image, PanelType::movie, PanelType::audio}),
+              pictures);
+    EXPECT_EQ(FileDialogPanels::startFolder({}), pictures);
+    EXPECT_EQ(FileDialogPanels::startFolder({PanelType::veypreset, PanelType::json}), documents);
 }

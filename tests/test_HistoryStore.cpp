@@ -79,8 +79,8 @@ TEST(HistoryStore, OptionalFieldsAreLeftOutAndReadBackEqual) {
     test::Sandbox box;
     HistoryStore store(box.path(u"history.json"_s));
     HistoryEntry bare(u"/a/b c%.png"_s, std::nullopt, u"PNG"_s, 0);
-    bare.date =
-        QDateTime::fromMSecsSinceEpoch(978'307'199'999LL, plumo::utc());  // just before 2001: negative
+    bare.date = QDateTime::fromMSecsSinceEpoch(978'307'199'999LL,
+                                               plumo::utc());  // just before 2001: negative
     ASSERT_TRUE(store.save({bare}));
     const QJsonObject o = fileArray(store.file()).at(0).toObject();
     EXPECT_FALSE(o.contains(u"output"_s));

@@ -61,7 +61,8 @@ TEST(HomeView, DroppedFoldersAddTheirMedia) {
     m.box.write(QStringLiteral("Album/1.jpg"), "x");
     m.box.write(QStringLiteral("Album/2.jpg"), "x");
     dropOn(home.dropZone(), {m.box.path(QStringLiteral("Album"))});
-    EXPECT_EQ(m.model->queue().size(), 2u);
+    // Walked off the main thread: the photos arrive through the event loop.
+    EXPECT_TRUE(test::waitFor([&] { return m.model->queue().size() == 2u; }));
 }
 
 TEST(HomeView, TheFormatsLineFollowsFFmpeg) {
@@ -111,7 +112,7 @@ TEST(HomeView, AddAFolderAsksForOneAndAddsItsMedia) {
     ASSERT_EQ(m.panels.opened.size(), 1u);
     EXPECT_TRUE(m.panels.opened.front().directories);
     EXPECT_FALSE(m.panels.opened.front().files);
-    ASSERT_EQ(m.model->queue().size(), 2u);
+    ASSERT_TRUE(test::waitFor([&] { return m.model->queue().size() == 2u; }));
     EXPECT_TRUE(m.model->queue()[0].url.endsWith(QStringLiteral("/Album/Hiver/neige.jpg")));
     EXPECT_TRUE(m.model->queue()[1].url.endsWith(QStringLiteral("/Album/son.m4a")));
     // Cancelled, nothing happens.

@@ -48,11 +48,17 @@ TEST(InstallOrigin, APackagedProgramSaysItsPackageAndASourceBuildItsFolder) {
         QString text;
     };
     const Case cases[] = {
-        {"installed by the .deb", {u"/."_s, dpkg.box.path(u"usr/bin"_s), program}, program,
+        {"installed by the .deb",
+         {u"/."_s, dpkg.box.path(u"usr/bin"_s), program},
+         program,
          packaged},
-        {"the same path spelled otherwise", {program}, dpkg.box.path(u"usr/bin/../bin/plumo"_s),
+        {"the same path spelled otherwise",
+         {program},
+         dpkg.box.path(u"usr/bin/../bin/plumo"_s),
          packaged},
-        {"built beside an installed package", {program}, other,
+        {"built beside an installed package",
+         {program},
+         other,
          built(dpkg.box.path(u"build/Plumo/app"_s))},
         {"no package installed", {}, other, built(dpkg.box.path(u"build/Plumo/app"_s))},
     };

@@ -30,6 +30,7 @@ TEST(JsonLine, KeepsTheHistoryEntryAndAddsPlainFields) {
     EXPECT_EQ(o.value(u"source_path"_s).toString(), entry.source);
     EXPECT_EQ(o.value(u"output_path"_s).toString(), *entry.output);
     EXPECT_EQ(o.value(u"date_iso"_s).toString(), u"2024-07-14T09:30:05.250Z"_s);
+    EXPECT_EQ(o.value(u"date_unix"_s).toDouble(), 1720949405.25);
     EXPECT_EQ(o.value(u"planned_output_path"_s).toString(), u"/out/été #1.webp"_s);
     // Everything history.json holds, as it holds it.
     const HistoryEntry back = HistoryStore::fromJson(Json::decodePlain(line));

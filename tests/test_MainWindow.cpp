@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QUrlQuery>
 
@@ -147,6 +148,20 @@ TEST_F(MainWindowTest, TheShortcutsWindowListsTheCatalogue) {
     for (const Shortcut& shortcut : Shortcuts::all()) {
         EXPECT_TRUE(texts.contains(shortcut.label())) << shortcut.label().toStdString();
     }
+    // Every menu command with keys is there too, with its title; and the keys of the lists.
+    int withKeys = 0;
+    for (const QAction* action : window.findChildren<QAction*>()) {
+        if (action->shortcut().isEmpty()) continue;
+        ++withKeys;
+        EXPECT_TRUE(texts.contains(action->text().remove(u'&')) ||
+                    texts.contains(action->text().remove(u'&') + u" (écran « Convertir »)"_s))
+            << action->text().toStdString();
+    }
+    // Ctrl+O, Ctrl+, and Ctrl+/ (the platform's quit keys, when it has some, are counted above).
+    EXPECT_GE(withKeys, 3);
+    EXPECT_TRUE(texts.contains(u"Ctrl+,"_s));
+    EXPECT_TRUE(texts.contains(u"Échap"_s));
+    EXPECT_EQ(texts.count(u"Ctrl+O"_s), 1);
     // Asked again, the same window comes forward.
     window.action(u"shortcuts"_s)->trigger();
     EXPECT_EQ(window.findChildren<QWidget*>(u"shortcuts"_s).size(), 1);
@@ -191,4 +206,27 @@ TEST_F(MainWindowTest, OneUpdateAnswerAtATime) {
     window.action(u"check-updates"_s)->trigger();
     EXPECT_EQ(checks, 1);
     window.updateDialog()->close();
+}
+
+// A geometry saved on a larger screen (or at scale 1 before QT_SCALE_FACTOR=2) opens inside the
+// screen it lands on.
+TEST_F(MainWindowTest, ARestoredGeometryIsBroughtInsideTheScreen) {
+    const QRect available = window.screen()->availableGeometry();
+    QWidget big;
+    big.setGeometry(available.left() + 300, available.top() + 200, available.width() + 480,
+                    available.height() + 300);
+    QSettings().setValue(u"mainWindowGeometry"_s, big.saveGeometry());
+    MainWindow restored{model, hooks};
+    const QRect at = restored.geometry();
+    EXPECT_LE(at.height(), std::max(available.height(), restored.minimumSizeHint().height()));
+    EXPECT_LE(at.width(), std::max(available.width(), restored.minimumSizeHint().width()));
+    EXPECT_GE(at.left(), available.left());
+    EXPECT_GE(at.top(), available.top());
+    if (at.width() <= available.width()) {
+        EXPECT_LE(at.right(), available.right());
+    }
+    if (at.height() <= available.height()) {
+        EXPECT_LE(at.bottom(), available.bottom());
+    }
+    QSettings().remove(u"mainWindowGeometry"_s);
 }

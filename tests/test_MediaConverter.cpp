@@ -339,8 +339,8 @@ TEST_F(MediaConverterTest, PlaylistsAndFileListsAreRefused) {
                 const std::optional<ConvertError> refusedAsData =
                     tool && !followed
                         ? std::optional(MediaErrors::fromProgram(u"Invalid data found when "
-                                                                  u"processing input"_s,
-                                                                  1))
+                                                                 u"processing input"_s,
+                                                                 1))
                         : std::nullopt;
                 const auto expectRefused = [&](const Outcome& o) {
                     ASSERT_FALSE(o.ok());

@@ -4,6 +4,7 @@
 
 #include "support/WidgetTesting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -52,6 +53,7 @@ TEST(MediaInFolders, AddingAFolderFollowsTheQueuesRules) {
     make(m.box, QStringLiteral("Clips/b.mkv"));
     make(m.box, QStringLiteral("Vide/notes.txt"));
     addWithFolders(*m.model, {m.box.path(QStringLiteral("Clips"))});
+    ASSERT_TRUE(test::waitFor([&] { return m.model->message().has_value(); }));
     ASSERT_EQ(m.model->queue().size(), 1u);
     EXPECT_TRUE(m.model->queue().front().url.endsWith(QStringLiteral("/Clips/a.mov")));
     // The MKV needs ffmpeg: its message, as for a file dropped alone.
@@ -60,12 +62,59 @@ TEST(MediaInFolders, AddingAFolderFollowsTheQueuesRules) {
     // The same folder again adds nothing new.
     m.model->setMessage(std::nullopt);
     addWithFolders(*m.model, {m.box.path(QStringLiteral("Clips"))});
+    ASSERT_TRUE(test::waitFor([&] { return m.model->message().has_value(); }));
     EXPECT_EQ(m.model->queue().size(), 1u);
     // A folder without media is refused like a file that is not media.
     m.model->setMessage(std::nullopt);
     addWithFolders(*m.model, {m.box.path(QStringLiteral("Vide"))});
+    ASSERT_TRUE(test::waitFor([&] { return m.model->message().has_value(); }));
     EXPECT_EQ(m.model->message(),
               QStringLiteral("Seuls les images, les vidéos et les sons sont pris."));
+}
+
+// A dropped tree of ten thousand files is walked off the main thread: the call returns with
+// nothing queued yet, and the queue fills in batches, in name order.
+TEST(MediaInFolders, ATreeIsWalkedOffTheMainThreadAndTheQueueFillsAsItGoes) {
+    test::ModelBox m;
+    const QString tree = m.box.path(QStringLiteral("Arbre"));
+    QStringList expected;
+    for (int d = 0; d < 40; ++d) {
+        const QString folder = tree + QStringLiteral("/d%1").arg(d, 2, 10, QLatin1Char('0'));
+        QDir().mkpath(folder);
+        for (int f = 0; f < 250; ++f) {
+            const QString file = folder + QStringLiteral("/p%1.jpg").arg(f, 3, 10, QLatin1Char('0'));
+            QFile(file).open(QIODevice::WriteOnly);
+            expected << file;
+        }
+    }
+    const QString loose = make(m.box, QStringLiteral("seule.png"));
+    int changes = 0;
+    QObject::connect(m.model.get(), &Model::queueChanged, m.model.get(), [&] { ++changes; });
+    addWithFolders(*m.model, {tree, loose});
+    // The loose file at once; nothing of the tree before the event loop runs.
+    ASSERT_EQ(m.model->queue().size(), 1u);
+    EXPECT_EQ(m.model->queue().front().url, loose);
+    ASSERT_TRUE(test::waitFor([&] { return m.model->queue().size() == 10001u; }, 120000));
+    EXPECT_GE(changes, 1 + 10000 / 256);
+    QStringList queued;
+    for (size_t i = 1; i < m.model->queue().size(); ++i) queued << m.model->queue()[i].url;
+    EXPECT_EQ(queued, expected);
+    EXPECT_EQ(m.model->message(), std::nullopt);
+}
+
+// The model may go while a walk runs: the walk stops and nothing reaches it afterwards.
+TEST(MediaInFolders, AWalkEndsWithItsModel) {
+    auto m = std::make_unique<test::ModelBox>();
+    const QString tree = m->box.path(QStringLiteral("Arbre"));
+    for (int d = 0; d < 20; ++d) {
+        const QString folder = tree + QStringLiteral("/d%1").arg(d);
+        QDir().mkpath(folder);
+        for (int f = 0; f < 100; ++f) QFile(folder + QStringLiteral("/p%1.jpg").arg(f)).open(QIODevice::WriteOnly);
+    }
+    addWithFolders(*m->model, {tree});
+    m->model.reset();
+    QCoreApplication::processEvents();
+    SUCCEED();
 }
 
 TEST(MediaInFolders, ATreeConvertedBeforeQueuesOnlyItsOriginals) {
@@ -82,6 +131,7 @@ TEST(MediaInFolders, ATreeConvertedBeforeQueuesOnlyItsOriginals) {
     m.model->addWatchedFolder();
     ASSERT_EQ(m.model->watched().size(), 1u);
     addWithFolders(*m.model, {m.box.path(QStringLiteral("Voyage"))});
+    ASSERT_TRUE(test::waitFor([&] { return m.model->queue().size() >= 2u; }));
     QStringList queued;
     for (const QueueItem& item : m.model->queue()) queued << item.url;
     const QString v = m.box.path(QStringLiteral("Voyage"));

@@ -5,7 +5,9 @@
 #include "support/TempHome.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,11 @@ TEST_F(Open, AFolderGivenByTheUserBringsTheMediaInside) {
     const QString folder = QFileInfo(home.file(u"Library/shoot/deep/c.wav"_s)).absolutePath();
     EXPECT_EQ(open(QUrl::fromLocalFile(QFileInfo(folder).absolutePath()).toString()),
               Opened::file);
+    // The folder is walked off the main thread; its media arrive through the event loop.
+    for (int i = 0; i < 3000 && model.queue().size() < 3; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
     QStringList names;
     for (const QueueItem& item : model.queue()) names << QFileInfo(item.url).fileName();
     EXPECT_EQ(names, (QStringList{u"a.png"_s, u"b.jpg"_s, u"c.wav"_s}));

@@ -8,6 +8,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -76,9 +81,25 @@ TEST(OptionTable, UsageErrorsNameTheOption) {
         {{u"a.jpg"_s, u"--output"_s}, u"L’option --output attend une valeur."_s},
         {{u"--json=yes"_s, u"a"_s}, u"L’option --json ne prend pas de valeur."_s},
         {{u"--on-conflict"_s, u"overwrite"_s, u"a"_s},
-         u"Valeur « overwrite » non comprise pour --on-conflict."_s},
-        {{u"-f"_s, u"gif"_s, u"a"_s}, u"Valeur « gif » non comprise pour --format."_s},
-        {{u"--only"_s, u"music"_s, u"a"_s}, u"Valeur « music » non comprise pour --only."_s},
+         u"Valeur « overwrite » non comprise pour --on-conflict : keep-both, replace, skip."_s},
+        {{u"-f"_s, u"webpp"_s, u"a"_s},
+         u"Valeur « webpp » non comprise pour --format : webp, avif, png, jpeg, heic, tiff."_s},
+        // A value of another option: the one it belongs to.
+        {{u"-f"_s, u"mp4"_s, u"a"_s},
+         u"Valeur « mp4 » non comprise pour --format : webp, avif, png, jpeg, heic, tiff ; pour "
+         "les vidéos, c’est --video-format mp4."_s},
+        {{u"-f"_s, u"GIF"_s, u"a"_s},
+         u"Valeur « GIF » non comprise pour --format : webp, avif, png, jpeg, heic, tiff ; pour "
+         "les vidéos, c’est --video-format gif."_s},
+        {{u"--audio-format"_s, u"webm"_s, u"a"_s},
+         u"Valeur « webm » non comprise pour --audio-format : aac, alac, wav, aiff, flac, opus, "
+         "mp3 ; pour les vidéos, c’est --video-format webm."_s},
+        {{u"--only"_s, u"music"_s, u"a"_s},
+         u"Valeur « music » non comprise pour --only : images, videos, sounds."_s},
+        // One option a typo or two away is suggested; none when two are as near.
+        {{u"--qualty"_s, u"80"_s}, u"Option inconnue : --qualty ; voulais-tu dire --quality ?"_s},
+        {{u"--outptu=x"_s}, u"Option inconnue : --outptu ; voulais-tu dire --output ?"_s},
+        {{u"--frobnicate"_s}, u"Option inconnue : --frobnicate"_s},
     };
     for (const auto& c : cases) {
         QString error;
@@ -86,6 +107,16 @@ TEST(OptionTable, UsageErrorsNameTheOption) {
             << c.args.join(u' ').toStdString();
         EXPECT_EQ(error, c.error);
     }
+}
+
+TEST(OptionTable, ListedValuesAreTakenInAnyCaseAndGivenInTheListsOwn) {
+    QString error;
+    const auto parsed =
+        parseOptions(convertTable(),
+                     {u"-f"_s, u"JPEG"_s, u"--on-conflict=Replace"_s, u"-f"_s, u"JPG"_s}, &error);
+    ASSERT_TRUE(parsed) << error.toStdString();
+    EXPECT_EQ(parsed->all(u"format"_s), (QStringList{u"jpeg"_s, u"jpg"_s}));
+    EXPECT_EQ(parsed->last(u"on-conflict"_s), u"replace"_s);
 }
 
 TEST(OptionTable, JobsRangeFromOneToSixtyFour) {
@@ -180,9 +211,28 @@ TEST(OptionTable, BashCompletesCommandsOptionsAndValues) {
         {u"plumo-cli convert --only v"_s, {u"videos"_s}},
         {u"plumo-cli convert -o pho"_s, {u"photos"_s}},
         {u"plumo-cli presets "_s, {u"list"_s, u"show"_s, u"export"_s, u"import"_s}},
-        // Preset ids come from the program itself.
+        // Preset ids come from the program itself, the user's presets' names and ids too.
         {u"plumo-cli convert -p web"_s, {u"web-webp"_s, u"web-jpeg"_s}},
+        {u"plumo-cli convert -p Mes"_s, {u"Mes photos d’été"_s}},
+        {u"plumo-cli convert -p 6f96"_s, {u"6f9619ff-8b86-d011-b42d-00cf4fc964ff"_s}},
     };
+    // A preset of the user's, imported as a user would: a built-in one exported, renamed.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, box.path(u"data"_s));
+    const auto plumo = [&](const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(test::cliProgram(), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    };
+    const QString preset = box.path(u"mine.veypreset"_s);
+    plumo({u"presets"_s, u"export"_s, u"web-webp"_s, preset});
+    QJsonObject mine = QJsonDocument::fromJson(test::contents(preset)).object();
+    mine[u"id"_s] = u"6f9619ff-8b86-d011-b42d-00cf4fc964ff"_s;
+    mine[u"name"_s] = u"Mes photos d’été"_s;
+    box.write(u"mine.veypreset"_s, QJsonDocument(mine).toJson());
+    plumo({u"presets"_s, u"import"_s, preset});
     for (const auto& c : cases) {
         const QStringList words = c.line.split(u' ');
         QStringList quoted;

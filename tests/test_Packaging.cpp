@@ -5,8 +5,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSettings>
@@ -99,15 +99,15 @@ TEST(Packaging, InstallPutsEverythingWhereTheDesktopLooks) {
         ASSERT_EQ(status, 0) << err.toStdString();
         const QString top = c.root + c.prefix;
         const QString id = AppInfo::bundleID();
-        for (const QString& file : {u"/bin/plumo"_s, u"/bin/plumo-cli"_s,
-                                    u"/share/applications/"_s + id + u".desktop"_s,
-                                    u"/share/metainfo/"_s + id + u".metainfo.xml"_s,
-                                    u"/share/icons/hicolor/scalable/apps/"_s + id + u".svg"_s,
-                                    u"/share/icons/hicolor/48x48/apps/"_s + id + u".png"_s,
-                                    u"/share/icons/hicolor/256x256/apps/"_s + id + u".png"_s,
-                                    u"/share/kio/servicemenus/plumo-convert.desktop"_s,
-                                    u"/share/nemo/actions/plumo.nemo_action"_s,
-                                    u"/lib/systemd/user/plumo-watch.service"_s}) {
+        for (const QString& file :
+             {u"/bin/plumo"_s, u"/bin/plumo-cli"_s, u"/share/applications/"_s + id + u".desktop"_s,
+              u"/share/metainfo/"_s + id + u".metainfo.xml"_s,
+              u"/share/icons/hicolor/scalable/apps/"_s + id + u".svg"_s,
+              u"/share/icons/hicolor/48x48/apps/"_s + id + u".png"_s,
+              u"/share/icons/hicolor/256x256/apps/"_s + id + u".png"_s,
+              u"/share/kio/servicemenus/plumo-convert.desktop"_s,
+              u"/share/nemo/actions/plumo.nemo_action"_s,
+              u"/lib/systemd/user/plumo-watch.service"_s}) {
             EXPECT_TRUE(QFileInfo(top + file).isFile()) << file.toStdString();
         }
         EXPECT_TRUE(QFileInfo(top + u"/bin/plumo"_s).isExecutable());
@@ -115,8 +115,8 @@ TEST(Packaging, InstallPutsEverythingWhereTheDesktopLooks) {
         EXPECT_TRUE(
             QFileInfo(top + u"/share/kio/servicemenus/plumo-convert.desktop"_s).isExecutable());
         // The user unit starts the plumo-cli installed beside it.
-        const QString unit = QString::fromUtf8(
-            test::contents(top + u"/lib/systemd/user/plumo-watch.service"_s));
+        const QString unit =
+            QString::fromUtf8(test::contents(top + u"/lib/systemd/user/plumo-watch.service"_s));
         EXPECT_TRUE(unit.contains(u"\nExecStart="_s + c.prefix + u"/bin/plumo-cli watch\n"_s))
             << unit.toStdString();
         // The workers' program, which the installed programs find in their prefix's libexec

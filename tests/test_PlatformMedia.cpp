@@ -331,12 +331,14 @@ TEST_F(PlatformMedia, GifFramesDelayLoopAndWidth) {
         }
         return static_cast<int>(delays.size()) - 1;
     };
-    EXPECT_NEAR(frameShown(image.extract_area(0, page * shownAt(1000), image.width(), page)
-                               .extract_band(0)),
-                10, 0.5);
-    EXPECT_NEAR(frameShown(image.extract_area(0, page * shownAt(1080), image.width(), page)
-                               .extract_band(0)),
-                11, 0.5);
+    EXPECT_NEAR(
+        frameShown(
+            image.extract_area(0, page * shownAt(1000), image.width(), page).extract_band(0)),
+        10, 0.5);
+    EXPECT_NEAR(
+        frameShown(
+            image.extract_area(0, page * shownAt(1080), image.width(), page).extract_band(0)),
+        11, 0.5);
 }
 
 namespace {

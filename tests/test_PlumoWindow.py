@@ -91,6 +91,28 @@ def screen(app, name):
     click(row)
 
 
+def select_screen(app, name, shows):
+    """Chooses a sidebar row as assistive technology does, by the row's own action (which
+    selects it; no click, no current row), and waits for what only that screen shows."""
+    row = wait(lambda: find(app, name, pyatspi.ROLE_LIST_ITEM) or find(app, name,
+                                                                       pyatspi.ROLE_TABLE_CELL),
+               "la ligne « %s » de la barre latérale" % name)
+    actions = row.queryAction()
+    names = [actions.getName(i) for i in range(actions.nActions)]
+    if not names:
+        fail("la ligne « %s » n’offre aucune action" % name)
+    actions.doAction(names.index("Toggle") if "Toggle" in names else 0)
+    wait(lambda: find(app, shows), "« %s » après le choix de « %s »" % (shows, name), 20)
+
+
+def showing_dialogs(app, title):
+    """The dialogs of this title on screen."""
+    return [d for d in pyatspi.findAllDescendants(
+        app, lambda a: a is not None and a.name == title and a.getRole() in (
+            pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT, pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW))
+        if d.getState().contains(pyatspi.STATE_SHOWING)]
+
+
 def presets_file():
     try:
         with open(os.path.join(os.environ["XDG_DATA_HOME"], "Plumo", "presets.json"),
@@ -216,6 +238,39 @@ def main():
         wait(lambda: find(app, "Rien pour l’instant : chaque conversion arrive ici."),
              "le texte d’un historique vide")
         print("préréglage enregistré et utilisé, historique effacé", flush=True)
+
+        # Each screen chosen through the accessibility bus's selection shows.
+        for name, shows in (("Préréglages", "Nom du préréglage"),
+                            ("Historique", "Rien pour l’instant : chaque conversion arrive ici."),
+                            ("Convertir", "Zone de dépôt des fichiers")):
+            select_screen(app, name, shows)
+        print("barre latérale : chaque écran choisi par l’accessibilité s’affiche", flush=True)
+
+        # One Plumo: the update link twice while its answer is open, then a photo. Each second
+        # process hands over and ends at once; one dialog; the photo joins the queue.
+        for _ in range(2):
+            handed = subprocess.run([PLUMO, "plumo://update"], timeout=30, capture_output=True)
+            if handed.returncode != 0:
+                fail("plumo plumo://update : statut %d, %s" % (handed.returncode,
+                                                              handed.stderr.decode()))
+        wait(lambda: len(showing_dialogs(app, "Mises à jour")) == 1, "la réponse aux mises à jour")
+        time.sleep(1)
+        if len(showing_dialogs(app, "Mises à jour")) != 1:
+            fail("%d réponses aux mises à jour" % len(showing_dialogs(app, "Mises à jour")))
+        extra = os.path.join(photos, "encore.jpg")
+        ffmpeg("-f", "lavfi", "-i", "testsrc2=size=320x240", "-frames:v", "1", extra)
+        handed = subprocess.run([PLUMO, extra], timeout=30, capture_output=True)
+        if handed.returncode != 0:
+            fail("plumo encore.jpg : statut %d, %s" % (handed.returncode, handed.stderr.decode()))
+        wait(lambda: find(app, "Fichiers (8)"), "la photo passée à la fenêtre déjà ouverte", 30)
+        if window.poll() is not None:
+            fail("la première fenêtre s’est fermée")
+        plumos = [a for a in (pyatspi.Registry.getDesktop(0).getChildAtIndex(i)
+                              for i in range(pyatspi.Registry.getDesktop(0).childCount))
+                  if a is not None and a.name in ("plumo", "Plumo")]
+        if len(plumos) != 1:
+            fail("%d Plumo sur le bus d’accessibilité" % len(plumos))
+        print("une seule fenêtre : une réponse aux mises à jour, la photo ajoutée", flush=True)
     finally:
         window.terminate()
         try:

@@ -118,7 +118,8 @@ TEST(ProgressBar, OnATerminalFollowsTheFileAndTheWidth) {
         bar.progressed(0, 0.5);
         EXPECT_EQ(
             lastLine(terminal.drawn()),
-            u"[####....................] 0/3  vacances en Bretagne, été 2023.mov  50 %  reste 0:10"_s);
+            u"[####....................] 0/3  vacances en Bretagne, été 2023.mov  50 %  reste 0:50"_s);
+        // The batch's time left: half a file in 10 s leaves two and a half files, 50 s.
         // Narrower: the line is drawn again within the new width.
         terminal.resize(40);
         bar.resized();
@@ -132,4 +133,46 @@ TEST(ProgressBar, OnATerminalFollowsTheFileAndTheWidth) {
     }
     // Gone at the end.
     EXPECT_TRUE(terminal.drawn().endsWith(u"\r\033[K"_s));
+}
+
+TEST(ProgressBar, TimeLeftIsTheBatchsSmoothedThroughput) {
+    TimeLeft left;
+    left.sample(0, 0);
+    EXPECT_FALSE(left.seconds(10));  // nothing measured yet
+    left.sample(500, 0.5);
+    EXPECT_FALSE(left.seconds(10));  // too soon to tell
+    left.sample(1000, 1);
+    ASSERT_TRUE(left.seconds(9));
+    EXPECT_EQ(*left.seconds(9), 9);  // one file a second
+    // Steps shorter than a quarter of a second are gathered into the next one.
+    left.sample(1100, 5);
+    EXPECT_EQ(*left.seconds(9), 9);
+    // A burst of quick files moves the estimate, but only part of the way.
+    left.sample(1500, 5);
+    const qint64 afterBurst = *left.seconds(9);
+    EXPECT_LT(afterBurst, 9);
+    EXPECT_GT(afterBurst, 1);
+    // A long pause (a video with no progress told) slows it down again.
+    left.sample(11500, 5);
+    EXPECT_GT(*left.seconds(9), afterBurst);
+    EXPECT_EQ(*left.seconds(0), 0);
+}
+
+TEST(ProgressBar, NothingIsDrawnAfterTheLastLine) {
+    Terminal terminal(100);
+    if (!terminal.ok()) PLUMO_SKIP_MISSING("no pseudo-terminal");
+    qint64 now = 0;
+    {
+        ProgressBar bar(3, {[&now] { return now; }});
+        bar.started(0, u"a.jpg"_s);
+        now = 2000;
+        bar.progressed(0, 0.5);
+        bar.end();
+        std::fputs("2 convertis, 1 arrêté\n", stderr);
+        std::fflush(stderr);
+        bar.finished(0);
+        bar.print(u"late"_s, true);
+    }
+    EXPECT_TRUE(terminal.drawn().endsWith(u"2 convertis, 1 arrêté\r\nlate\r\n"_s))
+        << terminal.drawn().toStdString();
 }

@@ -205,8 +205,8 @@ TEST_F(UpdatePath, ADownloadThatFailsItsChecksIsRefusedAndNothingIsReplaced) {
          stranger.signRelease(QStringLiteral("2.4"), newProgram),
          {},
          QStringLiteral("La signature de la mise à jour n’est pas valable : elle a été refusée.")},
-        {"truncated", newProgram.left(100'000), newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram),
-         newProgram.size(),
+        {"truncated", newProgram.left(100'000), newProgram,
+         keys.signRelease(QStringLiteral("2.4"), newProgram), newProgram.size(),
          QStringLiteral("Le téléchargement de la mise à jour a échoué : le serveur a coupé la "
                         "connexion.")},
         {"too long",
@@ -300,8 +300,7 @@ TEST_F(UpdatePath, ADownloadChangedWhileItWaitsIsRefusedAtTheQuit) {
     auto updates = controller(server->url(QStringLiteral("/feed.json")));
     check(*updates);
     ASSERT_EQ(updates->pendingVersion(), QStringLiteral("2.4"));
-    const QString waiting =
-        box.path(QStringLiteral("Applications/.Plumo-x86_64.AppImage.update"));
+    const QString waiting = box.path(QStringLiteral("Applications/.Plumo-x86_64.AppImage.update"));
     QByteArray changed = newProgram;
     changed[50] = 'z';
     {
@@ -335,7 +334,8 @@ TEST_F(UpdatePath, PlainHttpIsRefusedBeforeAnythingIsAsked) {
     QUrl download = server->url(QStringLiteral("/Plumo-2.4-x86_64.AppImage"));
     download.setScheme(QStringLiteral("http"));
     server->serve(QStringLiteral("/feed.json"),
-                  feedJson(QStringLiteral("2.4"), download, newProgram, keys.signRelease(QStringLiteral("2.4"), newProgram)));
+                  feedJson(QStringLiteral("2.4"), download, newProgram,
+                           keys.signRelease(QStringLiteral("2.4"), newProgram)));
     auto second = controller(server->url(QStringLiteral("/feed.json")));
     check(*second);
     EXPECT_EQ(dialogs->failures, QStringList{QStringLiteral(

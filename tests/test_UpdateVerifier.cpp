@@ -77,7 +77,8 @@ TEST(UpdateVerifier, RefusesAMissingOrResizedFile) {
     vey::UpdateFeed feed;
     feed.size = 10;
     const QString missing = box.path(QStringLiteral("absent.AppImage"));
-    const auto error = vey::verifyDownload(missing, feed, QStringLiteral("Plumo"), vey::builtInUpdateKey());
+    const auto error =
+        vey::verifyDownload(missing, feed, QStringLiteral("Plumo"), vey::builtInUpdateKey());
     ASSERT_TRUE(error);
     EXPECT_TRUE(
         error->message.startsWith(QStringLiteral("La mise à jour téléchargée est illisible")));

@@ -106,9 +106,15 @@ TEST(WhatsNewVersions, ComparesPieceByPiece) {
         bool newer;
     };
     const Case cases[] = {
-        {"1.10", "1.9", true}, {"1.2", "1.2.0", false}, {"1.2.0", "1.2", false},
-        {"2", "1.9.9", true},  {"1.9.9", "2", false},   {"1.2.1", "1.2", true},
-        {"1.x", "1.0", false}, {"1..3", "1.2", true},   {"", "0", false},
+        {"1.10", "1.9", true},
+        {"1.2", "1.2.0", false},
+        {"1.2.0", "1.2", false},
+        {"2", "1.9.9", true},
+        {"1.9.9", "2", false},
+        {"1.2.1", "1.2", true},
+        {"1.x", "1.0", false},
+        {"1..3", "1.2", true},
+        {"", "0", false},
         // pieces longer than a machine word compare as the numbers they are
         {"99999999999999999999999.0", "2.3", true},
         {"2.3", "99999999999999999999999.0", false},

@@ -206,7 +206,7 @@ TEST(CommitFile, CrossesFileSystems) {
 
 TEST(CommitFile, PlumosMarkTravelsWithTheFileWhereverItCanGo) {
     const auto shm = otherFileSystem();
-    if (!shm) GTEST_SKIP() << "no /dev/shm";
+    if (!shm) PLUMO_SKIP_MISSING("no /dev/shm");
     test::Sandbox box;
     const SourceMark::Mark mark{u"0123456789abcdef"_s, u"fedcba9876543210"_s};
     const QString disk = test::makeDiskWithoutUserAttributes(box, u"fat"_s);

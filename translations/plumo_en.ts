@@ -144,16 +144,40 @@ To convert without a window: plumo-cli --help
         <translation>&amp;Help</translation>
     </message>
     <message>
+        <source>Entrée</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source>Infos de la photo de la ligne choisie</source>
+        <translation>Photo info of the chosen row</translation>
+    </message>
+    <message>
+        <source>Menu, Maj+F10</source>
+        <translation>Menu, Shift+F10</translation>
+    </message>
+    <message>
+        <source>Actions de la ligne choisie</source>
+        <translation>Actions of the chosen row</translation>
+    </message>
+    <message>
+        <source>Échap</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Fermer les infos de la photo ou le message</source>
+        <translation>Close the photo info or the message</translation>
+    </message>
+    <message>
+        <source>Changer d’écran dans la barre latérale</source>
+        <translation>Change screen in the sidebar</translation>
+    </message>
+    <message>
         <source> (écran « %1 »)</source>
         <translation> (“%1” screen)</translation>
     </message>
 </context>
 <context>
     <name>Cli</name>
-    <message>
-        <source>Valeur « %1 » non comprise pour %2.</source>
-        <translation>Value “%1” not understood for %2.</translation>
-    </message>
     <message>
         <source>Aucun fichier à convertir.</source>
         <translation>No file to convert.</translation>
@@ -355,12 +379,6 @@ Plumo’s command line: it plans an output name beside each original or in a cho
         <source>.SH OPTIONS GÉNÉRALES
 </source>
         <translation>.SH GENERAL OPTIONS
-</translation>
-    </message>
-    <message>
-        <source>.SH INTERRUPTION
-</source>
-        <translation>.SH INTERRUPTION
 </translation>
     </message>
     <message>
@@ -682,10 +700,6 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <translation>gives each converted file the modification date of its original</translation>
     </message>
     <message>
-        <source>une ligne JSON par fichier sur la sortie standard : l’entrée d’historique, status, source_path, output_path et date_iso</source>
-        <translation>one JSON line a file on standard output: the history entry, status, source_path, output_path and date_iso</translation>
-    </message>
-    <message>
         <source>nombre de conversions menées en même temps, de 1 à 64</source>
         <translation>number of conversions run at the same time, from 1 to 64</translation>
     </message>
@@ -808,10 +822,6 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
     <message>
         <source>L’option %1 attend une valeur.</source>
         <translation>The option %1 needs a value.</translation>
-    </message>
-    <message>
-        <source>Option inconnue : --%1</source>
-        <translation>Unknown option: --%1</translation>
     </message>
     <message>
         <source>L’option %1 ne prend pas de valeur.</source>
@@ -954,6 +964,126 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
             <numerusform>%n already converted</numerusform>
             <numerusform>%n already converted</numerusform>
         </translation>
+    </message>
+    <message>
+        <source> : MODE:LxH, MODE étant fit, fill, cover ou exact, par exemple %1</source>
+        <translation>: MODE:WxH, MODE being fit, fill, cover or exact, for example %1</translation>
+    </message>
+    <message>
+        <source> : un nombre</source>
+        <translation>: a number</translation>
+    </message>
+    <message>
+        <source>--%1 et --%2 se contredisent : choisis l’un des deux.</source>
+        <translation>--%1 and --%2 contradict each other: choose one of the two.</translation>
+    </message>
+    <message>
+        <source>--trim-end (%1) doit venir après --trim-start (%2).</source>
+        <translation>--trim-end (%1) must come after --trim-start (%2).</translation>
+    </message>
+    <message>
+        <source>Valeur « %1 » non comprise pour %2</source>
+        <translation>Value “%1” not understood for %2</translation>
+    </message>
+    <message>
+        <source>.SH SORTIE JSON
+Avec \-\-json, convert écrit une ligne par fichier, un objet aux clés suivantes. Avec \-\-dry\-run, seulement source_path, output_path, status (planned, skipped ou already-converted) et replaces (vrai, présent quand un fichier existant serait remplacé).
+</source>
+        <translation>.SH JSON OUTPUT
+With \-\-json, convert writes one line a file, an object with the following keys. With \-\-dry\-run, only source_path, output_path, status (planned, skipped or already-converted) and replaces (true, present when an existing file would be replaced).
+</translation>
+    </message>
+    <message>
+        <source>Écrit par</source>
+        <translation>Written by</translation>
+    </message>
+    <message>
+        <source>Réglages</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>déjà converti en %1</source>
+        <translation>already converted to %1</translation>
+    </message>
+    <message>
+        <source>une ligne JSON par fichier sur la sortie standard : l’entrée d’historique, status, source_path, output_path, date_iso et date_unix</source>
+        <translation>one JSON line a file on standard output: the history entry, status, source_path, output_path, date_iso and date_unix</translation>
+    </message>
+    <message>
+        <source>les vidéos</source>
+        <translation>videos</translation>
+    </message>
+    <message>
+        <source>les sons</source>
+        <translation>sounds</translation>
+    </message>
+    <message>
+        <source>les photos</source>
+        <translation>photos</translation>
+    </message>
+    <message>
+        <source> : </source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source> ; pour %1, c’est %2 %3.</source>
+        <translation>; for %1, it is %2 %3.</translation>
+    </message>
+    <message>
+        <source>texte : l’identifiant de l’entrée (UUID) ; toujours</source>
+        <translation>text: the entry’s identifier (UUID); always</translation>
+    </message>
+    <message>
+        <source>nombre : le moment où le fichier a été pris, en secondes depuis le 1er janvier 2001 (UTC), avec fraction ; toujours</source>
+        <translation>number: the moment the file was taken, in seconds since 1 January 2001 (UTC), with a fraction; always</translation>
+    </message>
+    <message>
+        <source>texte : le même moment en ISO 8601, UTC, aux millisecondes ; toujours</source>
+        <translation>text: the same moment in ISO 8601, UTC, to the millisecond; always</translation>
+    </message>
+    <message>
+        <source>nombre : le même moment en secondes depuis le 1er janvier 1970 (UTC), aux millisecondes ; toujours</source>
+        <translation>number: the same moment in seconds since 1 January 1970 (UTC), to the millisecond; always</translation>
+    </message>
+    <message>
+        <source>texte : l’original, en URL file:// ; toujours</source>
+        <translation>text: the original, as a file:// URL; always</translation>
+    </message>
+    <message>
+        <source>texte : l’original, en chemin ; toujours</source>
+        <translation>text: the original, as a path; always</translation>
+    </message>
+    <message>
+        <source>texte : le fichier écrit, en URL file:// ; absent quand rien n’a été écrit</source>
+        <translation>text: the file written, as a file:// URL; absent when nothing was written</translation>
+    </message>
+    <message>
+        <source>texte ou null : le fichier écrit, en chemin, ou, pour already-converted, celui qu’une conversion précédente a fait ; null quand il n’y en a pas</source>
+        <translation>text or null: the file written, as a path, or, for already-converted, the one an earlier conversion made; null when there is none</translation>
+    </message>
+    <message>
+        <source>texte : le nom prévu, quand un autre l’a pris avant la fin (le fichier est allé au nom libre suivant, ou a été passé) ; absent sinon</source>
+        <translation>text: the planned name, when another took it before the end (the file went to the next free name, or was skipped); absent otherwise</translation>
+    </message>
+    <message>
+        <source>texte : ce qui a été écrit, comme la fenêtre le montre (« WebP », « MP4 · H.264 ») ; toujours</source>
+        <translation>text: what was written, as the window shows it (“WebP”, “MP4 · H.264”); always</translation>
+    </message>
+    <message>
+        <source>entier : la taille de l’original en octets ; toujours</source>
+        <translation>integer: the size of the original in bytes; always</translation>
+    </message>
+    <message>
+        <source>entier : la taille du fichier écrit en octets ; absent quand rien n’a été écrit</source>
+        <translation>integer: the size of the file written in bytes; absent when nothing was written</translation>
+    </message>
+    <message>
+        <source>texte : le message de l’échec, du passage ou de « déjà converti » ; absent après une conversion réussie</source>
+        <translation>text: the message of the failure, the skip or “already converted”; absent after a successful conversion</translation>
+    </message>
+    <message>
+        <source>texte : converted, skipped, failed, stopped ou already-converted ; toujours</source>
+        <translation>text: converted, skipped, failed, stopped or already-converted; always</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
 #include <QTimeZone>
+#include <QtGlobal>
 
 namespace plumo {
 

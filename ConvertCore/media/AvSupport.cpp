@@ -8,8 +8,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <mutex>
+#include <new>
 
 extern "C" {
 #include <libavutil/display.h>
@@ -184,9 +184,9 @@ std::optional<QByteArrayView> displayMatrix(const AVStream* stream) {
 void copyDisplayMatrix(const AVStream* from, AVStream* to) {
     const std::optional<QByteArrayView> matrix = displayMatrix(from);
     if (!matrix) return;
-    AVPacketSideData* copy = av_packet_side_data_new(
-        &to->codecpar->coded_side_data, &to->codecpar->nb_coded_side_data,
-        AV_PKT_DATA_DISPLAYMATRIX, static_cast<size_t>(matrix->size()), 0);
+    AVPacketSideData* copy =
+        av_packet_side_data_new(&to->codecpar->coded_side_data, &to->codecpar->nb_coded_side_data,
+                                AV_PKT_DATA_DISPLAYMATRIX, static_cast<size_t>(matrix->size()), 0);
     if (!copy) throw std::bad_alloc();
     std::memcpy(copy->data, matrix->data(), static_cast<size_t>(matrix->size()));
 }
@@ -201,8 +201,8 @@ std::optional<QByteArrayView> displayMatrix(const AVStream* stream) {
 void copyDisplayMatrix(const AVStream* from, AVStream* to) {
     const std::optional<QByteArrayView> matrix = displayMatrix(from);
     if (!matrix) return;
-    uint8_t* copy = av_stream_new_side_data(to, AV_PKT_DATA_DISPLAYMATRIX,
-                                            static_cast<size_t>(matrix->size()));
+    uint8_t* copy =
+        av_stream_new_side_data(to, AV_PKT_DATA_DISPLAYMATRIX, static_cast<size_t>(matrix->size()));
     if (!copy) throw std::bad_alloc();
     std::memcpy(copy, matrix->data(), static_cast<size_t>(matrix->size()));
 }

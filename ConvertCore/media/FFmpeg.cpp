@@ -280,7 +280,7 @@ Outcome run(const QString& path, const QStringList& arguments, double length) {
     // "-n" refusing an existing output is a failure, though ffmpeg 7.1 exits 0 after it.
     const bool refusedToOverwrite = child.captured.contains("already exists. Exiting.");
     if (child.exitedWithZero() && !refusedToOverwrite) return Outcome::success();
-    const int code = WIFSIGNALED(child.status)  ? 128 + WTERMSIG(child.status)
+    const int code = WIFSIGNALED(child.status)   ? 128 + WTERMSIG(child.status)
                      : WEXITSTATUS(child.status) ? WEXITSTATUS(child.status)
                                                  : 1;
     return MediaErrors::fromProgram(QString::fromUtf8(child.captured), code);

@@ -112,8 +112,17 @@ void WatchService::restartWatcher(std::optional<quint64> since) {
     QStringList paths;
     for (const WatchedFolder& folder : watched_) paths << folder.path;
     // Workers that may read the watched folders only; tasks under way keep the previous ones.
-    const Workers::Settings workers =
+    Workers::Settings workers =
         environment_.batch.workers ? *environment_.batch.workers : Workers::Settings();
+    // As many run at once as the shared limit allows: the processors shared among them.
+    if (workers.threads <= 0) {
+        const ConversionLimit* limit =
+            environment_.batch.limit ? environment_.batch.limit : &ConversionLimit::shared();
+        const int processors = environment_.batch.processorCount
+                                   ? environment_.batch.processorCount()
+                                   : activeProcessorCount();
+        workers.threads = Workers::threadsPerWorker(limit->size(), processors);
+    }
     workers_.reset();
     if (const std::optional<QString> program = Workers::program(workers))
         workers_ = std::make_shared<Workers::Pool>(*program, workers, paths);

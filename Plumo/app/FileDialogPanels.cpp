@@ -4,6 +4,10 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <algorithm>
 
 namespace plumo {
 
@@ -36,7 +40,29 @@ TypeFilter filterFor(PanelType type) {
     return {};
 }
 
+QString filterText(const TypeFilter& filter) {
+    return filter.label + QStringLiteral(" (") + filter.patterns + QLatin1Char(')');
+}
+
 }  // namespace
+
+QStringList FileDialogPanels::saveFilters(const std::vector<PanelType>& types) {
+    QStringList filters;
+    for (const PanelType type : types) filters.append(filterText(filterFor(type)));
+    return filters;
+}
+
+QString FileDialogPanels::startFolder(const std::vector<PanelType>& types) {
+    const bool presets = !types.empty() && std::all_of(types.begin(), types.end(), [](PanelType t) {
+        return t == PanelType::veypreset || t == PanelType::json;
+    });
+    const QString wanted = QStandardPaths::writableLocation(
+        presets ? QStandardPaths::DocumentsLocation : QStandardPaths::PicturesLocation);
+    const QString home = QDir::homePath();
+    // An XDG folder that was never made falls back to the home itself.
+    if (!wanted.isEmpty() && wanted != home && QFileInfo(wanted).isDir()) return wanted;
+    return home;
+}
 
 QStringList FileDialogPanels::nameFilters(const std::vector<PanelType>& types) {
     QStringList filters;
@@ -46,7 +72,7 @@ QStringList FileDialogPanels::nameFilters(const std::vector<PanelType>& types) {
     for (const PanelType type : types) {
         const TypeFilter filter = filterFor(type);
         all.append(filter.patterns);
-        each.append(filter.label + QStringLiteral(" (") + filter.patterns + QLatin1Char(')'));
+        each.append(filterText(filter));
     }
     if (types.size() > 1) {
         filters.append(AppText::tr("Tout ce que Plumo lit (") + all.join(QLatin1Char(' ')) +
@@ -60,6 +86,7 @@ QStringList FileDialogPanels::nameFilters(const std::vector<PanelType>& types) {
 std::optional<QStringList> FileDialogPanels::open(const OpenPanelRequest& request) {
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDirectory(startFolder(request.types));
     dialog.setLabelText(QFileDialog::Accept, request.prompt);
     if (request.directories && !request.files) {
         dialog.setFileMode(QFileDialog::Directory);
@@ -83,6 +110,12 @@ std::optional<QString> FileDialogPanels::save(const SavePanelRequest& request) {
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(startFolder(request.types));
+    const QStringList filters = saveFilters(request.types);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    // The name is kept as proposed: its extension is the written type's.
+    if (request.types.size() == 1 && request.types.front() == PanelType::veypreset)
+        dialog.setDefaultSuffix(QStringLiteral("veypreset"));
     dialog.selectFile(request.proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QDir::cleanPath(dialog.selectedFiles().constFirst());

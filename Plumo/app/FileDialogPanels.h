@@ -18,6 +18,11 @@ public:
     // The dialog's name filters for the offered types: one filter with every type first, then
     // one per type, then every file.
     static QStringList nameFilters(const std::vector<PanelType>& types);
+    // A save dialog's: one per type written, nothing else.
+    static QStringList saveFilters(const std::vector<PanelType>& types);
+    // Where a dialog opens: the user's Pictures for media and folders, Documents for presets,
+    // the home folder when those do not exist.
+    static QString startFolder(const std::vector<PanelType>& types);
 
 private:
     QPointer<QWidget> parent_;

@@ -163,6 +163,18 @@ Reply activateAction(const QString& action, const QString& busName) {
     });
 }
 
+bool nameOwned(const QString& name) {
+    const QByteArray utf8 = name.toUtf8();
+    if (!dbus_validate_bus_name(utf8.constData(), nullptr)) return false;
+    Connection connection = connect();
+    if (!connection) return false;
+    DBusError error;
+    dbus_error_init(&error);
+    const bool owned = dbus_bus_name_has_owner(connection.get(), utf8.constData(), &error);
+    dbus_error_free(&error);
+    return owned;
+}
+
 QStringList urisFromArguments(const QStringList& arguments, const QString& workingFolder) {
     QStringList uris;
     for (const QString& argument : arguments) {

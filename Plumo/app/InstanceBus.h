@@ -35,6 +35,9 @@ Reply activateAction(const QString& action, const QString& busName);
 // What the second process says on standard error when the first one does not answer.
 QString noAnswerMessage();
 
+// Whether a name has an owner on the session bus (without starting anything).
+bool nameOwned(const QString& name);
+
 // The command-line operands as URIs: links as given, files as absolute file:// URIs.
 QStringList urisFromArguments(const QStringList& arguments, const QString& workingFolder);
 

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QSettings>
 
@@ -44,6 +45,7 @@ MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
     setCentralWidget(new RootView(model_));
     resize(1000, 720);
     restoreGeometry(QSettings().value(geometryKey).toByteArray());
+    fitToScreen();
 
     QMenu* file = menuBar()->addMenu(AppText::tr("&Fichier"));
     QAction* add = addAction(file, QStringLiteral("add-files"), Shortcuts::addFiles().title);
@@ -89,6 +91,24 @@ MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
     });
 }
 
+void MainWindow::fitToScreen() {
+    // A size saved on a larger screen, or at a smaller scale (QT_SCALE_FACTOR=2 halves the
+    // logical screen), is brought back inside the screen it opens on.
+    const QScreen* on = QGuiApplication::screenAt(geometry().center());
+    if (!on) on = screen();
+    if (!on) return;
+    const QRect available = on->availableGeometry();
+    if (available.isEmpty()) return;
+    const QSize size = this->size().boundedTo(available.size()).expandedTo(minimumSizeHint());
+    if (size != this->size()) resize(size);
+    const QRect frame(pos(), size);
+    const int x = std::clamp(frame.left(), available.left(),
+                             std::max(available.left(), available.right() - size.width() + 1));
+    const int y = std::clamp(frame.top(), available.top(),
+                             std::max(available.top(), available.bottom() - size.height() + 1));
+    if (QPoint(x, y) != pos()) move(x, y);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     QSettings().setValue(geometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
@@ -128,7 +148,7 @@ void MainWindow::bringToFront() {
 
 void MainWindow::showShortcuts() {
     if (shortcuts_ == nullptr) {
-        shortcuts_ = new ShortcutsWindow(this);
+        shortcuts_ = new ShortcutsWindow(findChildren<QAction*>(), this);
         shortcuts_->setAttribute(Qt::WA_DeleteOnClose);
     }
     shortcuts_->show();

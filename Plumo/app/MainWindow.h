@@ -37,6 +37,8 @@ public:
     void reportProblem();
     // The settings window (Ctrl+,), one at a time.
     void showSettings();
+    // Inside the available part of its screen, as large as fits (never below its minimum).
+    void fitToScreen();
 
 protected:
     // The window opens again where and as large as it was left.

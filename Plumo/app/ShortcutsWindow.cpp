@@ -2,6 +2,7 @@
 
 #include "AppText.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -12,7 +13,32 @@ QKeySequence keySequence(const Shortcut& shortcut) {
     return QKeySequence(QStringLiteral("Ctrl+") + QString(shortcut.key).toUpper());
 }
 
-ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+std::vector<ShortcutsWindow::Entry> ShortcutsWindow::entries(const QList<QAction*>& menuActions) {
+    std::vector<Entry> list;
+    QList<QKeySequence> listed;
+    for (const Shortcut& shortcut : Shortcuts::all()) {
+        QString title = shortcut.title;
+        if (shortcut.screen)
+            title += AppText::tr(" (écran « %1 »)").arg(*shortcut.screen);
+        list.push_back({shortcut.label(), title});
+        listed << keySequence(shortcut);
+    }
+    for (const QAction* action : menuActions) {
+        const QKeySequence keys = action->shortcut();
+        if (keys.isEmpty() || listed.contains(keys)) continue;
+        listed << keys;
+        list.push_back({keys.toString(QKeySequence::NativeText), action->text().remove(QLatin1Char('&'))});
+    }
+    // What the lists and the banner answer to.
+    list.push_back({AppText::tr("Entrée"), AppText::tr("Infos de la photo de la ligne choisie")});
+    list.push_back({AppText::tr("Menu, Maj+F10"), AppText::tr("Actions de la ligne choisie")});
+    list.push_back({AppText::tr("Échap"), AppText::tr("Fermer les infos de la photo ou le message")});
+    list.push_back({QStringLiteral("↑ ↓"), AppText::tr("Changer d’écran dans la barre latérale")});
+    return list;
+}
+
+ShortcutsWindow::ShortcutsWindow(const QList<QAction*>& menuActions, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("shortcuts"));
     setWindowTitle(AppText::tr("Raccourcis"));
     auto* grid = new QGridLayout(this);
@@ -20,15 +46,12 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(8);
     int row = 0;
-    for (const Shortcut& shortcut : Shortcuts::all()) {
-        auto* keys = new QLabel(shortcut.label(), this);
+    for (const Entry& entry : entries(menuActions)) {
+        auto* keys = new QLabel(entry.keys, this);
         QFont bold = keys->font();
         bold.setBold(true);
         keys->setFont(bold);
-        QString text = shortcut.title;
-        if (shortcut.screen)
-            text += AppText::tr(" (écran « %1 »)").arg(*shortcut.screen);
-        auto* title = new QLabel(text, this);
+        auto* title = new QLabel(entry.title, this);
         keys->setBuddy(title);
         grid->addWidget(keys, row, 0, Qt::AlignRight);
         grid->addWidget(title, row, 1, Qt::AlignLeft);

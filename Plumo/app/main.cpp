@@ -117,6 +117,13 @@ int main(int argc, char** argv) {
         if (!hasDisplay()) return print(stderr, noDisplayMessage() + QStringLiteral("\n"), 1);
     }
 
+    // The open and save dialogs through the desktop's portal when one answers and the desktop
+    // chose no theme of its own (KDE's already speaks to it).
+    if (!arguments.snapshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") &&
+        !qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QStringLiteral("KDE")) &&
+        InstanceBus::nameOwned(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+        qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(AppInfo::name());
     QApplication::setOrganizationName(AppInfo::name());

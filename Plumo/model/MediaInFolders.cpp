@@ -9,8 +9,71 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace plumo {
+
+namespace {
+
+// The walks of dropped folders, each on a thread of its own; owned by the model, which waits
+// for them (stopping the batches) when it goes.
+class FolderWalks : public QObject {
+public:
+    explicit FolderWalks(Model& model) : QObject(&model), model_(&model) {}
+    ~FolderWalks() override {
+        stop_ = true;
+        for (std::thread& t : threads_) t.join();
+    }
+
+    static FolderWalks& of(Model& model) {
+        auto* walks = model.findChild<FolderWalks*>(QString(), Qt::FindDirectChildrenOnly);
+        return walks ? *walks : *new FolderWalks(model);
+    }
+
+    // Walks the folders in order; their media reach the model in batches on the main thread,
+    // and a folder without any counts as one file that is not media.
+    void start(const QStringList& folders, const QSet<QString>& skipFolders) {
+        QPointer<Model> model(model_);
+        threads_.emplace_back([this, model, folders, skipFolders] {
+            const FolderMedia::Rules rules{skipFolders,
+                                           QDir::Name | QDir::IgnoreCase | QDir::LocaleAware};
+            QStringList batch;
+            const auto post = [&] {
+                if (batch.isEmpty()) return;
+                QMetaObject::invokeMethod(
+                    this, [model, files = std::move(batch)] {
+                        if (model) model->add(files);
+                    },
+                    Qt::QueuedConnection);
+                batch = QStringList();
+            };
+            for (const QString& folder : folders) {
+                if (stop_) return;
+                const QStringList found = FolderMedia::walk(folder, rules);
+                for (const QString& relative : found) {
+                    if (stop_) return;
+                    batch << folder + QLatin1Char('/') + relative;
+                    if (batch.size() >= batchSize) post();
+                }
+                if (found.isEmpty()) batch << QString();
+                post();
+            }
+        });
+    }
+
+    static constexpr qsizetype batchSize = 256;
+
+private:
+    Model* model_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
 
 QStringList expandFolders(const QStringList& paths, const QSet<QString>& skipFolders) {
     QStringList out;
@@ -30,14 +93,19 @@ QStringList expandFolders(const QStringList& paths, const QSet<QString>& skipFol
 }
 
 void addWithFolders(Model& model, const QStringList& paths) {
+    // Files join the queue at once; a tree of ten thousand files is walked off the main thread,
+    // the queue filling as it goes.
     QStringList files;
+    QStringList folders;
     for (const QString& path : paths) {
-        const qsizetype before = files.size();
-        files << expandFolders({path}, Watch::outputFolders(model.watched()));
-        // A folder without media is refused like a file that is not media (an empty path).
-        if (files.size() == before) files << QString();
+        if (!path.isEmpty() && QFileInfo(path).isDir())
+            folders << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+        else
+            files << path;
     }
-    model.add(files);
+    if (!files.isEmpty()) model.add(files);
+    if (!folders.isEmpty())
+        FolderWalks::of(model).start(folders, Watch::outputFolders(model.watched()));
 }
 
 void addFolderWithPanel(Model& model) {

@@ -15,7 +15,9 @@ class Model;
 QStringList expandFolders(const QStringList& paths, const QSet<QString>& skipFolders = {});
 
 // `Model::add` of what the folders among the paths hold, under the same rules and messages; a
-// folder without any media counts as one file that is not media.
+// folder without any media counts as one file that is not media. The files among the paths are
+// added at once; the folders are walked on a thread, their media added in batches on the main
+// thread as they are found (after this returns).
 void addWithFolders(Model& model, const QStringList& paths);
 
 // Asks for a folder ("Ajouter") and adds the media inside it; cancelling does nothing.

@@ -47,7 +47,8 @@ void Model::importPreset() {
 void Model::exportPreset(const Preset& preset) {
     if (!environment_.panels) return;
     const std::optional<QString> path =
-        environment_.panels->save(SavePanelRequest{exportFileName(preset.name)});
+        environment_.panels->save(
+            SavePanelRequest{exportFileName(preset.name), {PanelType::veypreset}});
     if (!path || path->isEmpty()) return;
     library_.clearMessage();
     if (!library_.exportPreset(preset, *path)) setMessage(library_.message());

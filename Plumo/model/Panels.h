@@ -25,6 +25,8 @@ struct OpenPanelRequest {
 struct SavePanelRequest {
     // The file name proposed, as given.
     QString proposedName;
+    // What is written (its filter); empty: any file.
+    std::vector<PanelType> types = {};
 };
 
 // The open and save panels, which the model asks and waits for. The window implements them with

@@ -247,9 +247,10 @@ void UpdateController::downloadFinished(QNetworkReply* reply, const UpdateFeed& 
     // Hashing and checking the signature of a large file takes most of a second: off the main
     // thread, so the window keeps answering.
     auto result = std::make_shared<std::optional<UpdateError>>();
-    verifier_ = QThread::create([result, path, feed, app = config_.appName, key = config_.publicKey] {
-        *result = verifyDownload(path, feed, app, key);
-    });
+    verifier_ =
+        QThread::create([result, path, feed, app = config_.appName, key = config_.publicKey] {
+            *result = verifyDownload(path, feed, app, key);
+        });
     connect(verifier_, &QThread::finished, verifier_, &QObject::deleteLater);
     connect(verifier_, &QThread::finished, this,
             [this, result, path, feed] { verified(path, feed, *result); });

@@ -19,5 +19,6 @@ void reportMissing(const char* file, int line, const std::string& what);
 // Skips the test because `what` is missing here, or fails it naming `what` where nothing may be
 // missing; returns from the test either way. `what` may be a chain of streamed values:
 // PLUMO_SKIP_MISSING(tool << " absent").
-#define PLUMO_SKIP_MISSING(what) \
-    return ::plumo::test::reportMissing(__FILE__, __LINE__, (::testing::Message() << what).GetString())
+#define PLUMO_SKIP_MISSING(what)                            \
+    return ::plumo::test::reportMissing(__FILE__, __LINE__, \
+                                        (::testing::Message() << what).GetString())
