@@ -14,6 +14,7 @@ command -v debootstrap >/dev/null || apt-get install -y -q --no-install-recommen
 jobs=${PLUMO_JOBS:-4}
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/plumo-$suite-XXXXXX")
+log=${TMPDIR:-/tmp}/plumo-check-$suite.log   # the whole build and test output, kept
 mounts=()
 cleanup() {
   local i
@@ -49,10 +50,11 @@ echo "== install-deps, build, whole suite (CI=true)"
 chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 CI=true \
   PLUMO_JOBS="$jobs" DEBIAN_FRONTEND=noninteractive \
   bash -c 'cd /src && apt-get update -q >/dev/null && bash scripts/dev.sh test' 2>&1 |
-  tee "$root/src/check.log" | grep -E "^(== |CMake Error|FAILED|.*error:|[0-9]+% tests passed|Total Test)|tests failed|\(Failed\)|\(Timeout\)" || true
-grep -q "100% tests passed" "$root/src/check.log" ||
-  { echo "Debian $suite : la construction ou les tests ont échoué" >&2; tail -40 "$root/src/check.log" >&2; exit 1; }
-summary=$(grep -E "tests passed, .* failed out of" "$root/src/check.log" | tail -1)
+  tee "$log" | grep -E "^(== |CMake Error|FAILED|.*error:|[0-9]+% tests passed|Total Test)|tests failed|\(Failed\)|\(Timeout\)" || true
+grep -q "100% tests passed" "$log" ||
+  { echo "Debian $suite : la construction ou les tests ont échoué (tout le journal : $log)" >&2
+    grep -E "Failure|FAILED|missing on this machine|error:" "$log" | head -40 >&2; exit 1; }
+summary=$(grep -E "tests passed, .* failed out of" "$log" | tail -1)
 
 echo "== .deb"
 chroot "$root" bash -c 'cd /src/build-ci && cpack -G DEB >/dev/null && ls plumo_*.deb'

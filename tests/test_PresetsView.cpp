@@ -6,6 +6,7 @@
 #include "support/ModelFixture.h"
 #include "support/WidgetTesting.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include "presets/Summary.h"
@@ -82,9 +83,24 @@ TEST_F(PresetsViewTest, BuiltInsCanBeExportedButNotDeleted) {
         EXPECT_NE(button(view, preset.id, "export"), nullptr);
         EXPECT_NE(button(view, preset.id, "use"), nullptr);
     }
+    // A user's preset keeps its buttons in the built-ins' column, its trash after them; the
+    // export asks for a .veypreset.
+    model->saveCurrent(QStringLiteral("Mes photos"));
+    const QString mine = model->userPresets().back().id;
+    view.resize(800, 1400);
+    view.show();
+    QApplication::processEvents();
+    const auto left = [&](const QString& id, const char* name) {
+        QPushButton* b = button(view, id, name);
+        return b ? b->mapTo(&view, QPoint(0, 0)).x() : -1;
+    };
+    EXPECT_EQ(left(mine, "use"), left(QStringLiteral("web-webp"), "use"));
+    EXPECT_EQ(left(mine, "export"), left(QStringLiteral("web-webp"), "export"));
+    ASSERT_NE(trash(view, mine), nullptr);
     panels.saveAnswers.push_back(box.path(QStringLiteral("web.veypreset")));
     button(view, QStringLiteral("web-webp"), "export")->click();
     ASSERT_EQ(panels.saved.size(), 1U);
+    EXPECT_EQ(panels.saved.front().types, std::vector<PanelType>{PanelType::veypreset});
     EXPECT_EQ(panels.saved.front().proposedName, QStringLiteral("Web (WebP 1920).veypreset"));
     EXPECT_TRUE(QFileInfo::exists(box.path(QStringLiteral("web.veypreset"))));
 }

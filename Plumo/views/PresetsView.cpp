@@ -152,11 +152,17 @@ QWidget* PresetsView::makeRow(const Preset& preset, bool builtIn) {
         connect(trash, &QToolButton::clicked, this,
                 [this, preset] { model_.deletePreset(preset); });
     } else {
-        // Keeps the buttons of every row in one column.
-        QToolButton probe;
-        probe.setIcon(Icons::tinted(Icons::Symbol::trash, Qt::black));
-        probe.setAutoRaise(true);
-        line->addSpacing(probe.sizeHint().width() + line->spacing());
+        // Keeps the buttons of every row in one column: the same button, hidden, keeps its place.
+        auto* place = new QToolButton(row);
+        place->setObjectName(QStringLiteral("deletePlace"));
+        place->setIcon(Icons::tinted(Icons::Symbol::trash, QColor(215, 0, 21)));
+        place->setAutoRaise(true);
+        place->setEnabled(false);
+        QSizePolicy kept = place->sizePolicy();
+        kept.setRetainSizeWhenHidden(true);
+        place->setSizePolicy(kept);
+        place->hide();
+        line->addWidget(place);
     }
     outer->addLayout(line);
     outer->addWidget(divider());
