@@ -500,9 +500,9 @@ std::optional<ParsedOptions> parseOptions(const std::vector<Option>& options,
             const QString name = arg.mid(2, eq < 0 ? -1 : eq - 2);
             const Option* option = byLong(name);
             if (!option) {
-                QString text = s("Option inconnue : --%1").arg(name);
+                QString text = CliText::tr("Option inconnue : --%1").arg(name);
                 if (const Option* near = nearest(options, name))
-                    text += s(" ; voulais-tu dire %1 ?").arg(near->longForm());
+                    text += CliText::tr(" ; voulais-tu dire %1 ?").arg(near->longForm());
                 return fail(text);
             }
             if (!option->takesValue()) {

@@ -201,7 +201,7 @@ int addFolder(const QStringList& args) {
         } else if (a.startsWith(QLatin1String("--preset="))) {
             presetArg = a.mid(9);
         } else if (a.startsWith(u'-') && a != QLatin1String("-")) {
-            return usage(QStringLiteral("Option inconnue : %1").arg(a));
+            return usage(CliText::tr("Option inconnue : %1").arg(a));
         } else if (folderArg.isEmpty()) {
             folderArg = a;
         } else {
@@ -321,7 +321,7 @@ int watchCommand(const QStringList& args) {
         } else if (a.startsWith(QLatin1String("-j")) && a.size() > 2) {
             value = a.mid(2);
         } else {
-            return usage(QStringLiteral("Argument inconnu : %1").arg(a));
+            return usage(CliText::tr("Argument inconnu : %1").arg(a));
         }
         QString problem;
         jobs = parseJobs(value, &problem);

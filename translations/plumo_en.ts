@@ -1085,6 +1085,22 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <source>texte : converted, skipped, failed, stopped ou already-converted ; toujours</source>
         <translation>text: converted, skipped, failed, stopped or already-converted; always</translation>
     </message>
+    <message>
+        <source>Option inconnue : --%1</source>
+        <translation>Unknown option: --%1</translation>
+    </message>
+    <message>
+        <source> ; voulais-tu dire %1 ?</source>
+        <translation>; did you mean %1?</translation>
+    </message>
+    <message>
+        <source>Option inconnue : %1</source>
+        <translation>Unknown option: %1</translation>
+    </message>
+    <message>
+        <source>Argument inconnu : %1</source>
+        <translation>Unknown argument: %1</translation>
+    </message>
 </context>
 <context>
     <name>Core</name>
