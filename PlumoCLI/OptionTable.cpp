@@ -341,7 +341,7 @@ const std::vector<Command>& commands() {
            CliText::tr("web-webp, ou web-jpeg sans cwebp"), {}, ValueKind::preset},
           helpOption()},
          {{CliText::tr("add DOSSIER"), CliText::tr("surveille aussi ce dossier (watched.json)")},
-          {s("list"), CliText::tr("liste les dossiers surveillés et leur préréglage")},
+          {s("list"), CliText::tr("liste les dossiers surveillés, leur préréglage, et qui les surveille")},
           {CliText::tr("remove DOSSIER"), CliText::tr("ne surveille plus ce dossier")}}},
     };
     return all;

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <csignal>
@@ -44,6 +45,10 @@ int usage(const QString& problem) {
 
 QString absoluteFolder(const QString& path) {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+QString unreadableList(const WatchStore& store) {
+    return CliText::tr("La liste des dossiers surveillés (%1) est illisible.").arg(store.file());
 }
 
 // The signals reach the event loop through a pipe: a handler may only write.
@@ -127,6 +132,8 @@ int runWatch(bool json, std::optional<int> jobs) {
     catchSignals();
     WatchService service(SupportFolder::path(), &defaults, std::move(environment));
     QObject::connect(&service, &WatchService::problem, [](const QString& text) { err(text); });
+    QObject::connect(&service, &WatchService::resolved,
+                     [](const QString&, const QString& text) { err(text); });
     QObject::connect(&service, &WatchService::alreadyConverted,
                      [json](const QString& source, const QString& output) {
                          out(json ? QString::fromUtf8(alreadyConvertedJsonLine(source, output))
@@ -134,6 +141,10 @@ int runWatch(bool json, std::optional<int> jobs) {
                      });
     service.start();
     if (service.watchedElsewhere()) return 1;
+    if (service.store().loadFailed()) {
+        err(unreadableList(service.store()));
+        return 1;
+    }
     if (const auto problem = history.problem()) err(*problem);
     if (service.watched().empty()) {
         err(
@@ -152,8 +163,9 @@ int runWatch(bool json, std::optional<int> jobs) {
     bool forced = false;
     const auto quitWhenIdle = [&] {
         if (signals == 0) return;
-        const bool idle = forced ? service.conversions() == 0
-                                 : service.ledger().busy.isEmpty() && service.noticesInFlight() == 0;
+        const bool idle = forced
+                              ? service.conversions() == 0
+                              : service.ledger().busy.isEmpty() && service.noticesInFlight() == 0;
         if (idle) QCoreApplication::exit(0);
     };
     QObject::connect(&service, &WatchService::ledgerChanged, quitWhenIdle);
@@ -252,13 +264,31 @@ int addFolder(const QStringList& args) {
     return 0;
 }
 
+QString holderLine(const std::optional<WatchService::Holder>& holder) {
+    if (!holder) {
+        return CliText::tr(
+            "Aucun Plumo ne les surveille en ce moment : la fenêtre ou "
+            "« plumo-cli watch » les surveillera dès son lancement.");
+    }
+    QString who;
+    if (holder->program == QLatin1String("plumo-cli"))
+        who = CliText::tr("« plumo-cli watch »");
+    else if (holder->program == QLatin1String("plumo"))
+        who = CliText::tr("la fenêtre de Plumo");
+    else
+        who = CliText::tr("un autre Plumo");
+    QString line = CliText::tr("Surveillés par %1 (processus %2").arg(who).arg(holder->process);
+    if (holder->host != QSysInfo::machineHostName())
+        line += CliText::tr(" sur la machine %1").arg(holder->host);
+    return line + QStringLiteral(").");
+}
+
 int listFolders() {
     const PresetLibrary library(PresetStore::standard());
     WatchStore store = WatchStore::standard();
     const std::vector<WatchedFolder> folders = store.load();
     if (store.loadFailed()) {
-        err(CliText::tr("La liste des dossiers surveillés (%1) est illisible.")
-                .arg(store.file()));
+        err(unreadableList(store));
         return 1;
     }
     for (const WatchedFolder& f : folders) {
@@ -266,6 +296,8 @@ int listFolders() {
         out(f.path + u'\t' + f.presetID + u'\t' +
             (preset ? preset->name : CliText::tr("(préréglage introuvable)")));
     }
+    // Who watches them, beside the list (standard output stays one folder a line).
+    if (!folders.empty()) err(holderLine(WatchService::holder(SupportFolder::path())));
     return 0;
 }
 

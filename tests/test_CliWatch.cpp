@@ -1,6 +1,7 @@
 #include "Model.h"
 
 #include "support/Missing.h"
+#include "watch/FolderWatcher.h"
 #include "watch/WatchStore.h"
 
 #include "support/ImageFixtures.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -34,6 +37,11 @@ protected:
         environment.insert(u"XDG_DATA_HOME"_s, box.path(u"data"_s));
         environment.insert(u"XDG_CONFIG_HOME"_s, box.path(u"config"_s));
         environment.insert(u"TMPDIR"_s, box.tmp());
+        // The messages checked here are the French ones.
+        environment.insert(u"LANG"_s, u"fr_FR.UTF-8"_s);
+        environment.remove(u"LANGUAGE"_s);
+        environment.remove(u"LC_ALL"_s);
+        environment.remove(u"LC_MESSAGES"_s);
     }
 
     int run(const QStringList& arguments, QByteArray* out = nullptr, QByteArray* err = nullptr) {
@@ -70,6 +78,12 @@ protected:
             test::save(test::gradient(64, 48), box.path(u"made/p%1.jpg"_s.arg(++made_)));
         EXPECT_TRUE(QFile::copy(made, box.path(to)));
         return box.path(to);
+    }
+
+    // Reads what the watcher said so far on its standard error.
+    QString said(QProcess& process) {
+        stderrText += process.readAllStandardError();
+        return QString::fromUtf8(stderrText);
     }
 
     static bool stopWith(QProcess& process, int signal) {
@@ -178,6 +192,25 @@ TEST_F(CliWatch, ConvertsWhatArrivesOneJsonLineEachAndStopsOnASignal) {
     EXPECT_EQ(watching->exitCode(), 0);
 }
 
+TEST_F(CliWatch, ListSaysWhoWatches) {
+    QDir().mkpath(box.path(u"In"_s));
+    ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s)}), 0);
+    QByteArray out, err;
+    ASSERT_EQ(run({u"watch"_s, u"list"_s}, &out, &err), 0);
+    EXPECT_EQ(out.count('\n'), 1);
+    EXPECT_TRUE(QString::fromUtf8(err).startsWith(u"Aucun Plumo ne les surveille"_s))
+        << err.constData();
+    auto watching = startWatching();
+    ASSERT_EQ(watching->state(), QProcess::Running) << stderrText.constData();
+    ASSERT_EQ(run({u"watch"_s, u"list"_s}, &out, &err), 0);
+    EXPECT_EQ(out.count('\n'), 1);
+    EXPECT_EQ(QString::fromUtf8(err).trimmed(),
+              u"Surveillés par « plumo-cli watch » (processus %1)."_s.arg(watching->processId()));
+    ASSERT_TRUE(stopWith(*watching, SIGTERM));
+    ASSERT_EQ(run({u"watch"_s, u"list"_s}, &out, &err), 0);
+    EXPECT_TRUE(QString::fromUtf8(err).startsWith(u"Aucun Plumo ne les surveille"_s));
+}
+
 TEST_F(CliWatch, AnUnreadableHistoryIsSaidOnStandardError) {
     QDir().mkpath(box.path(u"In"_s));
     ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-jpeg"_s}), 0);
@@ -276,3 +309,122 @@ TEST_F(CliWatch, TheSameFileAgainIsAlreadyConvertedAChangedOneIsConvertedAgain) 
               (QStringList{u"a 2.webp"_s, u"a.webp"_s}));
     EXPECT_EQ(HistoryStore(support() + u"/history.json"_s).load().size(), 2u);
 }
+
+TEST_F(CliWatch, AnUnreadableListIsSaidSoNotAnEmptyOne) {
+    box.write(u"data/Plumo/watched.json"_s, R"([{"preset_id":"web-webp"}])");
+    QByteArray err;
+    EXPECT_EQ(run({u"watch"_s}, nullptr, &err), 1);
+    const QString text = QString::fromUtf8(err);
+    EXPECT_TRUE(text.contains(u"est illisible"_s)) << err.constData();
+    EXPECT_TRUE(text.contains(storeFile())) << err.constData();
+    EXPECT_FALSE(text.contains(u"Aucun dossier"_s)) << err.constData();
+    // Left as it was.
+    EXPECT_EQ(test::contents(storeFile()), QByteArray(R"([{"preset_id":"web-webp"}])"));
+}
+
+TEST_F(CliWatch, AFolderRemovedAndMadeAgainIsWatchedAgainAndSaidOnce) {
+    QDir().mkpath(box.path(u"In/sub"_s));
+    ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-jpeg"_s}), 0);
+    auto watching = startWatching();
+    ASSERT_EQ(watching->state(), QProcess::Running) << stderrText.constData();
+    const QString lost = FolderWatcher::lostText(box.path(u"In"_s));
+    ASSERT_TRUE(QDir(box.path(u"In"_s)).removeRecursively());
+    ASSERT_TRUE(test::waitUntil([&] { return said(*watching).contains(lost); }));
+    QDir().mkpath(box.path(u"In"_s));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return said(*watching).contains(FolderWatcher::backText(box.path(u"In"_s))); }));
+    photoIn(u"In/photo.jpg"_s);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return QFileInfo::exists(box.path(u"In/Convertis/photo.jpg"_s)); }, 120s));
+    ASSERT_TRUE(stopWith(*watching, SIGTERM));
+    EXPECT_EQ(watching->exitCode(), 0);
+    EXPECT_EQ(said(*watching).count(lost), 1) << stderrText.constData();
+}
+
+namespace {
+
+// How a watcher is stopped in the middle of a burst, and when: once so many outputs are there
+// (or once its saved position is past every file of the burst, so that only what it noted of
+// the files it had taken can bring them back), then after a delay. Only where the stop lands
+// depends on them; the verdict does not.
+struct HardStop {
+    const char* name;
+    int signal;
+    int times;
+    int outputs;
+    std::chrono::milliseconds after;
+    bool pastTheBurst = false;
+};
+
+class CliWatchStopped : public CliWatch, public ::testing::WithParamInterface<HardStop> {};
+
+}  // namespace
+
+TEST_P(CliWatchStopped, EveryFileOfABurstHasExactlyOneOutputAfterARestart) {
+    const HardStop stop = GetParam();
+    QDir().mkpath(box.path(u"In"_s));
+    QDir().mkpath(box.path(u"made"_s));
+    ASSERT_EQ(run({u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-jpeg"_s}), 0);
+    constexpr int count = 100;
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names << u"p%1.jpg"_s.arg(i);
+        test::save(test::gradient(320, 240), box.path(u"made/"_s + names.back()));
+    }
+    const QStringList jobs{u"-j"_s, u"2"_s};
+    auto watching = startWatching(jobs);
+    ASSERT_EQ(watching->state(), QProcess::Running) << stderrText.constData();
+    // Moved in as a file manager does, all at once.
+    quint64 burst = 0;
+    for (const QString& name : names) {
+        ASSERT_TRUE(QFile::rename(box.path(u"made/"_s + name), box.path(u"In/"_s + name)));
+        burst = std::max(burst, FolderWatcher::changeTime(box.path(u"In/"_s + name)).value_or(0));
+    }
+    const QDir convertis(box.path(u"In/Convertis"_s));
+    const auto outputs = [&] { return convertis.entryList(QDir::Files, QDir::Name); };
+    if (stop.outputs > 0) {
+        ASSERT_TRUE(test::waitUntil([&] { return outputs().size() >= stop.outputs; }, 120s));
+    }
+    if (stop.pastTheBurst) {
+        const QString conf = box.path(u"config/Plumo/Plumo.conf"_s);
+        ASSERT_TRUE(test::waitUntil(
+            [&] {
+                const QSettings saved(conf, QSettings::IniFormat);
+                return saved.value(u"watchLastEventID"_s).toULongLong() > burst ||
+                       outputs().size() >= count;
+            },
+            120s));
+    }
+    std::this_thread::sleep_for(stop.after);
+    for (int i = 0; i < stop.times; ++i) {
+        if (i > 0) std::this_thread::sleep_for(300ms);
+        ::kill(static_cast<pid_t>(watching->processId()), stop.signal);
+    }
+    ASSERT_TRUE(watching->waitForFinished(60000));
+
+    watching = startWatching(jobs);
+    ASSERT_EQ(watching->state(), QProcess::Running) << stderrText.constData();
+    ASSERT_TRUE(test::waitUntil([&] { return outputs().size() >= count; }, 120s))
+        << outputs().size() << " outputs";
+    // Stopped gently: whatever it had still taken is seen through before the count.
+    ASSERT_TRUE(stopWith(*watching, SIGTERM));
+    QStringList expected = names;
+    expected.sort();
+    QStringList got = outputs();
+    got.sort();
+    EXPECT_EQ(got, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, CliWatchStopped,
+    ::testing::Values(HardStop{"KillAtOnce", SIGKILL, 1, 0, 0ms},
+                      HardStop{"KillWhileSettling", SIGKILL, 1, 0, 1200ms},
+                      HardStop{"KillAtTheFirstOutput", SIGKILL, 1, 1, 0ms},
+                      HardStop{"KillHalfWay", SIGKILL, 1, 50, 0ms},
+                      HardStop{"KillPastTheBurst", SIGKILL, 1, 0, 0ms, true},
+                      HardStop{"TwoInterruptsAtOnce", SIGINT, 2, 0, 0ms},
+                      HardStop{"TwoInterruptsAtTheFirstOutput", SIGINT, 2, 1, 0ms},
+                      HardStop{"TwoInterruptsPastTheBurst", SIGINT, 2, 0, 0ms, true}),
+    [](const ::testing::TestParamInfo<HardStop>& stopped) {
+        return std::string(stopped.param.name);
+    });

@@ -68,8 +68,10 @@ TEST(FolderWatcher, HandsOverCreatedFilesTogetherAndMovesItsPosition) {
     ASSERT_TRUE(seen.waitFor(b));
     EXPECT_EQ(seen.batches.size(), 1u);
     EXPECT_EQ(seen.all(), (QStringList{a, b}));
-    EXPECT_GT(watcher.lastEventID(), start);
-    EXPECT_GE(watcher.lastEventID(), changeTimeOf(b));
+    // Never back; a margin short of the read that brought the files, so that a rescan from it
+    // would find a file whose event was still on its way.
+    EXPECT_GE(watcher.lastEventID(), start);
+    EXPECT_GE(watcher.lastEventID() + FolderWatcher::margin, changeTimeOf(b));
 }
 
 TEST(FolderWatcher, ModificationsDeletionsAndFoldersAloneHandNothingOver) {
@@ -164,6 +166,7 @@ TEST(FolderWatcher, AStartFromASavedPositionHandsOverWhatChangedSince) {
     ASSERT_TRUE(QFile::rename(moved, box.path(u"In/moved.jpg"_s)));
 
     Deliveries seen;
+    const quint64 start = FolderWatcher::nowNanoseconds();
     FolderWatcher watcher({box.path(u"In"_s)}, since, seen.sink());
     // Until the files found are handed over, the position stays where it was.
     EXPECT_EQ(watcher.lastEventID(), since);
@@ -171,7 +174,8 @@ TEST(FolderWatcher, AStartFromASavedPositionHandsOverWhatChangedSince) {
     EXPECT_EQ(seen.all().size(), 2);
     EXPECT_TRUE(seen.has(after));
     EXPECT_TRUE(seen.has(box.path(u"In/moved.jpg"_s)));
-    EXPECT_GT(watcher.lastEventID(), since);
+    EXPECT_GE(watcher.lastEventID(), since);
+    EXPECT_GE(watcher.lastEventID() + FolderWatcher::margin, start);
 }
 
 TEST(FolderWatcher, ALostEventQueueIsAnsweredByAScan) {
@@ -208,6 +212,34 @@ TEST(FolderWatcher, AFolderThatGoesAwayStopsAloneAndTheOthersGoOn) {
     // A watched folder moved away is no longer watched under its old name.
     ASSERT_TRUE(QDir().rename(box.path(u"B"_s), box.path(u"B-moved"_s)));
     EXPECT_TRUE(test::waitUntil([&] { return watcher.watchCount() == 0; }));
+}
+
+TEST(FolderWatcher, AWatchedFolderGoneIsSaidOnceAndWatchedAgainOnceItIsBack) {
+    test::Sandbox box;
+    QDir().mkpath(box.path(u"Parent/In/sub"_s));
+    const QString in = box.path(u"Parent/In"_s);
+    Deliveries seen;
+    FolderWatcher watcher({in}, std::nullopt, seen.sink());
+    QStringList back;
+    QObject::connect(&watcher, &FolderWatcher::resolved,
+                     [&](const QString& problem, const QString& text) {
+                         EXPECT_EQ(problem, FolderWatcher::lostText(in));
+                         back << text;
+                     });
+    // Gone with the folder above it.
+    ASSERT_TRUE(QDir(box.path(u"Parent"_s)).removeRecursively());
+    ASSERT_TRUE(test::waitUntil([&] { return !watcher.problems().isEmpty(); }));
+    EXPECT_EQ(watcher.problems(), QStringList{FolderWatcher::lostText(in)});
+    EXPECT_EQ(watcher.watchCount(), 0);
+    // Made again a step at a time; what is in it by then is handed over too.
+    QDir().mkpath(box.path(u"Parent"_s));
+    test::spin(200ms);
+    const QString early = box.write(u"Parent/In/early.jpg"_s, "e");
+    ASSERT_TRUE(seen.waitFor(early));
+    EXPECT_EQ(back, QStringList{FolderWatcher::backText(in)});
+    const QString later = box.write(u"Parent/In/sub2/later.jpg"_s, "l");
+    ASSERT_TRUE(seen.waitFor(later));
+    EXPECT_EQ(watcher.problems().size(), 1);
 }
 
 TEST(FolderWatcher, TheWatchLimitIsSaidNamingTheSetting) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
 
@@ -197,7 +198,7 @@ TEST_F(Watching, FilesDroppedWhileClosedConvertAtTheNextStart) {
     EXPECT_TRUE(results.empty());
 }
 
-TEST_F(Watching, AFileWhoseConversionWasRunningAtQuitIsNotReplayed) {
+TEST_F(Watching, AFileWhoseConversionWasCutShortAtQuitIsConvertedAtTheNextStart) {
     watch(u"In"_s);
     std::atomic<bool> converting{false};
     std::atomic<bool> quitting{false};
@@ -213,6 +214,41 @@ TEST_F(Watching, AFileWhoseConversionWasRunningAtQuitIsNotReplayed) {
     quitting = true;
     quit();
     environment.batch.convert = Batch::convertItem;
+    start();
+    ASSERT_TRUE(waitResults(1));
+    EXPECT_EQ(results.front().output, box.path(u"In/Convertis/photo.webp"_s));
+    test::spin(1500ms);
+    EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(Watching, AnOutputThatLandedBeforeTheEndIsRecognisedAndNotMadeTwice) {
+    watch(u"In"_s);
+    std::atomic<bool> landed{false};
+    std::atomic<bool> quitting{false};
+    // The output is in place, and the process ends before its result is recorded.
+    environment.batch.convert = [&](const PlannedItem& item, const ConversionSettings& settings,
+                                    const Tools::Paths& tools) -> Outcome {
+        const Outcome outcome = Batch::convertHere(item, settings, tools);
+        landed = true;
+        while (!quitting) std::this_thread::sleep_for(5ms);
+        return outcome;
+    };
+    start();
+    copyIn(u"In/photo.jpg"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return landed.load(); }));
+    quitting = true;
+    quit();
+    ASSERT_TRUE(results.empty());
+    ASSERT_TRUE(QFileInfo::exists(box.path(u"In/Convertis/photo.webp"_s)));
+    start();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return model->ledger().done.contains(box.path(u"In/photo.jpg"_s)); }));
+    test::spin(1500ms);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(QDir(box.path(u"In/Convertis"_s)).entryList(QDir::Files),
+              QStringList{u"photo.webp"_s});
+    // Seen through now: the start after does not look at it again.
+    quit();
     start();
     test::spin(1500ms);
     EXPECT_TRUE(results.empty());
@@ -255,18 +291,54 @@ TEST_F(Watching, AddingOrRemovingAFolderReplaysNothing) {
     EXPECT_EQ(results.size(), 1u);
 }
 
-TEST_F(Watching, AFolderThatGoesAwayLeavesTheOthersAndComesBackAtTheNextRestart) {
+TEST_F(Watching, AFolderThatGoesAwayIsSaidAndWatchedAgainOnceItIsBack) {
     watch(u"Gone"_s);
     watch(u"Kept"_s);
     Model& m = start();
     ASSERT_TRUE(QDir(box.path(u"Gone"_s)).removeRecursively());
+    const QString lost = FolderWatcher::lostText(box.path(u"Gone"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return m.message() == lost; }));
     copyIn(u"Kept/photo.jpg"_s);
     ASSERT_TRUE(waitResults(1));
+    // Made again, without a restart: the banner goes and the folder's files are converted.
     QDir().mkpath(box.path(u"Gone"_s));
-    m.restartWatcher(std::nullopt);
+    ASSERT_TRUE(test::waitUntil([&] { return m.message() == std::nullopt; }));
     copyIn(u"Gone/back.jpg"_s);
     ASSERT_TRUE(waitResults(2));
     EXPECT_EQ(results.back().output, box.path(u"Gone/Convertis/back.webp"_s));
+}
+
+TEST_F(Watching, AFolderAddedFromTheCommandLineWhileRunningIsWatchedAtOnce) {
+    const QString cli = qEnvironmentVariable("PLUMO_CLI");
+    if (cli.isEmpty()) GTEST_SKIP() << "PLUMO_CLI is not set";
+    Model& m = start();
+    ASSERT_EQ(m.watcher(), nullptr);
+    // The command line's support folder is this model's.
+    QDir().mkpath(box.path(u"In"_s));
+    QDir().mkpath(box.path(u"xdg"_s));
+    ASSERT_TRUE(QFile::link(support(), box.path(u"xdg/Plumo"_s)));
+    QProcessEnvironment cliEnvironment = QProcessEnvironment::systemEnvironment();
+    cliEnvironment.insert(u"XDG_DATA_HOME"_s, box.path(u"xdg"_s));
+    cliEnvironment.insert(u"XDG_CONFIG_HOME"_s, box.path(u"config"_s));
+    QProcess add;
+    add.setProcessEnvironment(cliEnvironment);
+    add.start(cli, {u"watch"_s, u"add"_s, box.path(u"In"_s), u"--preset"_s, u"web-webp"_s});
+    ASSERT_TRUE(add.waitForFinished(60000));
+    ASSERT_EQ(add.exitCode(), 0) << add.readAllStandardError().constData();
+
+    ASSERT_TRUE(test::waitUntil([&] { return m.watcher() != nullptr; }));
+    ASSERT_EQ(m.watched().size(), 1u);
+    EXPECT_EQ(m.watched()[0].path, box.path(u"In"_s));
+    copyIn(u"In/photo.jpg"_s);
+    ASSERT_TRUE(waitResults(1));
+    EXPECT_EQ(results.front().output, box.path(u"In/Convertis/photo.webp"_s));
+    // Removed there, let go here.
+    QProcess remove;
+    remove.setProcessEnvironment(cliEnvironment);
+    remove.start(cli, {u"watch"_s, u"remove"_s, box.path(u"In"_s)});
+    ASSERT_TRUE(remove.waitForFinished(60000));
+    ASSERT_TRUE(test::waitUntil([&] { return m.watcher() == nullptr; }));
+    EXPECT_TRUE(m.watched().empty());
 }
 
 TEST_F(Watching, AFileThatNeverSettlesIsReleasedWithoutAnEntry) {

@@ -804,10 +804,6 @@ find . \-name \(aq*.heic\(aq \-print0 | plumo\-cli convert \-0 \-\-files\-from \
         <translation>watches this folder too (watched.json)</translation>
     </message>
     <message>
-        <source>liste les dossiers surveillés et leur préréglage</source>
-        <translation>lists the watched folders and their preset</translation>
-    </message>
-    <message>
         <source>remove DOSSIER</source>
         <translation>remove FOLDER</translation>
     </message>
@@ -1100,6 +1096,34 @@ With \-\-json, convert writes one line a file, an object with the following keys
     <message>
         <source>Argument inconnu : %1</source>
         <translation>Unknown argument: %1</translation>
+    </message>
+    <message>
+        <source>liste les dossiers surveillés, leur préréglage, et qui les surveille</source>
+        <translation>lists the watched folders, their preset, and who watches them</translation>
+    </message>
+    <message>
+        <source>Aucun Plumo ne les surveille en ce moment : la fenêtre ou « plumo-cli watch » les surveillera dès son lancement.</source>
+        <translation>No Plumo watches them right now: the window or “plumo-cli watch” will watch them as soon as it starts.</translation>
+    </message>
+    <message>
+        <source>« plumo-cli watch »</source>
+        <translation>“plumo-cli watch”</translation>
+    </message>
+    <message>
+        <source>la fenêtre de Plumo</source>
+        <translation>Plumo’s window</translation>
+    </message>
+    <message>
+        <source>un autre Plumo</source>
+        <translation>another Plumo</translation>
+    </message>
+    <message>
+        <source>Surveillés par %1 (processus %2</source>
+        <translation>Watched by %1 (process %2</translation>
+    </message>
+    <message>
+        <source> sur la machine %1</source>
+        <translation> on the machine %1</translation>
     </message>
 </context>
 <context>

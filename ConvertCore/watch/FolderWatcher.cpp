@@ -27,15 +27,30 @@ namespace {
 constexpr quint32 watchMask = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_CLOSE_WRITE | IN_ATTRIB |
                               IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-// A queue lost by the kernel is rescanned from a little before the last complete read, since
-// file times come from a coarser clock than ours.
-constexpr quint64 rescanMargin = 1'000'000'000;
+// Folders above a watched folder that is gone: only what may bring it back.
+constexpr quint32 aboveMask = IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-quint64 changeTime(const struct stat& st) {
+quint64 timesOf(const struct stat& st) {
     const auto ns = [](const struct timespec& t) {
         return static_cast<quint64>(t.tv_sec) * 1'000'000'000ULL + static_cast<quint64>(t.tv_nsec);
     };
     return std::max(ns(st.st_ctim), ns(st.st_mtim));
+}
+
+bool isDirectory(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The nearest folder above `path` that exists ("/" at worst).
+QString nearestAbove(const QString& path) {
+    QString folder = path;
+    while (folder.size() > 1) {
+        const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+        folder = slash <= 0 ? QStringLiteral("/") : folder.left(slash);
+        if (isDirectory(folder)) return folder;
+    }
+    return QStringLiteral("/");
 }
 
 bool isRegularFile(const QString& path) {
@@ -62,6 +77,24 @@ quint64 FolderWatcher::nowNanoseconds() {
     return static_cast<quint64>(t.tv_sec) * 1'000'000'000ULL + static_cast<quint64>(t.tv_nsec);
 }
 
+std::optional<quint64> FolderWatcher::changeTime(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return timesOf(st);
+}
+
+QString FolderWatcher::lostText(const QString& folder) {
+    return QStringLiteral(
+               "Le dossier surveillé « %1 » a disparu : il sera de nouveau surveillé "
+               "dès qu’il existera.")
+        .arg(folder);
+}
+
+QString FolderWatcher::backText(const QString& folder) {
+    return QStringLiteral("Le dossier surveillé « %1 » est de nouveau là : il est surveillé.")
+        .arg(folder);
+}
+
 FolderWatcher::FolderWatcher(const QStringList& paths, std::optional<quint64> since,
                              OnFiles onFiles, Environment environment, QObject* parent)
     : QObject(parent), onFiles_(std::move(onFiles)), environment_(std::move(environment)) {
@@ -71,6 +104,7 @@ FolderWatcher::FolderWatcher(const QStringList& paths, std::optional<quint64> si
     // position moves on when they are, so quitting before that loses none of them.
     lastEventID_ = since.value_or(start);
     lastCleanRead_ = start;
+    lastReadStart_ = start;
     flush_.setSingleShot(true);
     flush_.setInterval(environment_.latency);
     connect(&flush_, &QTimer::timeout, this, &FolderWatcher::deliver);
@@ -97,7 +131,10 @@ FolderWatcher::FolderWatcher(const QStringList& paths, std::optional<quint64> si
     connect(notifier_, &QSocketNotifier::activated, this, &FolderWatcher::readEvents);
 
     for (const QString& root : roots_) {
-        addTree(root, since ? Take::changedSince : Take::none, since.value_or(0));
+        if (isDirectory(root))
+            addTree(root, since ? Take::changedSince : Take::none, since.value_or(0));
+        else
+            lose(root);
     }
     if (since) {
         ++eventsSinceDelivery_;
@@ -120,6 +157,65 @@ void FolderWatcher::stop() {
     pending_.clear();
     pendingSet_.clear();
     eventsSinceDelivery_ = 0;
+    missing_.clear();
+    above_.clear();
+}
+
+void FolderWatcher::flush() {
+    readEvents();
+    flush_.stop();
+    deliver();
+}
+
+void FolderWatcher::lose(const QString& root) {
+    if (missing_.contains(root)) return;
+    removeTree(root);
+    missing_.insert(root, QString());
+    report(lostText(root));
+    checkMissing();
+}
+
+void FolderWatcher::checkMissing() {
+    if (fd_ < 0) return;
+    for (;;) {
+        QStringList back;
+        for (auto it = missing_.begin(); it != missing_.end(); ++it) {
+            if (isDirectory(it.key()))
+                back << it.key();
+            else
+                it.value() = nearestAbove(it.key());
+        }
+        for (const QString& root : std::as_const(back)) missing_.remove(root);
+        // One watch for each folder above still needed; a folder of the trees has its own.
+        QSet<QString> needed;
+        for (const QString& above : std::as_const(missing_)) needed.insert(above);
+        for (auto it = above_.begin(); it != above_.end();) {
+            if (needed.remove(it.value())) {
+                ++it;
+                continue;
+            }
+            if (!paths_.contains(it.key())) ::inotify_rm_watch(fd_, it.key());
+            it = above_.erase(it);
+        }
+        for (const QString& above : std::as_const(needed)) {
+            int wd = watches_.value(above, -1);
+            if (wd < 0)
+                wd = ::inotify_add_watch(fd_, QFile::encodeName(above).constData(), aboveMask);
+            if (wd >= 0) above_.insert(wd, above);
+        }
+        for (const QString& root : std::as_const(back)) {
+            // Everything in it arrived while it was not watched.
+            addTree(root, Take::all);
+            Q_EMIT resolved(lostText(root), backText(root));
+        }
+        if (!back.isEmpty() && eventsSinceDelivery_ == 0) ++eventsSinceDelivery_;
+        if (!back.isEmpty() && !flush_.isActive()) flush_.start();
+        // A folder made again between the look and the watch is seen by looking once more.
+        bool again = false;
+        for (auto it = missing_.cbegin(); it != missing_.cend(); ++it)
+            again = again || isDirectory(it.key());
+        if (!again) return;
+    }
 }
 
 void FolderWatcher::report(const QString& text) {
@@ -187,7 +283,7 @@ void FolderWatcher::addTree(const QString& root, Take take, quint64 since) {
             } else if (type == DT_REG) {
                 // A file stamped in the very tick of the position may have come just after
                 // it: taken again rather than lost.
-                if (take == Take::all || (take == Take::changedSince && changeTime(st) >= since))
+                if (take == Take::all || (take == Take::changedSince && timesOf(st) >= since))
                     queue(path);
             }
         }
@@ -198,7 +294,7 @@ void FolderWatcher::addTree(const QString& root, Take take, quint64 since) {
 void FolderWatcher::removeTree(const QString& folder) {
     for (auto it = watches_.begin(); it != watches_.end();) {
         if (isUnder(it.key(), folder)) {
-            ::inotify_rm_watch(fd_, it.value());
+            if (!above_.contains(it.value())) ::inotify_rm_watch(fd_, it.value());
             paths_.remove(it.value());
             it = watches_.erase(it);
         } else {
@@ -242,7 +338,9 @@ void FolderWatcher::queue(const QString& file) {
 void FolderWatcher::readEvents() {
     if (fd_ < 0) return;
     const quint64 readStart = environment_.now();
+    lastReadStart_ = readStart;
     bool overflow = false;
+    bool aboveChanged = false;
     alignas(struct inotify_event) char buffer[64 * 1024];
     for (;;) {
         const ssize_t length = ::read(fd_, buffer, sizeof buffer);
@@ -256,18 +354,23 @@ void FolderWatcher::readEvents() {
                 overflow = true;
                 continue;
             }
+            if (above_.contains(event->wd)) {
+                aboveChanged = true;
+                if (event->mask & IN_IGNORED) above_.remove(event->wd);
+            }
             const auto folder = paths_.constFind(event->wd);
             if (folder == paths_.constEnd()) continue;
             const QString folderPath = *folder;
-            if (event->mask & IN_IGNORED) {
-                watches_.remove(folderPath);
-                paths_.remove(event->wd);
-                continue;
-            }
-            if (event->mask & IN_MOVE_SELF) {
-                // A watched folder moved away keeps its watch on the moved folder: the paths no
-                // longer say where it is. A sub-folder's move is seen from its parent instead.
-                if (roots_.contains(folderPath)) removeTree(folderPath);
+            if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+                // A watched folder gone (deleted, moved away, its disk unmounted) is awaited.
+                // A moved one keeps its watch on the moved folder, whose paths no longer say
+                // where it is. A sub-folder's move is seen from its parent instead.
+                if (roots_.contains(folderPath)) {
+                    lose(folderPath);
+                } else if (event->mask & IN_IGNORED) {
+                    watches_.remove(folderPath);
+                    paths_.remove(event->wd);
+                }
                 continue;
             }
             if (event->len == 0) continue;
@@ -297,10 +400,11 @@ void FolderWatcher::readEvents() {
         }
     }
     if (overflow) {
-        rescan(lastCleanRead_ > rescanMargin ? lastCleanRead_ - rescanMargin : 0);
+        rescan(lastCleanRead_ > margin ? lastCleanRead_ - margin : 0);
     } else {
         lastCleanRead_ = readStart;
     }
+    if (aboveChanged) checkMissing();
     if (eventsSinceDelivery_ > 0 && !flush_.isActive()) flush_.start();
 }
 
@@ -309,7 +413,11 @@ void FolderWatcher::deliver() {
     // A folder moved away with no arrival in the trees has left them.
     for (const QString& from : std::as_const(movedFrom_)) removeTree(from);
     movedFrom_.clear();
-    if (eventsSinceDelivery_ > 0) lastEventID_ = std::max(lastEventID_, environment_.now());
+    // Every event queued before the last read began is handed over now; one queued just after
+    // may concern a file stamped a little earlier, which a rescan from the position still finds.
+    if (eventsSinceDelivery_ > 0)
+        lastEventID_ =
+            std::max(lastEventID_, lastReadStart_ > margin ? lastReadStart_ - margin : 0);
     eventsSinceDelivery_ = 0;
     QStringList files;
     for (const QString& file : std::as_const(pending_)) {

@@ -28,9 +28,12 @@ struct FolderWatcherEnvironment {
 
 // Watches folder trees with inotify (one watch per folder) and hands over, on the thread that
 // made it, the files created in them or moved into them, gathered over about half a second.
-// Its position (`lastEventID`) is the time of the newest delivery in nanoseconds since the
-// epoch: a watcher started from a saved position first hands over every file changed since then,
-// which is how files that arrived while nothing was watching are found.
+// Its position (`lastEventID`) is a time in nanoseconds since the epoch, a little (`margin`)
+// before the last read of events that a delivery handed over: a watcher started from a saved
+// position first hands over every file changed since then, which is how files that arrived
+// while nothing was watching are found; a file whose event was still on its way is among them.
+// A watched folder that disappears is said once and watched again as soon as it exists again,
+// through a watch on the nearest folder above it that exists.
 class FolderWatcher : public QObject {
     Q_OBJECT
 
@@ -45,8 +48,13 @@ public:
     FolderWatcher(const FolderWatcher&) = delete;
     FolderWatcher& operator=(const FolderWatcher&) = delete;
 
+    // How far the position stays behind the events it has handed over.
+    static constexpr quint64 margin = 1'000'000'000;
+
     quint64 lastEventID() const { return lastEventID_; }
 
+    // Reads the events waiting and hands over what they bring, now.
+    void flush();
     // Stops watching and forgets the folders; calling it again does nothing.
     void stop();
     bool isRunning() const { return fd_ >= 0; }
@@ -58,10 +66,19 @@ public:
     const QStringList& problems() const { return problems_; }
 
     static quint64 nowNanoseconds();
+    // The later of the file's change and modification times, in nanoseconds since the epoch, as
+    // the rescan compares them with a position; none when the file cannot be reached.
+    static std::optional<quint64> changeTime(const QString& path);
+
+    // "Le dossier surveillé « … » a disparu …", and what is said once it is back.
+    static QString lostText(const QString& folder);
+    static QString backText(const QString& folder);
 
 Q_SIGNALS:
     // A new entry of `problems`.
     void problem(const QString& text);
+    // What `problem` said no longer holds (a folder is back): `text` says so.
+    void resolved(const QString& problem, const QString& text);
 
 private:
     enum class Take { none, all, changedSince };
@@ -77,6 +94,11 @@ private:
     void rescan(quint64 since);
     void queue(const QString& file);
     void report(const QString& text);
+    // A watched folder is gone: said once, then awaited.
+    void lose(const QString& root);
+    // Brings back the folders awaited that exist again, and keeps a watch on the nearest folder
+    // above each of the others.
+    void checkMissing();
 
     QStringList roots_;
     OnFiles onFiles_;
@@ -94,8 +116,14 @@ private:
     quint64 lastEventID_ = 0;
     // When the last read that lost nothing began: a lost queue is rescanned from there.
     quint64 lastCleanRead_ = 0;
+    // When the last read of events began.
+    quint64 lastReadStart_ = 0;
     QStringList problems_;
     bool limitReported_ = false;
+    // Watched folders that are gone, with the folder above each that is watched meanwhile.
+    QHash<QString, QString> missing_;
+    // Those folders above, by watch descriptor.
+    QHash<int, QString> above_;
 };
 
 }  // namespace plumo

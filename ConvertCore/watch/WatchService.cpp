@@ -3,6 +3,7 @@
 #include "base/CoreText.h"
 
 #include "base/FileDates.h"
+#include "base/FilePaths.h"
 #include "batch/AlreadyConverted.h"
 #include "batch/Workers.h"
 #include "watch/NoticeToken.h"
@@ -11,8 +12,11 @@
 #include "watch/WatchTasks.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QPointer>
+#include <QSysInfo>
+#include <QTimer>
 
 #include <chrono>
 
@@ -25,6 +29,15 @@ using namespace std::chrono_literals;
 const QString watchEventKey = QStringLiteral("watchLastEventID");
 constexpr std::chrono::milliseconds settleEvery = 1s;
 constexpr std::chrono::milliseconds settleTimeout = 120s;
+
+qint64 modifiedTime(const QString& path) {
+    const std::optional<Watch::Reading> r = Watch::reading(path);
+    return r && r->modified ? *r->modified : WatchLedger::distantPast;
+}
+
+QString lockFile(const QString& supportFolder) {
+    return QDir(supportFolder).filePath(QStringLiteral("watch.lock"));
+}
 
 std::optional<quint64> savedPosition(const QSettings* defaults) {
     if (!defaults) return std::nullopt;
@@ -53,7 +66,8 @@ WatchService::WatchService(const QString& supportFolder, QSettings* defaults,
       folder_(supportFolder),
       defaults_(defaults),
       environment_(std::move(environment)),
-      store_(QDir(supportFolder).filePath(QStringLiteral("watched.json"))) {
+      store_(QDir(supportFolder).filePath(QStringLiteral("watched.json"))),
+      journal_(QDir(supportFolder).filePath(QStringLiteral("watch-journal.json"))) {
     const ConversionLimit* limit =
         environment_.batch.limit ? environment_.batch.limit : &ConversionLimit::shared();
     tasks_ = std::make_unique<WatchTasks>(limit->size());
@@ -62,11 +76,75 @@ WatchService::WatchService(const QString& supportFolder, QSettings* defaults,
 WatchService::~WatchService() {
     // The conversions first: they post to this service.
     tasks_.reset();
+    // What finished since the last write; the files still taken stay so, for the next start.
+    if (lock_ && lock_->isLocked()) saveJournal();
 }
 
 void WatchService::start() {
     watched_ = store_.load();
     restartWatcher(savedPosition(defaults_));
+    listChanges_ = std::make_unique<FileChanges>(store_.file());
+    connect(listChanges_.get(), &FileChanges::changed, this, &WatchService::followList);
+    lockChanges_ = std::make_unique<FileChanges>(lockFile(folder_));
+    connect(lockChanges_.get(), &FileChanges::changed, this, &WatchService::takeOver);
+}
+
+void WatchService::followList() {
+    WatchStore fresh(store_.file());
+    std::vector<WatchedFolder> folders = fresh.load();
+    // A list that does not read (being written by hand, from a newer Plumo) changes nothing
+    // here; the one in use stays, and it is what a save here would keep aside.
+    if (fresh.loadFailed()) return;
+    store_ = fresh;
+    if (folders == watched_) return;
+    setWatched(std::move(folders));
+    restartWatcher(std::nullopt);
+}
+
+void WatchService::takeOver() {
+    if (!watchedElsewhere_ || QFileInfo::exists(lockFile(folder_))) return;
+    // From where the other one stopped, as a start would.
+    if (defaults_) defaults_->sync();
+    restartWatcher(savedPosition(defaults_));
+}
+
+std::optional<WatchService::Holder> WatchService::holder(const QString& supportFolder) {
+    QLockFile lock(lockFile(supportFolder));
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return std::nullopt;
+    }
+    Holder holder;
+    QString application;
+    if (!lock.getLockInfo(&holder.process, &holder.host, &application)) return std::nullopt;
+    if (holder.host == QSysInfo::machineHostName()) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(holder.process));
+        if (comm.open(QIODevice::ReadOnly))
+            holder.program = QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return holder;
+}
+
+void WatchService::recover() {
+    journal_.load();
+    // Finished files keep their place in the ledger: the rescan from the saved position may
+    // reach some of them, and they are not converted again.
+    QStringList again;
+    QStringList gone;
+    for (const WatchJournal::Record& record : journal_.records()) {
+        if (record.state == WatchJournal::State::finished) {
+            // Only as it was then: a file moved out and back since is an arrival of its own.
+            if (FolderWatcher::changeTime(record.path) == record.changed)
+                ledger_.done.insert(record.path, record.modified);
+        }
+        else if (FolderWatcher::changeTime(record.path))
+            again << record.path;
+        else
+            gone << record.path;
+    }
+    for (const QString& path : gone) journal_.drop(path);
+    saveJournal();
+    if (!again.isEmpty()) arrived(again);
 }
 
 void WatchService::setWatched(std::vector<WatchedFolder> watched) {
@@ -82,9 +160,13 @@ bool WatchService::persist(QString* error) {
     return saved;
 }
 
+void WatchService::releaseLockWhenIdle() {
+    if (watched_.empty() && !watcher_ && ledger_.busy.isEmpty() && lock_) lock_->unlock();
+}
+
 bool WatchService::takeLock() {
     if (lock_ && lock_->isLocked()) return true;
-    lock_ = std::make_unique<QLockFile>(QDir(folder_).filePath(QStringLiteral("watch.lock")));
+    lock_ = std::make_unique<QLockFile>(lockFile(folder_));
     // Held for as long as the process watches: never stale while its owner lives.
     lock_->setStaleLockTime(0);
     if (lock_->tryLock(0)) return true;
@@ -94,21 +176,60 @@ bool WatchService::takeLock() {
 }
 
 void WatchService::restartWatcher(std::optional<quint64> since) {
-    const bool had = watcher_ != nullptr;
-    if (watcher_) watcher_->stop();
-    watcher_.reset();
+    // The old watcher goes once the new one watches, handing over what it has seen and not yet
+    // handed over: nothing that arrives meanwhile is missed.
+    std::unique_ptr<FolderWatcher> old = std::move(watcher_);
+    const auto retire = [&old] {
+        if (!old) return;
+        old->flush();
+        old->stop();
+        old.reset();
+    };
+    const bool had = old != nullptr;
     watchedElsewhere_ = false;
     if (watched_.empty()) {
-        if (lock_) lock_->unlock();
+        retire();
+        releaseLockWhenIdle();
         if (had) Q_EMIT watcherChanged();
         return;
     }
+    const bool locked = lock_ && lock_->isLocked();
     if (!takeLock()) {
+        retire();
         watchedElsewhere_ = true;
         Q_EMIT problem(watchedElsewhereText());
         if (had) Q_EMIT watcherChanged();
         return;
     }
+    QStringList paths;
+    for (const WatchedFolder& folder : watched_) paths << folder.path;
+    renewWorkers();
+    const QPointer<WatchService> self(this);
+    watcher_ = std::make_unique<FolderWatcher>(
+        paths, since,
+        [self](const QStringList& files) {
+            if (self) self->arrived(files);
+        },
+        environment_.watcher);
+    for (const QString& text : watcher_->problems()) Q_EMIT problem(text);
+    connect(watcher_.get(), &FolderWatcher::problem, this, &WatchService::problem);
+    connect(watcher_.get(), &FolderWatcher::resolved, this,
+            [this](const QString& was, const QString& text) {
+                // A folder made again is another folder to the sandbox: workers that may read it.
+                renewWorkers();
+                Q_EMIT resolved(was, text);
+            });
+    retire();
+    Q_EMIT watcherChanged();
+    // The journal belongs to whoever holds the lock: read when it is taken.
+    if (!locked) {
+        savedPosition_ = savedPosition(defaults_);
+        recover();
+    }
+    saveWatchEvent();
+}
+
+void WatchService::renewWorkers() {
     QStringList paths;
     for (const WatchedFolder& folder : watched_) paths << folder.path;
     // Workers that may read the watched folders only; tasks under way keep the previous ones.
@@ -126,29 +247,21 @@ void WatchService::restartWatcher(std::optional<quint64> since) {
     workers_.reset();
     if (const std::optional<QString> program = Workers::program(workers))
         workers_ = std::make_shared<Workers::Pool>(*program, workers, paths);
-    const QPointer<WatchService> self(this);
-    watcher_ = std::make_unique<FolderWatcher>(
-        paths, since,
-        [self](const QStringList& files) {
-            if (self) self->arrived(files);
-        },
-        environment_.watcher);
-    if (!watcher_->problems().isEmpty()) Q_EMIT problem(watcher_->problems().last());
-    connect(watcher_.get(), &FolderWatcher::problem, this, &WatchService::problem);
-    Q_EMIT watcherChanged();
-    saveWatchEvent();
 }
 
 void WatchService::saveWatchEvent() {
     if (!watcher_ || !defaults_) return;
-    defaults_->setValue(watchEventKey, QVariant::fromValue<quint64>(watcher_->lastEventID()));
-    // On disk before the conversions start: a file whose conversion is cut short by the end of
-    // the process is not handed over again at the next start.
+    const quint64 position = watcher_->lastEventID();
+    if (savedPosition_ == position) return;
+    defaults_->setValue(watchEventKey, QVariant::fromValue<quint64>(position));
+    // On disk before the conversions start; the files it moves past are in the journal.
     defaults_->sync();
+    savedPosition_ = position;
 }
 
 void WatchService::arrived(const QStringList& files) {
-    saveWatchEvent();
+    QStringList taken;
+    std::vector<std::function<void()>> starts;
     for (const QString& file : files) {
         const WatchedFolder* folder = nullptr;
         std::optional<Preset> preset;
@@ -161,40 +274,83 @@ void WatchService::arrived(const QStringList& files) {
         }
         if (!folder) continue;
         if (!ledger_.claim(file)) continue;
-        Q_EMIT ledgerChanged();
+        journal_.take(WatchLedger::key(file), modifiedTime(file));
         // A fresh model's settings, WebP for images, with the preset's options for its kind.
         ConversionSettings base;
         base.image.outputFormat = OutputFormat::webp;
         const Tools::Paths tools = environment_.tools ? environment_.tools() : Tools::Paths();
-        convert(file, *folder, base.applying(preset->options), tools);
+        starts.push_back([this, file, folder = *folder, settings = base.applying(preset->options),
+                          tools] { convert(file, folder, settings, tools); });
     }
+    // The files taken are on disk before the position moves past them.
+    if (!starts.empty()) {
+        Q_EMIT ledgerChanged();
+        saveJournal();
+    }
+    saveWatchEvent();
+    for (const auto& start : starts) start();
 }
 
 void WatchService::convert(const QString& file, const WatchedFolder& folder,
                            const ConversionSettings& settings, const Tools::Paths& tools) {
     const Watch::Sleep sleep = environment_.sleep ? environment_.sleep : Watch::timerSleep(this);
-    Watch::waitUntilStable(file, settleEvery, settleTimeout, sleep, [=, this](bool settled) {
-        if (!settled || tasks_->stop.requested()) return finish(file);
-        // The same file again (moved out and back, copied over with its date): its output is
-        // there already.
-        if (const auto earlier = Batch::alreadyConverted(file, settings, folder.outputFolder())) {
-            Q_EMIT alreadyConverted(file, *earlier);
+    Watch::waitUntilStable(file, settleEvery, settleTimeout, sleep, [=, this](bool stable) {
+        // Stopped: the file stays taken in the journal, for the next start.
+        if (tasks_->stop.requested()) return finish(file);
+        if (!stable) {
+            journal_.drop(WatchLedger::key(file));
+            saveJournalSoon();
             return finish(file);
         }
-        // A folder that cannot be made shows as the conversion's own failure.
-        QDir().mkpath(folder.outputFolder());
-        const std::vector<PlannedItem> plan =
-            Batch::plan({file}, settings, folder.outputFolder(), ConflictChoice::keepBoth);
-        Batch::Environment environment = environment_.batch;
-        environment.stop = &tasks_->stop;
-        environment.onStart = nullptr;
-        environment.onProgress = nullptr;
-        environment.onStopped = nullptr;
-        const std::shared_ptr<Workers::Pool> workers = workers_;
-        environment.pool = workers.get();
-        const QString folderName = folder.displayName();
-        ++conversions_;
-        Q_EMIT conversionsChanged();
+        settled(file, folder, settings, tools);
+    });
+}
+
+std::optional<QString> WatchService::recognisedOutput(const QString& file,
+                                                     const ConversionSettings& settings,
+                                                     const WatchedFolder& folder) const {
+    // Planned before its conversion started, so present only once that conversion landed.
+    const WatchJournal::Record* record = journal_.find(WatchLedger::key(file));
+    if (record && record->output && record->modified == modifiedTime(file) &&
+        FilePaths::exists(*record->output))
+        return record->output;
+    // The same file again (moved out and back, copied over with its date): its output, which
+    // says what it was made of, is there already.
+    return Batch::alreadyConverted(file, settings, folder.outputFolder());
+}
+
+void WatchService::settled(const QString& file, const WatchedFolder& folder,
+                           const ConversionSettings& settings, const Tools::Paths& tools) {
+    const QString key = WatchLedger::key(file);
+    if (const std::optional<QString> earlier = recognisedOutput(file, settings, folder)) {
+        journal_.finish(key, modifiedTime(file), FolderWatcher::changeTime(file).value_or(0));
+        saveJournalSoon();
+        Q_EMIT alreadyConverted(file, *earlier);
+        return finish(file);
+    }
+    // A folder that cannot be made shows as the conversion's own failure.
+    QDir().mkpath(folder.outputFolder());
+    // Names planned for the other files still converting are taken too: each file has its own.
+    QSet<QString> planned = journal_.outputs();
+    if (const WatchJournal::Record* own = journal_.find(key); own && own->output)
+        planned.remove(*own->output);
+    const std::vector<PlannedItem> plan =
+        Batch::plan({file}, settings, folder.outputFolder(), ConflictChoice::keepBoth,
+                    [&planned](const QString& path) {
+                        return planned.contains(path) || FilePaths::exists(path);
+                    });
+    if (plan.front().output) journal_.plan(key, *plan.front().output);
+    Batch::Environment environment = environment_.batch;
+    environment.stop = &tasks_->stop;
+    environment.onStart = nullptr;
+    environment.onProgress = nullptr;
+    environment.onStopped = nullptr;
+    const std::shared_ptr<Workers::Pool> workers = workers_;
+    environment.pool = workers.get();
+    const QString folderName = folder.displayName();
+    ++conversions_;
+    Q_EMIT conversionsChanged();
+    saveJournalSoon([=, this] {
         tasks_->pool.start([=, this] {
             // Holds the workers until this file is done.
             (void)workers;
@@ -221,13 +377,37 @@ void WatchService::convert(const QString& file, const WatchedFolder& folder,
 void WatchService::finish(const QString& file) {
     ledger_.finish(file);
     Q_EMIT ledgerChanged();
+    if (watched_.empty()) releaseLockWhenIdle();
 }
 
 void WatchService::done(const HistoryEntry& entry, const QString& folderName) {
     if (entry.output && defaults_ && defaults_->value(QStringLiteral("keepDates")).toBool())
         FileDates::copyModificationTime(entry.source, *entry.output);
     if (environment_.record) environment_.record(entry);
+    // In the history: seen through, converted or not.
+    journal_.finish(WatchLedger::key(entry.source), modifiedTime(entry.source),
+                    FolderWatcher::changeTime(entry.source).value_or(0));
+    saveJournalSoon();
     sendNotice(entry, folderName);
+}
+
+void WatchService::saveJournal() {
+    journal_.prune(savedPosition_);
+    // A journal that cannot be written costs only what it guards against.
+    journal_.save();
+}
+
+void WatchService::saveJournalSoon(std::function<void()> then) {
+    if (then) afterJournal_.push_back(std::move(then));
+    if (journalSaveAsked_) return;
+    journalSaveAsked_ = true;
+    QTimer::singleShot(0, this, [this] {
+        journalSaveAsked_ = false;
+        saveJournal();
+        std::vector<std::function<void()>> waiting;
+        waiting.swap(afterJournal_);
+        for (const auto& next : waiting) next();
+    });
 }
 
 void WatchService::sendNotice(const HistoryEntry& entry, const QString& folder) {
@@ -259,6 +439,9 @@ void WatchService::sendNotice(const HistoryEntry& entry, const QString& folder) 
 
 void WatchService::stop(bool cancel) {
     if (cancel) tasks_->stop.request();
+    // Stopped for good: neither the list's file nor another Plumo starts it again.
+    listChanges_.reset();
+    lockChanges_.reset();
     if (!watcher_) return;
     saveWatchEvent();
     watcher_->stop();

@@ -4,8 +4,10 @@
 #include "batch/Batch.h"
 #include "batch/HistoryEntry.h"
 #include "presets/Preset.h"
+#include "watch/FileChanges.h"
 #include "watch/FolderWatcher.h"
 #include "watch/StableWait.h"
+#include "watch/WatchJournal.h"
 #include "watch/WatchLedger.h"
 #include "watch/WatchStore.h"
 #include "watch/WatchedFolder.h"
@@ -54,8 +56,10 @@ struct WatchServiceEnvironment {
 
 // The watched folders at work: their list and its store, one watcher over all of them, the
 // ledger, and a small task per file taken (settle, plan into "Convertis", convert in a worker,
-// record, notice). One process per support folder watches at a time. Lives on the main thread;
-// the window's model and `plumo-cli watch` each own one.
+// record, notice). One process per support folder watches at a time. The files taken are kept
+// in a journal until their result is recorded, so that a process stopped at any moment loses
+// none and converts none twice (WatchJournal). Lives on the main thread; the window's model and
+// `plumo-cli watch` each own one.
 class WatchService : public QObject {
     Q_OBJECT
 
@@ -69,13 +73,16 @@ public:
     WatchService(const WatchService&) = delete;
     WatchService& operator=(const WatchService&) = delete;
 
-    // Loads the list and starts its watcher from the saved position.
+    // Loads the list and starts its watcher from the saved position. From then on the list
+    // follows its file: a folder added or removed there (`plumo-cli watch add`, the window) is
+    // watched or let go at once; and when another Plumo stops watching, this one takes over.
     void start();
 
     const std::vector<WatchedFolder>& watched() const { return watched_; }
     FolderWatcher* watcher() const { return watcher_.get(); }
     const WatchLedger& ledger() const { return ledger_; }
     const WatchStore& store() const { return store_; }
+    const WatchJournal& journal() const { return journal_; }
 
     // Replaces the list in memory (announced when it differs); nothing is written.
     void setWatched(std::vector<WatchedFolder> watched);
@@ -91,8 +98,9 @@ public:
     // Files created in or moved into the watched folders: each one wanted by a folder and not
     // already handled is converted into that folder's "Convertis".
     void arrived(const QStringList& files);
-    // Stops the watcher, after saving its position; files already taken go on. With `cancel`,
-    // their conversions are stopped too and no other starts.
+    // Stops the watcher, after saving its position, and the following of the list; files
+    // already taken go on. With `cancel`, their conversions are stopped too and no other starts
+    // (those files stay in the journal for the next start).
     void stop(bool cancel = false);
 
     // Whether another Plumo process (the window or `plumo-cli watch`) watches the folders.
@@ -100,6 +108,15 @@ public:
     // Watched conversions under way, and notices not yet answered.
     int conversions() const { return conversions_; }
     int noticesInFlight() const { return noticesInFlight_; }
+
+    // Who holds the watch of a support folder, if anyone.
+    struct Holder {
+        qint64 process = 0;
+        // The program's name ("plumo", "plumo-cli"), when this machine still runs it.
+        QString program;
+        QString host;
+    };
+    static std::optional<Holder> holder(const QString& supportFolder);
 
     // "Les dossiers surveillés le sont déjà par un autre Plumo …".
     static QString watchedElsewhereText();
@@ -116,16 +133,37 @@ Q_SIGNALS:
     // "Convertis": nothing was converted nor recorded.
     void alreadyConverted(const QString& source, const QString& output);
     // Something the user should be told, in French: a folder that cannot be watched, another
-    // Plumo that watches.
+    // Plumo that watches, a folder gone.
     void problem(const QString& text);
+    // What `problem` said no longer holds (a folder is back): `text` says so.
+    void resolved(const QString& problem, const QString& text);
 
 private:
     bool takeLock();
+    // The list's file changed: its folders are the ones watched.
+    void followList();
+    // The lock's file went: another Plumo stopped watching.
+    void takeOver();
+    // Workers whose sandbox lets them read the watched folders as they are now.
+    void renewWorkers();
+    // The lock goes once nothing is watched and no file taken is left.
+    void releaseLockWhenIdle();
+    // Takes again the files a previous watcher left in the journal.
+    void recover();
     void convert(const QString& file, const WatchedFolder& folder,
                  const ConversionSettings& settings, const Tools::Paths& tools);
+    void settled(const QString& file, const WatchedFolder& folder,
+                 const ConversionSettings& settings, const Tools::Paths& tools);
+    // The output this version of the file already has with these settings, if one landed.
+    std::optional<QString> recognisedOutput(const QString& file, const ConversionSettings& settings,
+                                            const WatchedFolder& folder) const;
     void finish(const QString& file);
     void done(const HistoryEntry& entry, const QString& folderName);
     void sendNotice(const HistoryEntry& entry, const QString& folder);
+    // Writes the journal on the next turn of the event loop, then runs `then` (conversions wait
+    // for their planned output to be on disk); a burst of files costs one write.
+    void saveJournalSoon(std::function<void()> then = {});
+    void saveJournal();
 
     QString folder_;
     QSettings* defaults_;
@@ -134,7 +172,14 @@ private:
     std::unique_ptr<FolderWatcher> watcher_;
     WatchLedger ledger_;
     WatchStore store_;
+    WatchJournal journal_;
+    // The position last written under `watchLastEventID`.
+    std::optional<quint64> savedPosition_;
+    std::vector<std::function<void()>> afterJournal_;
+    bool journalSaveAsked_ = false;
     std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<FileChanges> listChanges_;
+    std::unique_ptr<FileChanges> lockChanges_;
     // The worker processes of watched conversions, kept from one file to the next; a task holds
     // on to the pool it started with.
     std::shared_ptr<Workers::Pool> workers_;

@@ -26,6 +26,10 @@ void Model::startWatching() {
     connect(service, &WatchService::noticesInFlightChanged, this, &Model::noticesInFlightChanged);
     connect(service, &WatchService::problem, this,
             [this](const QString& text) { setMessage(text); });
+    // The banner of a folder gone goes once the folder is back.
+    connect(service, &WatchService::resolved, this, [this](const QString& problem) {
+        if (message_ == problem) setMessage(std::nullopt);
+    });
     service->start();
 }
 

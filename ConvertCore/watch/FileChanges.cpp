@@ -1,0 +1,57 @@
+#include "watch/FileChanges.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <cerrno>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace plumo {
+
+FileChanges::FileChanges(const QString& file, std::chrono::milliseconds settle, QObject* parent)
+    : QObject(parent), name_(QFileInfo(file).fileName()) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(settle);
+    connect(&settle_, &QTimer::timeout, this, &FileChanges::changed);
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) return;
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    if (::inotify_add_watch(fd_, folder.constData(),
+                            IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR) <
+        0) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &FileChanges::readEvents);
+}
+
+FileChanges::~FileChanges() {
+    delete notifier_;
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void FileChanges::readEvents() {
+    const QByteArray name = QFile::encodeName(name_);
+    bool ours = false;
+    alignas(struct inotify_event) char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t length = ::read(fd_, buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR) continue;
+        if (length <= 0) break;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + offset);
+            offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
+            // A lost queue may have held ours.
+            if (event->mask & IN_Q_OVERFLOW) ours = true;
+            if (event->len > 0 && name == event->name) ours = true;
+        }
+    }
+    if (ours) settle_.start();
+}
+
+}  // namespace plumo
