@@ -3,6 +3,7 @@
 #include "CliText.h"
 
 #include "BatchWidth.h"
+#include "ConversionStart.h"
 #include "ConvertArguments.h"
 #include "HelpText.h"
 #include "InputFiles.h"
@@ -118,6 +119,11 @@ int convertCommand(const QStringList& args) {
     if (request->help) {
         out(commandHelp(*command(QStringLiteral("convert"))).trimmed());
         return 0;
+    }
+    // The first worker's libraries start now, while this process reads lists and plans.
+    if (!startConverting()) {
+        err(imagesFailText());
+        return 1;
     }
     QStringList arguments = request->files;
     for (const QString& list : request->filesFrom) {

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliText.h"
+#include "ConversionStart.h"
 #include "HelpText.h"
 #include "JsonLine.h"
 #include "OptionTable.h"
@@ -358,6 +359,10 @@ int watchCommand(const QStringList& args) {
         QString problem;
         jobs = parseJobs(value, &problem);
         if (!jobs) return usage(problem);
+    }
+    if (!startConverting()) {
+        err(imagesFailText());
+        return 1;
     }
     return runWatch(json, jobs);
 }

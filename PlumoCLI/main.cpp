@@ -3,16 +3,12 @@
 #include "CliText.h"
 #include "FileArgument.h"
 #include "HelpText.h"
+#include "ConversionStart.h"
 #include "OptionTable.h"
 
 #include "base/Language.h"
-#include "batch/Zygote.h"
 
 #include <QCoreApplication>
-
-#include <vips/vips.h>
-
-#include <cstring>
 
 namespace {
 
@@ -49,11 +45,6 @@ int programOption(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // `convert` and `watch` convert in workers forked from a zygote (plumo-worker), which starts
-    // libvips meanwhile; this process then decodes nothing itself and needs no libvips.
-    const bool converting =
-        argc >= 2 && (std::strcmp(argv[1], "convert") == 0 || std::strcmp(argv[1], "watch") == 0);
-    const bool zygote = converting && plumo::Zygote::start();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Plumo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PLUMO_VERSION));
@@ -64,14 +55,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args.first().startsWith(QLatin1Char('-'))) return programOption(args);
-    if (!zygote) {
-        if (VIPS_INIT(argv[0]) != 0) {
-            err(CliText::tr("libvips ne démarre pas."));
+    const QString command = args.takeFirst();
+    // `convert` and `watch` start their zygote (or libvips here) themselves, once their
+    // arguments are parsed; the others that read images start libvips here.
+    const bool converting =
+        command == QLatin1String("convert") || command == QLatin1String("watch");
+    if (!converting) {
+        if (!startImagesHere()) {
+            err(imagesFailText());
             return 1;
         }
+        removeLeftovers();
     }
-    removeLeftovers();
-    const QString command = args.takeFirst();
     int status = 2;
     if (command == QLatin1String("convert"))
         status = convertCommand(args);
@@ -87,9 +82,6 @@ int main(int argc, char** argv) {
         err(CliText::tr("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));
     // Its workers and their zygote end before this program does.
-    if (zygote)
-        plumo::Zygote::stop();
-    else
-        vips_shutdown();
+    stopConverting();
     return status;
 }

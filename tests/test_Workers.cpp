@@ -7,6 +7,7 @@
 #include "batch/WorkerProtocol.h"
 #include "batch/WorkerResult.h"
 #include "batch/Workers.h"
+#include "batch/WorkerEnvironment.h"
 #include "batch/Zygote.h"
 #include "image/ImageLibraries.h"
 #include "media/PlatformMedia.h"
@@ -22,6 +23,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <csignal>
@@ -1061,4 +1064,31 @@ TEST_F(WorkersTest, TheWorkerProgramLinksNoBusNetworkOrKeyring) {
     for (const char* library : {"libQt6DBus", "libQt6Network", "libqt6keychain", "libQt6Gui",
                                 "libQt6Widgets", "libdbus", "libsodium"})
         EXPECT_FALSE(dynamic.contains(library)) << library;
+}
+
+// Idle OpenMP threads in a worker (libimagequant's) sleep rather than spin, unless the
+// environment says otherwise: the setting is in the environment the zygote and worker programs
+// start with, where libgomp reads it when it loads.
+TEST_F(WorkersTest, WorkersOpenMPThreadsWaitPassivelyUnlessTold) {
+    const struct {
+        const char* given;
+        QByteArray expected;
+    } cases[] = {{nullptr, "OMP_WAIT_POLICY=passive"}, {"active", "OMP_WAIT_POLICY=active"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given ? c.given : "(not given)");
+        if (c.given)
+            qputenv("OMP_WAIT_POLICY", c.given);
+        else
+            qunsetenv("OMP_WAIT_POLICY");
+        for (const QString& folder : {QString(), box_.path(u"work"_s)}) {
+            const std::vector<QByteArray> environment = Workers::workerEnvironment(folder);
+            EXPECT_EQ(std::count(environment.begin(), environment.end(), c.expected), 1);
+            EXPECT_EQ(std::count_if(environment.begin(), environment.end(),
+                                    [](const QByteArray& e) {
+                                        return e.startsWith("OMP_WAIT_POLICY=");
+                                    }),
+                      1);
+        }
+    }
+    qunsetenv("OMP_WAIT_POLICY");
 }

@@ -23,6 +23,8 @@ constexpr std::array kNames{
     "PLUMO_MEDIA_ENGINE",
     // GLib under libvips
     "G_DEBUG", "G_MESSAGES_DEBUG", "G_SLICE",
+    // how OpenMP threads (libimagequant's) wait; passive unless given
+    "OMP_WAIT_POLICY",
 };
 
 // Names passed by their beginning: the locale's parts, libvips' settings (concurrency, vectors,
@@ -41,13 +43,18 @@ bool passesToWorker(const QByteArray& name) {
 
 std::vector<QByteArray> workerEnvironment(const QString& folder) {
     std::vector<QByteArray> list;
+    bool waitPolicy = false;
     for (char** e = environ; e && *e; ++e) {
         const char* equals = std::strchr(*e, '=');
         if (!equals) continue;
         const QByteArray name(*e, equals - *e);
         if (name == "TMPDIR" || !passesToWorker(name)) continue;
+        waitPolicy = waitPolicy || name == "OMP_WAIT_POLICY";
         list.emplace_back(*e);
     }
+    // Idle OpenMP threads sleep instead of spinning on a processor that the other workers need.
+    // libgomp reads this when it loads, so it must be in the environment the program starts with.
+    if (!waitPolicy) list.emplace_back("OMP_WAIT_POLICY=passive");
     if (!folder.isEmpty()) list.push_back("TMPDIR=" + QFile::encodeName(folder));
     return list;
 }

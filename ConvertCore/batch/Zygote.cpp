@@ -27,6 +27,8 @@ namespace {
 int line = -1;
 pid_t zygotePid = -1;
 QString zygoteProgram;
+// Whether a worker was asked for: a zygote that made none holds nothing to wait for.
+bool asked = false;
 std::mutex lineMutex;
 
 // Starts `program zygote` with the workers' environment, its line as standard input. Under the
@@ -120,9 +122,12 @@ void stop() {
     if (zygotePid <= 0) return;
     if (line >= 0) ::close(line);
     line = -1;
+    // Unused (a usage error after its start), it need not finish starting its libraries first.
+    if (!asked) ::kill(zygotePid, SIGKILL);
     while (::waitpid(zygotePid, nullptr, 0) < 0 && errno == EINTR) {
     }
     zygotePid = -1;
+    asked = false;
 }
 
 bool running() {
@@ -143,6 +148,7 @@ std::optional<Spawned> spawn(int channel, const QString& folder) {
     std::lock_guard lock(lineMutex);
     Reply reply{-1, 0};
     int pidfd = -1;
+    if (line >= 0) asked = true;
     bool answered = line >= 0 && ask(channel, status[1], native, &reply, &pidfd);
     if (!answered && line >= 0) {
         // The zygote is gone (killed, most likely): a new one takes its place.
