@@ -5,6 +5,7 @@
 #include "HelpText.h"
 #include "ConversionStart.h"
 #include "OptionTable.h"
+#include "WatchModule.h"
 
 #include "base/Language.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     else if (command == QLatin1String("presets"))
         status = presetsCommand(args);
     else if (command == QLatin1String("watch"))
-        status = watchCommand(args);
+        status = watchFromModule(args);
     else
         err(CliText::tr("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));

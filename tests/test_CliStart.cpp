@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -90,4 +91,34 @@ TEST_F(CliStart, TheZygoteStartsBeforeTheFilesArePlanned) {
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     EXPECT_GT(QFileInfo(box.path(u"in/b.png"_s)).size(), 0);
     EXPECT_EQ(startsNoted(), QByteArray("zygote\n"));
+}
+
+// The network, the keyring and the session bus are for `watch` alone: the loader's own account
+// of the files it opens shows them for that command only.
+TEST_F(CliStart, OnlyWatchLoadsTheNetworkKeyringAndBus) {
+    const QString source = test::smallPhoto(box, u"in/c.jpg"_s);
+    const QStringList heavy{u"libQt6Network"_s, u"libqt6keychain"_s, u"libQt6DBus"_s};
+    const struct {
+        QStringList args;
+        bool loads;
+    } cases[] = {
+        {{u"--version"_s}, false},
+        {{u"convert"_s, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"in"_s), source}, false},
+        {{u"info"_s, source}, false},
+        {{u"watch"_s, u"list"_s}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LD_DEBUG"_s, u"files"_s);
+        cli.setProcessEnvironment(environment);
+        test::startCli(cli, c.args);
+        ASSERT_TRUE(cli.waitForFinished(-1));
+        EXPECT_EQ(cli.exitCode(), 0);
+        const QString loaded = QString::fromLocal8Bit(cli.readAllStandardError());
+        EXPECT_TRUE(loaded.contains(u"file=libQt6Core"_s)) << "no account from the loader";
+        for (const QString& library : heavy)
+            EXPECT_EQ(loaded.contains(u"file="_s + library), c.loads) << library.toStdString();
+    }
 }

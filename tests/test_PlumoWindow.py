@@ -205,9 +205,15 @@ def main():
             fail("sortie laissée par une conversion arrêtée : %s" % left)
         if len(done) >= len(clips):
             fail("le lot n’a pas été arrêté : %d vidéos traitées" % len(done))
-        strays = [n for n in os.listdir(WORK) if n.startswith("plumo-") and n != "plumo-window-test"]
-        if strays:
-            fail("dossiers de travail laissés : %s" % strays)
+        def strays():
+            return [n for n in os.listdir(WORK) if n.startswith("plumo-") and n != "plumo-window-test"]
+        # The queue's pictures are made once the batch is over, each in a work folder of its
+        # own for a moment: only a folder that stays is left behind.
+        end = time.monotonic() + 30
+        while strays() and time.monotonic() < end:
+            time.sleep(0.2)
+        if strays():
+            fail("dossiers de travail laissés : %s" % strays())
         # What was stopped waits for another batch: "Convertir" is on again.
         if not convert.getState().contains(pyatspi.STATE_ENABLED):
             fail("« Convertir » ne revient pas après l’arrêt")

@@ -1,5 +1,9 @@
 #include "QueueListModel.h"
 #include "QueuePanel.h"
+#include "Thumbnails.h"
+
+#include "support/ImageFixtures.h"
+#include "support/MediaClips.h"
 
 #include "support/WidgetTesting.h"
 
@@ -195,4 +199,113 @@ TEST(QueuePanel, WaitingMarkUntilTakenAndABarOfFractions) {
     ASSERT_TRUE(test::waitFor([&] { return !m.model->running(); }));
     EXPECT_EQ(countIn(*m.model, Case::done), 4);
     EXPECT_EQ(m.model->message(), std::nullopt);  // nothing was stopped
+}
+
+namespace {
+
+QImage thumbnailOf(const QueuePanel& panel, int row) {
+    return panel.rows()->index(row).data(QueueListModel::ThumbnailRole).value<QImage>();
+}
+
+}  // namespace
+
+TEST(QueuePanelThumbnails, PhotosAndVideosGetASmallPictureMadeByAWorkerSoundsNone) {
+    test::ModelBox m;
+    QueuePanel panel(*m.model, Qt::red);
+    panel.thumbnails()->setFolder(m.box.path(QStringLiteral("cache")));
+    panel.show();
+    const QString photo =
+        test::save(test::gradient(640, 480), m.box.path(QStringLiteral("wide.jpg")));
+    const QString clip = test::makeClip(m.box, QStringLiteral("clip.mp4"));
+    const QString sound = test::makeSound(m.box, QStringLiteral("sound.wav"));
+    ASSERT_FALSE(clip.isEmpty());
+    m.model->add(QStringList{photo, clip, sound});
+    ASSERT_EQ(panel.rows()->rowCount(), 3);
+    ASSERT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        const QImage picture = thumbnailOf(panel, row);
+        ASSERT_FALSE(picture.isNull());
+        // Small, and the picture's shape kept.
+        EXPECT_LE(picture.height(), Thumbnails::side);
+        if (row == 0) {
+            EXPECT_LE(picture.width(), Thumbnails::side);
+        }
+        EXPECT_GT(picture.width(), picture.height());
+    }
+    EXPECT_TRUE(thumbnailOf(panel, 2).isNull());
+    // Made in the cache folder, never beside the sources, and not a result of the queue.
+    EXPECT_EQ(QDir(m.box.path(QStringLiteral("cache"))).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(countIn(*m.model, Case::waiting), 3);
+    EXPECT_TRUE(m.model->history().empty());
+}
+
+TEST(QueuePanelThumbnails, ADamagedFileKeepsItsKindIcon) {
+    test::ModelBox m;
+    QueuePanel panel(*m.model, Qt::red);
+    panel.thumbnails()->setFolder(m.box.path(QStringLiteral("cache")));
+    const QString damaged = m.box.write(QStringLiteral("broken.jpg"),
+                                        QByteArray("\xff\xd8\xff\xe0 not a photo at all", 24));
+    m.model->add(QStringList{damaged});
+    ASSERT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
+    EXPECT_TRUE(thumbnailOf(panel, 0).isNull());
+    EXPECT_TRUE(QDir(m.box.path(QStringLiteral("cache"))).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(countIn(*m.model, Case::waiting), 1);
+}
+
+TEST(QueuePanelThumbnails, TheSameFileAgainIsTakenFromTheCacheAChangedOneMadeAgain) {
+    test::ModelBox m;
+    const QString cache = m.box.path(QStringLiteral("cache"));
+    const QString photo =
+        test::save(test::gradient(300, 200), m.box.path(QStringLiteral("photo.png")));
+    std::atomic<int> made{0};
+    auto counting = [&made](const QString& source, const QString& target) {
+        ++made;
+        return Thumbnails::make(source, target);
+    };
+    {
+        QueuePanel panel(*m.model, Qt::red);
+        panel.thumbnails()->setFolder(cache);
+        panel.thumbnails()->setMaker(counting);
+        m.model->add(QStringList{photo});
+        ASSERT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
+        ASSERT_FALSE(thumbnailOf(panel, 0).isNull());
+        m.model->clearQueue();
+        m.model->add(QStringList{photo});
+        EXPECT_FALSE(panel.thumbnails()->busy());
+        EXPECT_FALSE(thumbnailOf(panel, 0).isNull());
+    }
+    // A window opened later finds it on disk at once.
+    QueuePanel again(*m.model, Qt::red);
+    again.thumbnails()->setFolder(cache);
+    again.thumbnails()->setMaker(counting);
+    again.thumbnails()->request(photo);
+    EXPECT_FALSE(again.thumbnails()->image(photo).isNull());
+    EXPECT_EQ(made, 1);
+    // The file changed (another size): a new picture.
+    test::save(test::gradient(100, 300), photo);
+    again.thumbnails()->request(photo);
+    ASSERT_TRUE(test::waitFor([&] { return !again.thumbnails()->busy(); }));
+    EXPECT_EQ(made, 2);
+    const QImage tall = again.thumbnails()->image(photo);
+    ASSERT_FALSE(tall.isNull());
+    EXPECT_LT(tall.width(), tall.height());
+}
+
+TEST(QueuePanelThumbnails, TheQueueWithPicturesLightAndDark) {
+    test::ModelBox m;
+    QStringList files;
+    files << test::cameraPhoto(m.box.path(QStringLiteral("IMG_2041.jpg")), 400, 300)
+          << test::save(test::gradient(300, 400), m.box.path(QStringLiteral("portrait.png")))
+          << test::makeClip(m.box, QStringLiteral("vacances.mp4"))
+          << test::makeSound(m.box, QStringLiteral("note.wav"))
+          << m.box.write(QStringLiteral("abîmée.jpg"), QByteArray("nope"));
+    m.model->add(files);
+    {
+        // Made once into the default cache; the window below finds them there.
+        QueuePanel panel(*m.model, Qt::red);
+        ASSERT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
+        ASSERT_FALSE(thumbnailOf(panel, 0).isNull());
+    }
+    test::snapshotScreen(*m.model, Screen::convertir, QStringLiteral("queue-thumbnails"));
 }

@@ -4,8 +4,9 @@
 
 #include "media/PlatformMedia.h"
 
+#include "base/ModuleFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 #include <dlfcn.h>
 
@@ -21,24 +22,17 @@ const Host kHost{kVersion, &Progress::report, &Progress::listened, &Progress::re
 
 QString location() {
     static const QString found = [] {
-        QStringList candidates;
+        QStringList given;
         if (qEnvironmentVariableIsSet("PLUMO_MEDIA_ENGINE"))
-            candidates << qEnvironmentVariable("PLUMO_MEDIA_ENGINE");
-        const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-        if (!self.isEmpty()) {
-            const QString folder = QFileInfo(self).absolutePath();
-            candidates << folder + QStringLiteral("/../lib/plumo/libplumo-media.so")
-                       << folder + QStringLiteral("/libplumo-media.so");
-        }
+            given << qEnvironmentVariable("PLUMO_MEDIA_ENGINE");
+        QStringList fixed;
 #ifdef PLUMO_MEDIA_INSTALLED
-        candidates << QStringLiteral(PLUMO_MEDIA_INSTALLED);
+        fixed << QStringLiteral(PLUMO_MEDIA_INSTALLED);
 #endif
 #ifdef PLUMO_MEDIA_BUILT
-        candidates << QStringLiteral(PLUMO_MEDIA_BUILT);
+        fixed << QStringLiteral(PLUMO_MEDIA_BUILT);
 #endif
-        for (const QString& c : candidates)
-            if (QFileInfo(c).isFile()) return QFileInfo(c).canonicalFilePath();
-        return QString();
+        return ModuleFile::find(QStringLiteral("libplumo-media.so"), given, fixed);
     }();
     return found;
 }

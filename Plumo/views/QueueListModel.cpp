@@ -3,6 +3,7 @@
 #include "ViewText.h"
 
 #include "Model.h"
+#include "Thumbnails.h"
 
 #include "base/FilePaths.h"
 
@@ -13,11 +14,19 @@
 
 namespace plumo {
 
-QueueListModel::QueueListModel(Model& model, QObject* parent)
-    : QAbstractListModel(parent), model_(model) {
+QueueListModel::QueueListModel(Model& model, QObject* parent, Thumbnails* thumbnails)
+    : QAbstractListModel(parent), model_(model), thumbnails_(thumbnails) {
     rows_ = model.queue();
     for (int r = 0; r < int(rows_.size()); ++r) rowOf_.insert(rows_[size_t(r)].id, r);
     countNames();
+    if (thumbnails_) {
+        connect(thumbnails_, &Thumbnails::ready, this, [this](const QString& path) {
+            for (int r = 0; r < int(rows_.size()); ++r)
+                if (rows_[size_t(r)].url == path)
+                    Q_EMIT dataChanged(index(r), index(r), {ThumbnailRole});
+        });
+        askThumbnails(0);
+    }
     connect(&model_, &Model::queueChanged, this, &QueueListModel::sync);
     connect(&model_, &Model::itemTaken, this, [this](const QUuid& id) {
         const auto it = rowOf_.constFind(id);
@@ -45,6 +54,7 @@ void QueueListModel::sync() {
         for (int r = 0; r < int(rows_.size()); ++r) rowOf_.insert(rows_[size_t(r)].id, r);
         endResetModel();
         countNames();
+        askThumbnails(0);
         return;
     }
     // The same items, their states changed, and maybe new ones at the end. Each run of changed
@@ -68,7 +78,13 @@ void QueueListModel::sync() {
         }
         endInsertRows();
         countNames();
+        askThumbnails(common);
     }
+}
+
+void QueueListModel::askThumbnails(size_t first) {
+    if (!thumbnails_) return;
+    for (size_t r = first; r < rows_.size(); ++r) thumbnails_->request(rows_[r].url);
 }
 
 void QueueListModel::countNames() {
@@ -151,6 +167,8 @@ QVariant QueueListModel::data(const QModelIndex& index, int role) const {
             return model_.taken(it.id);
         case FolderRole:
             return sharedFolder(index.row());
+        case ThumbnailRole:
+            return thumbnails_ ? QVariant(thumbnails_->image(it.url)) : QVariant();
         default:
             return {};
     }

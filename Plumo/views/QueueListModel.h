@@ -14,6 +14,7 @@ class QMimeData;
 namespace plumo {
 
 class Model;
+class Thumbnails;
 
 // The model's queue as a list for the queue panel: one row per item, following the model's
 // changes row by row so that a result repaints one row, not a thousand.
@@ -26,9 +27,12 @@ public:
         ProgressRole,                 // the working item's fraction, or invalid
         TakenRole,                    // a working item a worker took (bool)
         FolderRole,                   // the source's folder, when another row has its name
+        ThumbnailRole,                // the file's small picture (QImage), once made
     };
 
-    explicit QueueListModel(Model& model, QObject* parent = nullptr);
+    // `thumbnails`, when given, is asked for each row's picture as rows arrive.
+    explicit QueueListModel(Model& model, QObject* parent = nullptr,
+                            Thumbnails* thumbnails = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -53,7 +57,11 @@ private:
     // Counts the names again; rows whose sharing changed are told.
     void countNames();
 
+    // Asks for the pictures of rows from `first` on.
+    void askThumbnails(size_t first);
+
     Model& model_;
+    Thumbnails* thumbnails_;
     std::vector<QueueItem> rows_;
     QHash<QUuid, int> rowOf_;
     QSet<QString> sharedNames_;

@@ -7,6 +7,7 @@
 #include "MissingTool.h"
 #include "Model.h"
 #include "QueueListModel.h"
+#include "Thumbnails.h"
 #include "QueueRow.h"
 
 #include <QContextMenuEvent>
@@ -110,7 +111,8 @@ QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
     : Panel(QString(), parent),
       model_(model),
       accent_(accent),
-      rows_(new QueueListModel(model, this)),
+      thumbnails_(new Thumbnails(model, this)),
+      rows_(new QueueListModel(model, this, thumbnails_)),
       delegate_(new QueueRow(this)),
       list_(new QueueListView(this)),
       progress_(new QProgressBar(this)),

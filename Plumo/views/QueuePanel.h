@@ -18,6 +18,7 @@ namespace plumo {
 
 class Model;
 class QueueListModel;
+class Thumbnails;
 class QueueRow;
 
 // The queue's list: as tall as its rows (the screen scrolls, not the list), rows dragged out as
@@ -53,6 +54,8 @@ public:
 
     QueueListView* list() const { return list_; }
     QueueListModel* rows() const { return rows_; }
+    // The rows' small pictures.
+    Thumbnails* thumbnails() const { return thumbnails_; }
     QProgressBar* progress() const { return progress_; }
     QLabel* count() const { return count_; }
     QPushButton* stopButton() const { return stop_; }
@@ -85,6 +88,7 @@ private:
 
     Model& model_;
     QColor accent_;
+    Thumbnails* thumbnails_;
     QueueListModel* rows_;
     QueueRow* delegate_;
     QueueListView* list_;

@@ -14,6 +14,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextOption>
 #include <QToolTip>
 
@@ -59,6 +60,28 @@ Icons::Symbol kindSymbol(const QString& path) {
             return Icons::Symbol::photo;
     }
     return Icons::Symbol::photo;
+}
+
+// The picture fit into the icon's square, with rounded corners and a hairline edge so that a
+// white photo still reads as a picture on a white row.
+void drawThumbnail(QPainter& painter, const QImage& picture, const QRect& square,
+                   const QPalette& pal) {
+    QSizeF size = picture.size();
+    size.scale(square.size(), Qt::KeepAspectRatio);
+    QRectF box(QPointF(), size);
+    box.moveCenter(QRectF(square).center());
+    QPainterPath corners;
+    corners.addRoundedRect(box, 2.5, 2.5);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipPath(corners);
+    painter.drawImage(box, picture);
+    painter.restore();
+    QColor edge = pal.color(QPalette::Text);
+    edge.setAlphaF(0.18);
+    painter.setPen(QPen(edge, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
 }
 
 const QColor green(0x2e, 0xa0, 0x43);
@@ -171,6 +194,9 @@ void QueueRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
         drawIcon(Icons::Symbol::checkmark, green, p.icon);
     else if (c == Case::failed)
         drawIcon(Icons::Symbol::warning, red, p.icon);
+    else if (const QImage thumb = index.data(QueueListModel::ThumbnailRole).value<QImage>();
+             !thumb.isNull())
+        drawThumbnail(*painter, thumb, p.icon, pal);
     else
         drawIcon(kindSymbol(item->url), dim, p.icon);
 
