@@ -2,8 +2,12 @@
 //   plumo-window-bench drop N           N files dropped on the drop zone: milliseconds until the
 //                                       queue is laid out and painted, then the worst frame while
 //                                       scrolling the screen from top to bottom
-//   plumo-window-bench batch OUT FILE... one batch into OUT with the window shown: seconds, and
-//                                       the worst lateness of a 5 ms main-thread timer
+//   plumo-window-bench batch OUT FILE... one batch into OUT with the window shown: seconds, the
+//                                       files that failed, and the worst lateness of a 5 ms
+//                                       main-thread timer
+//   plumo-window-bench tree N           a folder of N files in nested folders dropped on the drop
+//                                       zone: milliseconds until all are queued, and the worst
+//                                       lateness of the same timer meanwhile
 // One line of "key value" pairs on standard output; bench/window.sh compares them.
 #include "BenchBatch.h"
 #include "DropZone.h"
@@ -15,7 +19,9 @@
 #include "StallMeter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QScrollBar>
@@ -111,7 +117,44 @@ int batch(const QString& out, const QStringList& files) {
     std::printf("files %lld failed %lld seconds %.3f worst_stall_ms %.2f\n",
                 static_cast<long long>(files.size()), static_cast<long long>(failed),
                 double(clock.nsecsElapsed()) / 1e9, meter.worstMilliseconds());
-    return failed == 0 ? 0 : 1;
+    // Damaged files among them are the point of some runs: the caller counts the failures.
+    return 0;
+}
+
+int tree(int count) {
+    QTemporaryDir root;
+    // 100 files a folder, ten folders a level, as a photo library is kept.
+    for (int i = 0; i < count; ++i) {
+        const QString folder = root.filePath(QStringLiteral("%1/%2").arg(i / 1000).arg(i / 100 % 10));
+        if (i % 100 == 0) QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::WriteOnly)) return 2;
+    }
+    Window w;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(root.path())});
+    DropZone* zone = w.view.home()->dropZone();
+    const QPoint at = zone->rect().center();
+    StallMeter meter;
+    QElapsedTimer clock;
+    clock.start();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &enter);
+    QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &event);
+    const double dropMs = double(clock.nsecsElapsed()) / 1e6;
+    QObject::connect(&w.model, &Model::queueChanged, [&] {
+        if (int(w.model.queue().size()) >= count) QApplication::quit();
+    });
+    QTimer::singleShot(120'000, qApp, &QApplication::quit);
+    if (int(w.model.queue().size()) < count) QApplication::exec();
+    // The last rows laid out and painted too.
+    for (int round = 0; round < 5; ++round) QApplication::processEvents();
+    w.view.repaint();
+    const int queued = int(w.model.queue().size());
+    std::printf("files %d queued %d drop_ms %.1f all_ms %.1f worst_stall_ms %.2f\n", count,
+                queued, dropMs, double(clock.nsecsElapsed()) / 1e6, meter.worstMilliseconds());
+    return queued == count ? 0 : 1;
 }
 
 }  // namespace
@@ -124,10 +167,12 @@ int main(int argc, char** argv) {
     int rc = 2;
     if (command == QLatin1String("drop") && args.size() == 2) {
         rc = drop(args[1].toInt());
+    } else if (command == QLatin1String("tree") && args.size() == 2) {
+        rc = tree(args[1].toInt());
     } else if (command == QLatin1String("batch") && args.size() > 2) {
         rc = batch(args[1], args.mid(2));
     } else {
-        std::fprintf(stderr, "usage: plumo-window-bench drop N | batch OUT FILE...\n");
+        std::fprintf(stderr, "usage: plumo-window-bench drop N | tree N | batch OUT FILE...\n");
     }
     vips_shutdown();
     return rc;

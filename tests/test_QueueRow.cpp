@@ -79,6 +79,31 @@ TEST(QueueRow, AFailedWebPShowsItsHelpAndTheLinkOpensIt) {
     EXPECT_TRUE(QueueRow::parts(row, panel.list()->font(), panel.rows()->item(0)).help.isNull());
 }
 
+// A failed row's height is kept once measured: it must still follow its text, the list's
+// width and the font, whatever was measured before.
+TEST(QueueRow, AFailedRowsHeightFollowsItsTextWidthAndFont) {
+    const QString longError = QStringLiteral(
+        "Ce fichier ne s’ouvre pas comme une image : les données s’arrêtent avant la fin et le "
+        "décodeur n’a rien pu en tirer, même en ignorant les parties abîmées.");
+    const auto failed = [](const QString& text) {
+        return itemWith(QStringLiteral("/a/p.jpg"), QueueItem::State::failed(text));
+    };
+    const QFont font = QApplication::font();
+    QFont large = font;
+    large.setPointSizeF(font.pointSizeF() * 2);
+    const int waiting =
+        QueueRow::height(font, itemWith(QStringLiteral("/a/p.jpg"), QueueItem::State::waiting()), 600);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(QueueRow::height(font, failed(QStringLiteral("Échec")), 600), waiting);
+        const int wide = QueueRow::height(font, failed(longError), 600);
+        EXPECT_GT(wide, waiting);
+        EXPECT_GT(QueueRow::height(font, failed(longError), 300), wide);
+        EXPECT_GT(QueueRow::height(large, failed(longError), 600), wide);
+        EXPECT_EQ(QueueRow::height(font, failed(longError), 600), wide);
+    }
+}
+
 TEST(QueueRow, ADraggedRowCarriesItsOutputWhenDoneElseItsSource) {
     test::ModelBox m;
     QueueListModel rows(*m.model);

@@ -9,9 +9,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
+#include <QMutex>
+#include <QTimer>
 
 #include <atomic>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -23,7 +25,12 @@ namespace {
 // for them (stopping the batches) when it goes.
 class FolderWalks : public QObject {
 public:
-    explicit FolderWalks(Model& model) : QObject(&model), model_(&model) {}
+    explicit FolderWalks(Model& model) : QObject(&model), model_(&model) {
+        // One batch a turn of the event loop: a walk that finds ten thousand files at once
+        // must not hand them all over in one go, the window frozen meanwhile.
+        drain_.setInterval(0);
+        connect(&drain_, &QTimer::timeout, this, &FolderWalks::addNext);
+    }
     ~FolderWalks() override {
         stop_ = true;
         for (std::thread& t : threads_) t.join();
@@ -37,19 +44,21 @@ public:
     // Walks the folders in order; their media reach the model in batches on the main thread,
     // and a folder without any counts as one file that is not media.
     void start(const QStringList& folders, const QSet<QString>& skipFolders) {
-        QPointer<Model> model(model_);
-        threads_.emplace_back([this, model, folders, skipFolders] {
+        threads_.emplace_back([this, folders, skipFolders] {
             const FolderMedia::Rules rules{skipFolders,
                                            QDir::Name | QDir::IgnoreCase | QDir::LocaleAware};
             QStringList batch;
             const auto post = [&] {
                 if (batch.isEmpty()) return;
-                QMetaObject::invokeMethod(
-                    this, [model, files = std::move(batch)] {
-                        if (model) model->add(files);
-                    },
-                    Qt::QueuedConnection);
-                batch = QStringList();
+                bool idle = false;
+                {
+                    const QMutexLocker lock(&mutex_);
+                    idle = pending_.empty();
+                    pending_.push_back(std::exchange(batch, QStringList()));
+                }
+                if (idle)
+                    QMetaObject::invokeMethod(&drain_, qOverload<>(&QTimer::start),
+                                              Qt::QueuedConnection);
             };
             for (const QString& folder : folders) {
                 if (stop_) return;
@@ -68,9 +77,26 @@ public:
     static constexpr qsizetype batchSize = 256;
 
 private:
+    void addNext() {
+        QStringList files;
+        {
+            const QMutexLocker lock(&mutex_);
+            if (!pending_.empty()) {
+                files = std::move(pending_.front());
+                pending_.pop_front();
+            }
+            if (pending_.empty()) drain_.stop();
+        }
+        if (!files.isEmpty()) model_->add(files);
+    }
+
     Model* model_;
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
+    QTimer drain_;
+    QMutex mutex_;
+    // The batches found and not yet added, in the order found.
+    std::deque<QStringList> pending_;
 };
 
 }  // namespace

@@ -52,7 +52,9 @@ void Model::add(const QStringList& paths) {
     }
     if (lastKind) setKind(*lastKind);
     if (accepted.empty()) return;
-    queue_.reserve(queue_.size() + accepted.size());
+    // Grown by doubling: a folder's batches arriving one after another stay linear.
+    if (queue_.capacity() < queue_.size() + accepted.size())
+        queue_.reserve(std::max(queue_.size() + accepted.size(), 2 * queue_.capacity()));
     for (QueueItem& item : accepted) {
         queued_.insert(item.url);
         queue_.push_back(std::move(item));

@@ -12,19 +12,21 @@ namespace plumo {
 
 HistoryListModel::HistoryListModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void HistoryListModel::setEntries(std::vector<HistoryEntry> entries) {
+void HistoryListModel::setEntries(const std::vector<HistoryEntry>& entries) {
     // A result of a running batch or a watched folder comes in at the top: insert its rows
-    // rather than reset, so a long history is not laid out again for each new entry.
+    // rather than reset, so a long history is not laid out again for each new entry, and copy
+    // only those, not the whole history once per result.
     if (entries.size() > entries_.size() &&
         std::equal(entries_.begin(), entries_.end(), entries.end() - qsizetype(entries_.size()))) {
+        const auto added = entries.begin() + qsizetype(entries.size() - entries_.size());
         beginInsertRows({}, 0, int(entries.size() - entries_.size()) - 1);
-        entries_ = std::move(entries);
+        entries_.insert(entries_.begin(), entries.begin(), added);
         endInsertRows();
         return;
     }
     if (entries == entries_) return;
     beginResetModel();
-    entries_ = std::move(entries);
+    entries_ = entries;
     endResetModel();
 }
 

@@ -24,7 +24,7 @@ public:
 
     explicit HistoryListModel(QObject* parent = nullptr);
 
-    void setEntries(std::vector<HistoryEntry> entries);
+    void setEntries(const std::vector<HistoryEntry>& entries);
     const std::vector<HistoryEntry>& entries() const { return entries_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -11,6 +11,7 @@
 #include "media/MediaKind.h"
 
 #include <QAbstractItemView>
+#include <QHash>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,20 +110,29 @@ bool QueueRow::hasInfo(const QueueItem& item) {
 }
 
 int QueueRow::height(const QFont& font, const QueueItem& item, int width) {
-    // Asked for every row at each layout: the one-line height is measured once per font.
+    // Asked for every row at each layout, and the list is laid out again whenever a row fails:
+    // the one-line height is measured once per font, a wrapped error once per text and width.
     static QFont measured;
     static int line = -1;
+    static QHash<std::pair<QString, int>, int> wrapped;
     if (line < 0 || font != measured) {
         measured = font;
         line = std::max(QFontMetrics(font).height(), iconSide) + 2 * padY;
+        wrapped.clear();
     }
     if (!item.state.is(Case::failed)) return line;
-    const QFontMetrics caption(Fonts::caption(font));
     const int w = std::max(40, statusWidth(font, item, width));
+    const std::pair<QString, int> key{item.state.text(), w};
+    if (const auto known = wrapped.constFind(key); known != wrapped.constEnd()) return *known;
+    const QFontMetrics caption(Fonts::caption(font));
     int h =
         caption.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, statusText(item)).height();
     if (!helpPage(item).isEmpty()) h += caption.height() + 2;
-    return std::max(line, h + 2 * padY);
+    h = std::max(line, h + 2 * padY);
+    // Bounded: a window resized by hand makes a new width at each step.
+    if (wrapped.size() >= 4096) wrapped.clear();
+    wrapped.insert(key, h);
+    return h;
 }
 
 QueueRow::Parts QueueRow::parts(const QRect& row, const QFont& font, const QueueItem& item) {
