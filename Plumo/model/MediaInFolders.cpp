@@ -1,5 +1,7 @@
 #include "MediaInFolders.h"
 
+#include "ModelText.h"
+
 #include "Model.h"
 
 #include "batch/FolderMedia.h"
@@ -21,7 +23,9 @@ namespace {
 
 // The walks of dropped folders, each on a thread of its own; owned by the model, which waits
 // for them (stopping the batches) when it goes.
+// A Q_OBJECT: Qt 6.8 lets findChild look only for classes with a meta-object of their own.
 class FolderWalks : public QObject {
+    Q_OBJECT
 public:
     explicit FolderWalks(Model& model) : QObject(&model), model_(&model) {
         // One batch a turn of the event loop: a walk that finds ten thousand files at once
@@ -135,7 +139,7 @@ void addWithFolders(Model& model, const QStringList& paths) {
 void addFolderWithPanel(Model& model) {
     if (!model.panels()) return;
     OpenPanelRequest request;
-    request.prompt = QStringLiteral("Ajouter");
+    request.prompt = ModelText::tr("Ajouter");
     request.files = false;
     request.directories = true;
     const std::optional<QStringList> chosen = model.panels()->open(request);
@@ -143,3 +147,5 @@ void addFolderWithPanel(Model& model) {
 }
 
 }  // namespace plumo
+
+#include "MediaInFolders.moc"
