@@ -310,7 +310,7 @@ TEST_F(Watching, AFolderThatGoesAwayIsSaidAndWatchedAgainOnceItIsBack) {
 
 TEST_F(Watching, AFolderAddedFromTheCommandLineWhileRunningIsWatchedAtOnce) {
     const QString cli = qEnvironmentVariable("PLUMO_CLI");
-    if (cli.isEmpty()) GTEST_SKIP() << "PLUMO_CLI is not set";
+    if (cli.isEmpty()) PLUMO_SKIP_MISSING("PLUMO_CLI is not set");
     Model& m = start();
     ASSERT_EQ(m.watcher(), nullptr);
     // The command line's support folder is this model's.

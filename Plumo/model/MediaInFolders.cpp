@@ -21,7 +21,9 @@ namespace {
 
 // The walks of dropped folders, each on a thread of its own; owned by the model, which waits
 // for them (stopping the batches) when it goes.
+// A Q_OBJECT: Qt 6.8 lets findChild look only for classes with a meta-object of their own.
 class FolderWalks : public QObject {
+    Q_OBJECT
 public:
     explicit FolderWalks(Model& model) : QObject(&model), model_(&model) {
         // One batch a turn of the event loop: a walk that finds ten thousand files at once
@@ -143,3 +145,5 @@ void addFolderWithPanel(Model& model) {
 }
 
 }  // namespace plumo
+
+#include "MediaInFolders.moc"
