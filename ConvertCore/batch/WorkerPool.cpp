@@ -1,5 +1,7 @@
 #include "batch/Workers.h"
 
+#include "base/CoreText.h"
+
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/Progress.h"
@@ -119,23 +121,18 @@ constexpr char kWorkerFolder[] = "work";
 
 }  // namespace
 
-const QString& crashedText() {
-    static const QString text =
-        QStringLiteral("La conversion s’est arrêtée sur ce fichier : il est sans doute abîmé.");
-    return text;
+QString crashedText() {
+    return CoreText::tr("La conversion s’est arrêtée sur ce fichier : il est sans doute abîmé.");
 }
 
-const QString& endedFromOutsideText() {
-    static const QString text =
-        QStringLiteral("La conversion a été arrêtée de l’extérieur (mémoire insuffisante ?)");
-    return text;
+QString endedFromOutsideText() {
+    return CoreText::tr("La conversion a été arrêtée de l’extérieur (mémoire insuffisante ?)");
 }
 
-const QString& hungText() {
-    static const QString text = QStringLiteral(
+QString hungText() {
+    return CoreText::tr(
         "La conversion ne répondait plus sur ce fichier : elle a été arrêtée (il est sans doute "
         "abîmé).");
-    return text;
 }
 
 std::optional<QString> program(const Settings& settings) {

@@ -1,5 +1,7 @@
 #include "QueueListModel.h"
 
+#include "ViewText.h"
+
 #include "Model.h"
 #include "Thumbnails.h"
 
@@ -124,15 +126,15 @@ QString QueueListModel::spoken(int row) const {
     if (!folder.isEmpty()) name += QStringLiteral(" (") + folder + QStringLiteral(")");
     switch (it.state.kind()) {
         case QueueItem::State::Case::waiting:
-            return name + QStringLiteral(", en attente");
+            return name + ViewText::tr(", en attente");
         case QueueItem::State::Case::working:
-            return name + (model_.taken(it.id) ? QStringLiteral(", en cours")
-                                                : QStringLiteral(", en attente d’une place"));
+            return name + (model_.taken(it.id) ? ViewText::tr(", en cours")
+                                                : ViewText::tr(", en attente d’une place"));
         case QueueItem::State::Case::failed:
-            return name + QStringLiteral(", échec : ") + it.state.text();
+            return name + ViewText::tr(", échec : ") + it.state.text();
         case QueueItem::State::Case::done: {
             QString s =
-                name + QStringLiteral(", converti en ") + FilePaths::fileName(it.state.output());
+                name + ViewText::tr(", converti en ") + FilePaths::fileName(it.state.output());
             if (it.state.saving())
                 s += QStringLiteral(" (") + *it.state.saving() + QStringLiteral(")");
             return s;
