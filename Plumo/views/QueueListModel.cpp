@@ -77,7 +77,7 @@ void QueueListModel::sync() {
             rows_.push_back(next[r]);
         }
         endInsertRows();
-        countNames();
+        countNames(common);
         askThumbnails(common);
     }
 }
@@ -87,12 +87,15 @@ void QueueListModel::askThumbnails(size_t first) {
     for (size_t r = first; r < rows_.size(); ++r) thumbnails_->request(rows_[r].url);
 }
 
-void QueueListModel::countNames() {
-    QHash<QString, int> counts;
-    for (const QueueItem& it : rows_) ++counts[FilePaths::fileName(it.url)];
-    QSet<QString> shared;
-    for (auto c = counts.constBegin(); c != counts.constEnd(); ++c)
-        if (c.value() > 1) shared.insert(c.key());
+void QueueListModel::countNames(size_t from) {
+    // Rows appended (a folder's batches, one after another) are counted alone, so that filling
+    // a long queue stays linear.
+    if (from == 0) nameCounts_.clear();
+    QSet<QString> shared = from == 0 ? QSet<QString>() : sharedNames_;
+    for (size_t r = from; r < rows_.size(); ++r) {
+        const QString name = FilePaths::fileName(rows_[r].url);
+        if (++nameCounts_[name] == 2) shared.insert(name);
+    }
     if (shared == sharedNames_) return;
     const QSet<QString> before = std::exchange(sharedNames_, shared);
     for (int r = 0; r < int(rows_.size()); ++r) {
