@@ -1,5 +1,7 @@
 #include "ConversionStart.h"
 
+#include "CliText.h"
+
 #include "FileArgument.h"
 
 #include "batch/Zygote.h"
@@ -15,7 +17,7 @@ bool imagesHere = false;
 
 }  // namespace
 
-QString imagesFailText() { return QStringLiteral("libvips ne démarre pas."); }
+QString imagesFailText() { return CliText::tr("libvips ne démarre pas."); }
 
 bool startImagesHere() {
     if (!imagesHere) imagesHere = VIPS_INIT("plumo-cli") == 0;

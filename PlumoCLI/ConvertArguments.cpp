@@ -1,5 +1,7 @@
 #include "ConvertArguments.h"
 
+#include "CliText.h"
+
 #include "OptionTable.h"
 
 #include <QRegularExpression>
@@ -54,10 +56,10 @@ QString expected(const Option& option, const QString& value) {
         const QString example = sizeOnly.match(value).hasMatch() && value.size() > 1
                                     ? QStringLiteral("fit:") + value
                                     : QStringLiteral("fit:1920x1080");
-        return QStringLiteral(" : MODE:LxH, MODE étant fit, fill, cover ou exact, par exemple %1")
+        return CliText::tr(" : MODE:LxH, MODE étant fit, fill, cover ou exact, par exemple %1")
             .arg(example);
     }
-    if (option.kind == ValueKind::number) return QStringLiteral(" : un nombre");
+    if (option.kind == ValueKind::number) return CliText::tr(" : un nombre");
     return {};
 }
 
@@ -65,7 +67,7 @@ QString expected(const Option& option, const QString& value) {
 std::optional<QString> contradictionIn(const ParsedOptions& given) {
     const auto both = [&](const char* a, const char* b) -> std::optional<QString> {
         if (!given.has(QLatin1String(a)) || !given.has(QLatin1String(b))) return std::nullopt;
-        return QStringLiteral("--%1 et --%2 se contredisent : choisis l’un des deux.")
+        return CliText::tr("--%1 et --%2 se contredisent : choisis l’un des deux.")
             .arg(QLatin1String(a), QLatin1String(b));
     };
     if (auto said = both("lossless", "quality")) return said;
@@ -75,7 +77,7 @@ std::optional<QString> contradictionIn(const ParsedOptions& given) {
     if (start && end) {
         const auto s = parseNumber(*start), e = parseNumber(*end);
         if (s && e && *e <= *s)
-            return QStringLiteral("--trim-end (%1) doit venir après --trim-start (%2).")
+            return CliText::tr("--trim-end (%1) doit venir après --trim-start (%2).")
                 .arg(*end, *start);
     }
     return std::nullopt;
@@ -91,7 +93,7 @@ std::optional<ConvertArguments> parseConvertArguments(const QStringList& input, 
     for (const auto& [option, v] : parsed->given) {
         const QString& a = option->name;
         const auto bad = [&, option = option](const QString& value) {
-            *error = QStringLiteral("Valeur « %1 » non comprise pour %2")
+            *error = CliText::tr("Valeur « %1 » non comprise pour %2")
                          .arg(value, option->longForm()) +
                      expected(*option, value) + QLatin1Char('.');
             return std::nullopt;
@@ -206,7 +208,7 @@ std::optional<ConvertArguments> parseConvertArguments(const QStringList& input, 
         return std::nullopt;
     }
     if (out.files.isEmpty() && out.filesFrom.isEmpty() && !out.help) {
-        *error = QStringLiteral("Aucun fichier à convertir.");
+        *error = CliText::tr("Aucun fichier à convertir.");
         return std::nullopt;
     }
     return out;

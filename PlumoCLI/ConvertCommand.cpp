@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "CliText.h"
+
 #include "BatchWidth.h"
 #include "ConversionStart.h"
 #include "ConvertArguments.h"
@@ -38,9 +40,8 @@ namespace plumo::cli {
 
 namespace {
 
-const QString& interruptedText() {
-    static const QString text = QStringLiteral("Interrompu : ce fichier n’a pas été converti.");
-    return text;
+QString interruptedText() {
+    return CliText::tr("Interrompu : ce fichier n’a pas été converti.");
 }
 
 ConflictChoice choiceOf(const QString& text) {
@@ -49,9 +50,10 @@ ConflictChoice choiceOf(const QString& text) {
     return ConflictChoice::keepBoth;
 }
 
-// "1 converti", "12 convertis": French puts 0 and 1 in the singular.
+// "1 converti", "12 convertis": French puts 0 and 1 in the singular. Each form is translated on
+// its own, with the plural forms of the other language chosen by its own rule.
 QString counted(qsizetype n, const char* one, const char* many) {
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n > 1 ? many : one);
+    return CliText::tr(n > 1 ? many : one, nullptr, int(n));
 }
 
 // "12 convertis, 3 arrêtés": how far an interrupted batch went.
@@ -60,12 +62,20 @@ QString summary(const std::map<ItemStatus, qsizetype>& counts) {
         const auto it = counts.find(s);
         return it == counts.end() ? 0 : it->second;
     };
-    QStringList parts{counted(n(ItemStatus::converted), "converti", "convertis")};
+    QStringList parts{counted(n(ItemStatus::converted), QT_TRANSLATE_N_NOOP("Cli", "%n converti"),
+                              QT_TRANSLATE_N_NOOP("Cli", "%n convertis"))};
     if (n(ItemStatus::alreadyConverted))
-        parts << counted(n(ItemStatus::alreadyConverted), "déjà converti", "déjà convertis");
-    if (n(ItemStatus::skipped)) parts << counted(n(ItemStatus::skipped), "passé", "passés");
-    if (n(ItemStatus::failed)) parts << counted(n(ItemStatus::failed), "en échec", "en échec");
-    parts << counted(n(ItemStatus::stopped), "arrêté", "arrêtés");
+        parts << counted(n(ItemStatus::alreadyConverted),
+                         QT_TRANSLATE_N_NOOP("Cli", "%n déjà converti"),
+                         QT_TRANSLATE_N_NOOP("Cli", "%n déjà convertis"));
+    if (n(ItemStatus::skipped))
+        parts << counted(n(ItemStatus::skipped), QT_TRANSLATE_N_NOOP("Cli", "%n passé"),
+                         QT_TRANSLATE_N_NOOP("Cli", "%n passés"));
+    if (n(ItemStatus::failed))
+        parts << counted(n(ItemStatus::failed), QT_TRANSLATE_N_NOOP("Cli", "%n en échec"),
+                         QT_TRANSLATE_N_NOOP("Cli", "%n en échec"));
+    parts << counted(n(ItemStatus::stopped), QT_TRANSLATE_N_NOOP("Cli", "%n arrêté"),
+                     QT_TRANSLATE_N_NOOP("Cli", "%n arrêtés"));
     return parts.join(QStringLiteral(", "));
 }
 
@@ -89,9 +99,9 @@ int dryRun(const std::vector<Done>& done, const std::vector<PlannedItem>& plan, 
             out(QString::fromUtf8(plannedJsonLine(item.source, item.output, item.replaces)));
         } else if (item.output) {
             out(item.source + QStringLiteral(" → ") + *item.output +
-                (item.replaces ? QStringLiteral(" (remplacé)") : QString()));
+                (item.replaces ? CliText::tr(" (remplacé)") : QString()));
         } else {
-            out(item.source + QStringLiteral(" → passé : le nom est déjà pris"));
+            out(item.source + CliText::tr(" → passé : le nom est déjà pris"));
         }
     }
     return 0;
@@ -139,7 +149,7 @@ int convertCommand(const QStringList& args) {
     if (request->outputFolder) {
         const QFileInfo info(*request->outputFolder);
         if (!info.isDir()) {
-            err(QStringLiteral("Le dossier de sortie « %1 » n’existe pas.")
+            err(CliText::tr("Le dossier de sortie « %1 » n’existe pas.")
                     .arg(*request->outputFolder));
             return 2;
         }
@@ -207,7 +217,7 @@ int convertCommand(const QStringList& args) {
                                Batch::size(d.source));
             entry.error = doneText(d);
             report(entry, ItemStatus::alreadyConverted, d.output,
-                   FilePaths::fileName(d.source) + QStringLiteral(" : ") + doneText(d));
+                   CliText::tr("%1 : %2").arg(FilePaths::fileName(d.source), doneText(d)));
             bar.countDone();
         }
     }
@@ -255,11 +265,11 @@ int convertCommand(const QStringList& args) {
         [&](int count, int) {
             if (count == 1) {
                 bar.print(
-                    QStringLiteral("Interruption : les conversions en cours se terminent, les "
+                    CliText::tr("Interruption : les conversions en cours se terminent, les "
                                    "autres sont abandonnées (encore une fois pour les arrêter)."),
                     true);
             } else {
-                bar.print(QStringLiteral("Arrêt : les conversions en cours sont arrêtées."), true);
+                bar.print(CliText::tr("Arrêt : les conversions en cours sont arrêtées."), true);
                 stop.request();
             }
         },
@@ -279,8 +289,8 @@ int convertCommand(const QStringList& args) {
             if (status == ItemStatus::converted && request->keepDates)
                 FileDates::copyModificationTime(item.source, *entry.output);
             report(entry, status, item.output,
-                   FilePaths::fileName(entry.source) + QStringLiteral(" : ") +
-                       entry.error.value_or(QString()));
+                   CliText::tr("%1 : %2").arg(FilePaths::fileName(entry.source),
+                                              entry.error.value_or(QString())));
         },
         environment);
     // Its thread tells the signals that came in their order, maybe after the batch ended: their

@@ -1,5 +1,7 @@
 #include "FileArgument.h"
 
+#include "CliText.h"
+
 #include "base/FilePaths.h"
 #include "base/WorkFolder.h"
 
@@ -12,7 +14,7 @@ std::optional<ConvertError> unreadableName(const QString& argument) {
     // A real name may hold U+FFFD itself.
     if (FilePaths::exists(QFileInfo(argument).absoluteFilePath())) return std::nullopt;
     return ConvertError::system(
-        QStringLiteral("Le nom de ce fichier n’est pas lisible (il n’est pas écrit en UTF-8) : "
+        CliText::tr("Le nom de ce fichier n’est pas lisible (il n’est pas écrit en UTF-8) : "
                        "renomme-le pour que Plumo puisse l’ouvrir."));
 }
 

@@ -1,6 +1,8 @@
 #include "HelpText.h"
 #include "Utf8.h"
 
+#include "CliText.h"
+
 namespace plumo::cli {
 
 namespace {
@@ -9,9 +11,9 @@ namespace {
 QString facts(const Option& option) {
     QStringList parts;
     if (!option.choices.isEmpty())
-        parts << s("valeurs : ") + option.choices.join(QStringLiteral(", "));
-    if (!option.unit.isEmpty()) parts << s("unité : ") + option.unit;
-    if (!option.defaultText.isEmpty()) parts << s("défaut : ") + option.defaultText;
+        parts << CliText::tr("valeurs : ") + option.choices.join(QStringLiteral(", "));
+    if (!option.unit.isEmpty()) parts << CliText::tr("unité : ") + option.unit;
+    if (!option.defaultText.isEmpty()) parts << CliText::tr("défaut : ") + option.defaultText;
     return parts.join(QStringLiteral(" ; "));
 }
 
@@ -26,14 +28,16 @@ QString optionLines(const std::vector<Option>& options) {
     return text;
 }
 
-const QString kExitStatus =
-    s("0 quand chaque fichier a été converti ou passé, 1 quand l’un a échoué (son message en "
+QString exitStatus() {
+    return CliText::tr("0 quand chaque fichier a été converti ou passé, 1 quand l’un a échoué (son message en "
       "français sur l’erreur standard), 2 pour une erreur d’utilisation, 128 plus le numéro du "
       "signal quand une interruption l’a arrêté (130 pour Ctrl-C)");
+}
 
-const QString kInterrupt =
-    s("Un premier Ctrl-C (ou SIGTERM, ou SIGHUP) laisse finir les conversions en cours et n’en "
+QString interruptText() {
+    return CliText::tr("Un premier Ctrl-C (ou SIGTERM, ou SIGHUP) laisse finir les conversions en cours et n’en "
       "commence plus ; un second les arrête sans laisser de fichier partiel.");
+}
 
 // roff: backslashes doubled, hyphens kept as hyphens, no line starting with a control character.
 QString roff(QString text) {
@@ -190,7 +194,7 @@ QString zshScript() {
     QStringList described;
     for (const Command& c : commands())
         described << c.name + QStringLiteral("\\:'") + zshEscaped(c.summary) + QStringLiteral("'");
-    text += QStringLiteral("        '1:commande:((%1))' \\\n")
+    text += (QStringLiteral("        '1:") + CliText::tr("commande") + QStringLiteral(":((%1))' \\\n"))
                 .arg(described.join(QLatin1Char(' '))
                          .replace(QStringLiteral("'"), QStringLiteral("'\\''")));
     text += QStringLiteral(
@@ -207,7 +211,7 @@ QString zshScript() {
                 first << action.section(QLatin1Char(' '), 0, 0);
             text += QStringLiteral("            '1:action:(%1)' \\\n").arg(words(first));
         }
-        text += QStringLiteral("            '*:fichier:_files' && ret=0 ;;\n");
+        text += QStringLiteral("            '*:") + CliText::tr("fichier") + QStringLiteral(":_files' && ret=0 ;;\n");
     }
     text += QStringLiteral("    esac\n    return ret\n}\n_plumo-cli \"$@\"\n");
     return text;
@@ -267,44 +271,37 @@ QString fishScript() {
 // Every key of a `convert --json` line: its JSON type, and when it is there.
 QString jsonKeysSection() {
     const std::pair<const char*, const char*> keys[] = {
-        {"id", "texte : l’identifiant de l’entrée (UUID) ; toujours"},
-        {"date",
-         "nombre : le moment où le fichier a été pris, en secondes depuis le 1er janvier "
-         "2001 (UTC), avec fraction ; toujours"},
-        {"date_iso", "texte : le même moment en ISO 8601, UTC, aux millisecondes ; toujours"},
-        {"date_unix",
-         "nombre : le même moment en secondes depuis le 1er janvier 1970 (UTC), aux "
-         "millisecondes ; toujours"},
-        {"source", "texte : l’original, en URL file:// ; toujours"},
-        {"source_path", "texte : l’original, en chemin ; toujours"},
-        {"output", "texte : le fichier écrit, en URL file:// ; absent quand rien n’a été écrit"},
-        {"output_path",
-         "texte ou null : le fichier écrit, en chemin, ou, pour already-converted, "
-         "celui qu’une conversion précédente a fait ; null quand il n’y en a pas"},
-        {"planned_output_path",
-         "texte : le nom prévu, quand un autre l’a pris avant la fin (le "
+        {"id", QT_TRANSLATE_NOOP("Cli", "texte : l’identifiant de l’entrée (UUID) ; toujours")},
+        {"date", QT_TRANSLATE_NOOP("Cli", "nombre : le moment où le fichier a été pris, en secondes depuis le 1er janvier "
+         "2001 (UTC), avec fraction ; toujours")},
+        {"date_iso", QT_TRANSLATE_NOOP("Cli", "texte : le même moment en ISO 8601, UTC, aux millisecondes ; toujours")},
+        {"date_unix", QT_TRANSLATE_NOOP("Cli", "nombre : le même moment en secondes depuis le 1er janvier 1970 (UTC), aux "
+         "millisecondes ; toujours")},
+        {"source", QT_TRANSLATE_NOOP("Cli", "texte : l’original, en URL file:// ; toujours")},
+        {"source_path", QT_TRANSLATE_NOOP("Cli", "texte : l’original, en chemin ; toujours")},
+        {"output", QT_TRANSLATE_NOOP("Cli", "texte : le fichier écrit, en URL file:// ; absent quand rien n’a été écrit")},
+        {"output_path", QT_TRANSLATE_NOOP("Cli", "texte ou null : le fichier écrit, en chemin, ou, pour already-converted, "
+         "celui qu’une conversion précédente a fait ; null quand il n’y en a pas")},
+        {"planned_output_path", QT_TRANSLATE_NOOP("Cli", "texte : le nom prévu, quand un autre l’a pris avant la fin (le "
          "fichier est allé au nom libre suivant, ou a été passé) ; absent "
-         "sinon"},
-        {"format",
-         "texte : ce qui a été écrit, comme la fenêtre le montre (« WebP », « MP4 · "
-         "H.264 ») ; toujours"},
-        {"bytesIn", "entier : la taille de l’original en octets ; toujours"},
-        {"bytesOut",
-         "entier : la taille du fichier écrit en octets ; absent quand rien n’a été "
-         "écrit"},
-        {"error",
-         "texte : le message de l’échec, du passage ou de « déjà converti » ; absent "
-         "après une conversion réussie"},
-        {"status", "texte : converted, skipped, failed, stopped ou already-converted ; toujours"},
+         "sinon")},
+        {"format", QT_TRANSLATE_NOOP("Cli", "texte : ce qui a été écrit, comme la fenêtre le montre (« WebP », « MP4 · "
+         "H.264 ») ; toujours")},
+        {"bytesIn", QT_TRANSLATE_NOOP("Cli", "entier : la taille de l’original en octets ; toujours")},
+        {"bytesOut", QT_TRANSLATE_NOOP("Cli", "entier : la taille du fichier écrit en octets ; absent quand rien n’a été "
+         "écrit")},
+        {"error", QT_TRANSLATE_NOOP("Cli", "texte : le message de l’échec, du passage ou de « déjà converti » ; absent "
+         "après une conversion réussie")},
+        {"status", QT_TRANSLATE_NOOP("Cli", "texte : converted, skipped, failed, stopped ou already-converted ; toujours")},
     };
     QString text =
-        s(".SH SORTIE JSON\nAvec \\-\\-json, convert écrit une ligne par fichier, un "
+        CliText::tr(".SH SORTIE JSON\nAvec \\-\\-json, convert écrit une ligne par fichier, un "
           "objet aux clés suivantes. Avec \\-\\-dry\\-run, seulement source_path, "
           "output_path, status (planned, skipped ou already-converted) et replaces "
           "(vrai, présent quand un fichier existant serait remplacé).\n");
     for (const auto& [key, meaning] : keys)
         text += QStringLiteral(".TP\n.B ") + roff(QString::fromUtf8(key)) + QLatin1Char('\n') +
-                roff(QString::fromUtf8(meaning)) + QStringLiteral(".\n");
+                roff(CliText::tr(meaning)) + QStringLiteral(".\n");
     return text;
 }
 
@@ -314,29 +311,29 @@ QString versionText() { return QStringLiteral("plumo-cli ") + QStringLiteral(PLU
 
 QString programHelp() {
     QString text =
-        s("Utilisation : plumo-cli COMMANDE [options] ...\n"
+        CliText::tr("Utilisation : plumo-cli COMMANDE [options] ...\n"
           "Plumo convertit photos, vidéos et sons sur cette machine.\n\nCommandes :\n");
     for (const Command& c : commands())
         text += QStringLiteral("  %1\n        %2\n").arg(usageOf(c), c.summary);
-    text += s("\nOptions :\n") + optionLines(programOptions());
-    text += s("\n« plumo-cli COMMANDE --help » montre les options d’une commande.\n");
-    text += s("\nStatut de sortie : ") + kExitStatus + QStringLiteral(".\n");
+    text += CliText::tr("\nOptions :\n") + optionLines(programOptions());
+    text += CliText::tr("\n« plumo-cli COMMANDE --help » montre les options d’une commande.\n");
+    text += CliText::tr("\nStatut de sortie : ") + exitStatus() + QStringLiteral(".\n");
     return text;
 }
 
 QString commandHelp(const Command& command) {
-    QString text = s("Utilisation : plumo-cli %1\n%2\n").arg(usageOf(command), command.summary);
+    QString text = CliText::tr("Utilisation : plumo-cli %1\n%2\n").arg(usageOf(command), command.summary);
     if (!command.actions.empty()) {
-        text += s("\nActions :\n");
+        text += CliText::tr("\nActions :\n");
         for (const auto& [action, help] : command.actions)
             text += QStringLiteral("  %1\n        %2\n").arg(action, help);
     }
-    text += s("\nOptions :\n") + optionLines(command.options);
+    text += CliText::tr("\nOptions :\n") + optionLines(command.options);
     if (command.name == QLatin1String("convert")) {
-        text += s("\nLes options s’appliquent dans cet ordre : les valeurs par défaut, le "
+        text += CliText::tr("\nLes options s’appliquent dans cet ordre : les valeurs par défaut, le "
                   "préréglage, puis chaque option dans l’ordre donné. « -- » termine les options "
                   "(pour un fichier dont le nom commence par « - »).\n") +
-                kInterrupt + QLatin1Char('\n');
+                interruptText() + QLatin1Char('\n');
     }
     return text;
 }
@@ -344,23 +341,23 @@ QString commandHelp(const Command& command) {
 QString manPage() {
     QString text = QStringLiteral(
                        ".\\\" Made by `plumo-cli --man` from its option table.\n"
-                       ".TH PLUMO\\-CLI 1 \"\" \"plumo-cli %1\" \"Commandes\"\n")
-                       .arg(QStringLiteral(PLUMO_VERSION));
-    text += s(".SH NOM\nplumo\\-cli \\- convertit photos, vidéos et sons, en ligne de commande\n");
-    text += s(".SH SYNOPSIS\n");
+                       ".TH PLUMO\\-CLI 1 \"\" \"plumo-cli %1\" \"%2\"\n")
+                       .arg(QStringLiteral(PLUMO_VERSION), CliText::tr("Commandes"));
+    text += CliText::tr(".SH NOM\nplumo\\-cli \\- convertit photos, vidéos et sons, en ligne de commande\n");
+    text += CliText::tr(".SH SYNOPSIS\n");
     for (const Command& c : commands()) {
         text += QStringLiteral(".B plumo\\-cli ") + c.name + QLatin1Char('\n');
         if (!c.operands.isEmpty()) text += roff(c.operands) + QLatin1Char('\n');
         text += QStringLiteral(".br\n");
     }
     text +=
-        s(".SH DESCRIPTION\nLa ligne de commande de Plumo : elle prévoit un nom de sortie à "
+        CliText::tr(".SH DESCRIPTION\nLa ligne de commande de Plumo : elle prévoit un nom de sortie à "
           "côté de chaque original ou dans un dossier choisi, ne remplace jamais un original, "
           "et convertit plusieurs fichiers à la fois. Elle n’écrit aucun historique ni "
           "réglage, sauf quand une commande le dit (presets import). Plusieurs plumo\\-cli "
           "peuvent écrire dans le même dossier de sortie : aucun n’écrase le fichier d’un "
           "autre.\n");
-    text += s(".SH OPTIONS GÉNÉRALES\n") + roffOptions(programOptions());
+    text += CliText::tr(".SH OPTIONS GÉNÉRALES\n") + roffOptions(programOptions());
     for (const Command& c : commands()) {
         text += QStringLiteral(".SH ") + c.name.toUpper() + QLatin1Char('\n') + roff(c.summary) +
                 QLatin1Char('\n');
@@ -369,15 +366,15 @@ QString manPage() {
                     QStringLiteral(".\n");
         text += roffOptions(c.options);
     }
-    text += s(".SH INTERRUPTION\n") + roff(kInterrupt) + QLatin1Char('\n');
+    text += s(".SH INTERRUPTION\n") + roff(interruptText()) + QLatin1Char('\n');
     text += jsonKeysSection();
-    text += s(".SH STATUT DE SORTIE\n") + roff(kExitStatus) + QStringLiteral(".\n");
+    text += CliText::tr(".SH STATUT DE SORTIE\n") + roff(exitStatus()) + QStringLiteral(".\n");
     text +=
-        s(".SH ENVIRONNEMENT\n.TP\n.B TMPDIR\nles dossiers de travail « plumo\\-… » y sont "
+        CliText::tr(".SH ENVIRONNEMENT\n.TP\n.B TMPDIR\nles dossiers de travail « plumo\\-… » y sont "
           "faits.\n.TP\n.B XDG_DATA_HOME\nle dossier de Plumo (préréglages de "
           "l’utilisateur).\n.TP\n.B XDG_CONFIG_HOME\nles réglages.\n");
     text +=
-        s(".SH EXEMPLES\n.nf\nplumo\\-cli convert \\-f avif \\-q 60 \\-o sortie/ *.jpg\n"
+        CliText::tr(".SH EXEMPLES\n.nf\nplumo\\-cli convert \\-f avif \\-q 60 \\-o sortie/ *.jpg\n"
           "plumo\\-cli convert \\-r \\-\\-only videos \\-\\-video\\-format webm vacances/\n"
           "find . \\-name \\(aq*.heic\\(aq \\-print0 | plumo\\-cli convert \\-0 "
           "\\-\\-files\\-from \\- \\-\\-json\n.fi\n");

@@ -1,10 +1,13 @@
 #include "Commands.h"
+
+#include "CliText.h"
 #include "FileArgument.h"
 
 #include "HelpText.h"
 #include "OptionTable.h"
 
 #include "base/ConvertError.h"
+#include "base/CoreText.h"
 #include "base/SourceFile.h"
 #include "base/SourceMark.h"
 #include "image/MetadataSection.h"
@@ -19,26 +22,26 @@ namespace plumo::cli {
 
 namespace {
 
-// Stable English names beside the French labels, so scripts do not depend on the wording. The
-// metadata families already use exiv2's key names.
+// Stable English names beside the labels (in the user's language), so scripts do not depend on the
+// wording. The metadata families already use exiv2's key names.
 QString sectionId(const QString& name) { return name.toLower(); }
 
 QString rowId(const QString& section, const QString& key) {
     if (section == QLatin1String("Plumo")) {
         static const QHash<QString, QString> plumo{
-            {QStringLiteral("Écrit par"), QStringLiteral("written_by")},
+            {CliText::tr("Écrit par"), QStringLiteral("written_by")},
             {QStringLiteral("Original"), QStringLiteral("source")},
-            {QStringLiteral("Réglages"), QStringLiteral("settings")},
+            {CliText::tr("Réglages"), QStringLiteral("settings")},
         };
         return plumo.value(key, key);
     }
     if (section != QLatin1String("Image")) return key;
     static const QHash<QString, QString> ids{
-        {QStringLiteral("Largeur"), QStringLiteral("width")},
-        {QStringLiteral("Hauteur"), QStringLiteral("height")},
-        {QStringLiteral("Couleurs"), QStringLiteral("color_space")},
-        {QStringLiteral("Profil"), QStringLiteral("icc_profile")},
-        {QStringLiteral("Transparence"), QStringLiteral("alpha")},
+        {CoreText::tr("Largeur"), QStringLiteral("width")},
+        {CoreText::tr("Hauteur"), QStringLiteral("height")},
+        {CoreText::tr("Couleurs"), QStringLiteral("color_space")},
+        {CoreText::tr("Profil"), QStringLiteral("icc_profile")},
+        {CoreText::tr("Transparence"), QStringLiteral("alpha")},
     };
     return ids.value(key, key.toLower());
 }
@@ -49,9 +52,9 @@ std::optional<MetadataSection> writtenByPlumo(const QString& path) {
     if (!mark) return std::nullopt;
     MetadataSection section;
     section.name = QStringLiteral("Plumo");
-    section.rows = {{QStringLiteral("Écrit par"), QStringLiteral("Plumo")},
+    section.rows = {{CliText::tr("Écrit par"), QStringLiteral("Plumo")},
                     {QStringLiteral("Original"), mark->source},
-                    {QStringLiteral("Réglages"), mark->settings}};
+                    {CliText::tr("Réglages"), mark->settings}};
     return section;
 }
 
@@ -59,7 +62,7 @@ std::optional<MetadataSection> writtenByPlumo(const QString& path) {
 
 int infoCommand(const QStringList& args) {
     const Command& info = *command(QStringLiteral("info"));
-    const QString usage = QStringLiteral("Utilisation : plumo-cli info ") + info.operands;
+    const QString usage = CliText::tr("Utilisation : plumo-cli info ") + info.operands;
     QString error;
     const auto parsed = parseOptions(info.options, args, &error);
     if (!parsed) {
@@ -80,12 +83,12 @@ int infoCommand(const QStringList& args) {
     std::optional<ConvertError> bad = unreadableName(files.first());
     if (!bad) bad = SourceFile::problem(path);
     if (bad) {
-        err(files.first() + QStringLiteral(" : ") + bad->description());
+        err(CliText::tr("%1 : %2").arg(files.first(), bad->description()));
         return 1;
     }
     QList<MetadataSection> sections = MetadataSection::read(path);
     if (sections.isEmpty()) {
-        err(files.first() + QStringLiteral(" : ") + ConvertError::unreadable().description());
+        err(CliText::tr("%1 : %2").arg(files.first(), ConvertError::unreadable().description()));
         return 1;
     }
     if (auto plumo = writtenByPlumo(path)) sections << *plumo;
@@ -110,7 +113,7 @@ int infoCommand(const QStringList& args) {
         first = false;
         out(section.name);
         for (const MetadataSection::Row& row : section.rows)
-            out(QStringLiteral("  ") + row.key + QStringLiteral(" : ") + row.value);
+            out(QStringLiteral("  ") + CliText::tr("%1 : %2").arg(row.key, row.value));
     }
     return 0;
 }

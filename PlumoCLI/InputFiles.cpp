@@ -1,5 +1,7 @@
 #include "InputFiles.h"
 
+#include "CliText.h"
+
 #include "FileArgument.h"
 
 #include "base/SourceFile.h"
@@ -43,7 +45,7 @@ std::optional<QByteArray> readList(const QString& argument, QString* error) {
                             ? file.open(stdin, QIODevice::ReadOnly)
                             : (file.setFileName(argument), file.open(QIODevice::ReadOnly));
     if (!opened) {
-        *error = QStringLiteral("La liste « %1 » ne s’ouvre pas : %2")
+        *error = CliText::tr("La liste « %1 » ne s’ouvre pas : %2")
                      .arg(argument, ConvertError::fromErrno(errno).description());
         return std::nullopt;
     }
@@ -60,7 +62,7 @@ Inputs gatherInputs(const QStringList& arguments, bool recursive, const QSet<Med
     const auto refuse = [&](const QString& path, const ConvertError& error) {
         const QString text = error.description();
         inputs.refusals.push_back(
-            {path, text, FilePaths::fileName(path) + QStringLiteral(" : ") + text});
+            {path, text, CliText::tr("%1 : %2").arg(FilePaths::fileName(path), text)});
     };
     for (const QString& argument : arguments) {
         const QString path = QDir::cleanPath(QFileInfo(argument).absoluteFilePath());
@@ -68,7 +70,7 @@ Inputs gatherInputs(const QStringList& arguments, bool recursive, const QSet<Med
         if (info.isDir()) {
             if (!recursive) {
                 const QString text =
-                    QStringLiteral(
+                    CliText::tr(
                         "%1 est un dossier : ajoute -r pour convertir ce qu’il contient.")
                         .arg(withoutTrailingSlash(argument));
                 inputs.refusals.push_back({path, text, text});

@@ -1,5 +1,7 @@
 #include "JsonLine.h"
 
+#include "CliText.h"
+
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "batch/HistoryStore.h"
@@ -33,7 +35,7 @@ QString statusText(ItemStatus status) {
 }
 
 QString alreadyConvertedText(const QString& output) {
-    return QStringLiteral("déjà converti en ") + FilePaths::fileName(output);
+    return CliText::tr("déjà converti en %1").arg(FilePaths::fileName(output));
 }
 
 QByteArray jsonLine(const HistoryEntry& entry, ItemStatus status,

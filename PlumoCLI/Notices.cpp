@@ -1,6 +1,8 @@
 #include "Notices.h"
 #include "Utf8.h"
 
+#include "CliText.h"
+
 #include "OptionTable.h"
 
 #include <algorithm>
@@ -13,11 +15,11 @@ namespace {
 QString plural(MediaKind kind) {
     switch (kind) {
         case MediaKind::image:
-            return s("photos");
+            return CliText::tr("photos");
         case MediaKind::video:
-            return s("vidéos");
+            return CliText::tr("vidéos");
         case MediaKind::audio:
-            return s("sons");
+            return CliText::tr("sons");
     }
     return {};
 }
@@ -25,11 +27,11 @@ QString plural(MediaKind kind) {
 QString none(MediaKind kind) {
     switch (kind) {
         case MediaKind::image:
-            return s("aucune photo");
+            return CliText::tr("aucune photo");
         case MediaKind::video:
-            return s("aucune vidéo");
+            return CliText::tr("aucune vidéo");
         case MediaKind::audio:
-            return s("aucun son");
+            return CliText::tr("aucun son");
     }
     return {};
 }
@@ -56,17 +58,17 @@ QStringList notApplicable(const ConvertArguments& request, ConversionSettings* s
                 flags << option->longForm();
         }
         if (flags.isEmpty()) continue;
-        lines << s("%1 ne %2 que les %3 : %4 parmi ces fichiers.")
-                     .arg(flags.join(QStringLiteral(", ")),
-                          flags.size() > 1 ? s("concernent") : s("concerne"), plural(kind),
-                          none(kind));
+        const QString sentence =
+            flags.size() > 1 ? CliText::tr("%1 ne concernent que les %2 : %3 parmi ces fichiers.")
+                             : CliText::tr("%1 ne concerne que les %2 : %3 parmi ces fichiers.");
+        lines << sentence.arg(flags.join(QStringLiteral(", ")), plural(kind), none(kind));
     }
 
     const auto clamp = [&](const char* flag, qint64* value, qint64 low, qint64 high,
                            const QString& range) {
         if (!given(flag) || (*value >= low && *value <= high)) return;
         const qint64 used = std::clamp(*value, low, high);
-        lines << s("--%1 %2 : %3 ; %4 est utilisé.")
+        lines << CliText::tr("--%1 %2 : %3 ; %4 est utilisé.")
                      .arg(QLatin1String(flag))
                      .arg(*value)
                      .arg(range)
@@ -74,30 +76,30 @@ QStringList notApplicable(const ConvertArguments& request, ConversionSettings* s
         *value = used;
     };
     if (present.contains(MediaKind::image))
-        clamp("quality", &settings->image.quality, 1, 100, s("la qualité va de 1 à 100"));
+        clamp("quality", &settings->image.quality, 1, 100, CliText::tr("la qualité va de 1 à 100"));
     if (present.contains(MediaKind::video) && settings->video.format == VideoFormat::gif)
         clamp("gif-fps", &settings->video.gifFps, 1, 30,
-              s("un GIF va de 1 à 30 images par seconde"));
+              CliText::tr("un GIF va de 1 à 30 images par seconde"));
     if (present.contains(MediaKind::audio) && given("bitrate")) {
         const AudioFormat format = settings->audio.format;
         if (!hasBitrate(format)) {
-            lines << s("--bitrate ne s’applique pas au format %1, qui n’a pas de débit à choisir.")
+            lines << CliText::tr("--bitrate ne s’applique pas au format %1, qui n’a pas de débit à choisir.")
                          .arg(label(format));
         } else {
             // The lowest rate each path takes: FFmpeg's libraries 64, the ffmpeg program 32.
             const qint64 low = needsFFmpeg(format) ? 32 : 64;
             clamp("bitrate", &settings->audio.bitrate, low, 320,
-                  s("le débit va de %1 à 320 kbit/s").arg(low));
+                  CliText::tr("le débit va de %1 à 320 kbit/s").arg(low));
         }
     }
     if (present.contains(MediaKind::video) && given("codec")) {
         const VideoOptions& video = settings->video;
         const auto effective = video.effectiveCodec();
         if (!effective) {
-            lines << s("--codec %1 ne s’applique pas au format %2.")
+            lines << CliText::tr("--codec %1 ne s’applique pas au format %2.")
                          .arg(rawValue(video.codec), label(video.format));
         } else if (*effective != video.codec) {
-            lines << s("--codec %1 : le format %2 ne prend pas %3 ; %4 est utilisé.")
+            lines << CliText::tr("--codec %1 : le format %2 ne prend pas %3 ; %4 est utilisé.")
                          .arg(rawValue(video.codec), label(video.format), label(video.codec),
                               label(*effective));
         }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include "Utf8.h"
 
+#include "CliText.h"
+
 namespace plumo::cli {
 
 namespace {
 
 Option helpOption() {
-    return {s("help"), QLatin1Char('h'), {}, s("montre cette aide et s’arrête")};
+    return {s("help"), QLatin1Char('h'), {}, CliText::tr("montre cette aide et s’arrête")};
 }
 
 Option jsonOption(const QString& help) { return {s("json"), {}, {}, help}; }
@@ -21,8 +23,8 @@ std::vector<Option> convertOptions() {
     std::vector<Option> o{
         {s("preset"),
          QLatin1Char('p'),
-         s("ID|NOM"),
-         s("applique un préréglage : les intégrés d’abord, puis ceux de l’utilisateur ; les "
+         CliText::tr("ID|NOM"),
+         CliText::tr("applique un préréglage : les intégrés d’abord, puis ceux de l’utilisateur ; les "
            "options suivantes le modifient"),
          {},
          {},
@@ -31,9 +33,9 @@ std::vector<Option> convertOptions() {
         {s("format"),
          QLatin1Char('f'),
          s("FORMAT"),
-         s("format des photos"),
+         CliText::tr("format des photos"),
          {s("webp"), s("avif"), s("png"), s("jpeg"), s("heic"), s("tiff")},
-         s("webp quand cwebp est installé, sinon jpeg"),
+         CliText::tr("webp quand cwebp est installé, sinon jpeg"),
          {},
          V::word,
          false,
@@ -42,7 +44,7 @@ std::vector<Option> convertOptions() {
         {s("quality"),
          QLatin1Char('q'),
          s("N"),
-         s("qualité des photos, de 1 à 100"),
+         CliText::tr("qualité des photos, de 1 à 100"),
          {},
          s("80"),
          {},
@@ -52,7 +54,7 @@ std::vector<Option> convertOptions() {
         {s("lossless"),
          {},
          {},
-         s("photos sans perte (WebP, AVIF, HEIC)"),
+         CliText::tr("photos sans perte (WebP, AVIF, HEIC)"),
          {},
          {},
          {},
@@ -62,7 +64,7 @@ std::vector<Option> convertOptions() {
         {s("metadata"),
          {},
          s("MODE"),
-         s("garde ou retire les métadonnées des photos (EXIF, IPTC, XMP, GPS)"),
+         CliText::tr("garde ou retire les métadonnées des photos (EXIF, IPTC, XMP, GPS)"),
          {s("keep"), s("strip")},
          s("keep"),
          {},
@@ -72,7 +74,7 @@ std::vector<Option> convertOptions() {
         {s("srgb"),
          {},
          {},
-         s("convertit toujours les couleurs des photos en sRGB"),
+         CliText::tr("convertit toujours les couleurs des photos en sRGB"),
          {},
          {},
          {},
@@ -81,29 +83,29 @@ std::vector<Option> convertOptions() {
          image},
         {s("resize"),
          {},
-         s("MODE:LxH"),
-         s("redimensionne les photos : fit, fill, cover ou exact, puis la largeur et la hauteur "
+         CliText::tr("MODE:LxH"),
+         CliText::tr("redimensionne les photos : fit, fill, cover ou exact, puis la largeur et la hauteur "
            "(l’une peut manquer : fit:1920x)"),
          {},
-         s("taille d’origine"),
+         CliText::tr("taille d’origine"),
          s("pixels"),
          V::word,
          false,
          image},
         {s("scale"),
          {},
-         s("POURCENT"),
-         s("met les photos à ce pourcentage de leur taille"),
+         CliText::tr("POURCENT"),
+         CliText::tr("met les photos à ce pourcentage de leur taille"),
          {},
-         s("taille d’origine"),
-         s("pour cent"),
+         CliText::tr("taille d’origine"),
+         CliText::tr("pour cent"),
          V::number,
          false,
          image},
         {s("video-format"),
          {},
          s("FORMAT"),
-         s("format des vidéos"),
+         CliText::tr("format des vidéos"),
          {s("mp4"), s("mov"), s("gif"), s("poster"), s("webm")},
          s("mp4"),
          {},
@@ -113,7 +115,7 @@ std::vector<Option> convertOptions() {
         {s("codec"),
          {},
          s("CODEC"),
-         s("codec des vidéos, selon le format (MP4 : h264, hevc ou av1 ; "
+         CliText::tr("codec des vidéos, selon le format (MP4 : h264, hevc ou av1 ; "
            "MOV : h264 ou hevc ; WebM : vp9)"),
          {s("h264"), s("hevc"), s("av1"), s("vp9")},
          s("h264"),
@@ -123,8 +125,8 @@ std::vector<Option> convertOptions() {
          video},
         {s("video-quality"),
          {},
-         s("QUALITÉ"),
-         s("qualité des vidéos"),
+         CliText::tr("QUALITÉ"),
+         CliText::tr("qualité des vidéos"),
          {s("high"), s("medium"), s("light")},
          s("medium"),
          {},
@@ -134,9 +136,9 @@ std::vector<Option> convertOptions() {
         {s("max-height"),
          {},
          s("N"),
-         s("hauteur maximale des vidéos"),
+         CliText::tr("hauteur maximale des vidéos"),
          {},
-         s("celle d’origine"),
+         CliText::tr("celle d’origine"),
          s("pixels"),
          V::number,
          false,
@@ -144,38 +146,38 @@ std::vector<Option> convertOptions() {
         {s("trim-start"),
          {},
          s("S"),
-         s("début de la partie gardée des vidéos"),
+         CliText::tr("début de la partie gardée des vidéos"),
          {},
-         s("le début"),
-         s("secondes"),
+         CliText::tr("le début"),
+         CliText::tr("secondes"),
          V::number,
          false,
          video},
         {s("trim-end"),
          {},
          s("S"),
-         s("fin de la partie gardée des vidéos"),
+         CliText::tr("fin de la partie gardée des vidéos"),
          {},
-         s("la fin"),
-         s("secondes"),
+         CliText::tr("la fin"),
+         CliText::tr("secondes"),
          V::number,
          false,
          video},
-        {s("no-audio"), {}, {}, s("retire le son des vidéos"), {}, {}, {}, V::none, false, video},
+        {s("no-audio"), {}, {}, CliText::tr("retire le son des vidéos"), {}, {}, {}, V::none, false, video},
         {s("gif-fps"),
          {},
          s("N"),
-         s("images par seconde d’un GIF, de 1 à 30"),
+         CliText::tr("images par seconde d’un GIF, de 1 à 30"),
          {},
          s("12"),
-         s("images par seconde"),
+         CliText::tr("images par seconde"),
          V::number,
          false,
          video},
         {s("gif-width"),
          {},
          s("N"),
-         s("largeur d’un GIF"),
+         CliText::tr("largeur d’un GIF"),
          {},
          s("480"),
          s("pixels"),
@@ -185,7 +187,7 @@ std::vector<Option> convertOptions() {
         {s("audio-format"),
          {},
          s("FORMAT"),
-         s("format des sons"),
+         CliText::tr("format des sons"),
          {s("aac"), s("alac"), s("wav"), s("aiff"), s("flac"), s("opus"), s("mp3")},
          s("aac"),
          {},
@@ -195,7 +197,7 @@ std::vector<Option> convertOptions() {
         {s("bitrate"),
          {},
          s("N"),
-         s("débit des sons AAC, Opus et MP3, de 32 à 320"),
+         CliText::tr("débit des sons AAC, Opus et MP3, de 32 à 320"),
          {},
          s("192"),
          s("kbit/s"),
@@ -204,16 +206,16 @@ std::vector<Option> convertOptions() {
          audio},
         {s("output"),
          QLatin1Char('o'),
-         s("DOSSIER"),
-         s("écrit les fichiers convertis dans ce dossier"),
+         CliText::tr("DOSSIER"),
+         CliText::tr("écrit les fichiers convertis dans ce dossier"),
          {},
-         s("à côté de chaque original"),
+         CliText::tr("à côté de chaque original"),
          {},
          V::folder},
         {s("on-conflict"),
          {},
-         s("CHOIX"),
-         s("que faire d’un nom de sortie déjà pris : garder les deux (nom numéroté), remplacer "
+         CliText::tr("CHOIX"),
+         CliText::tr("que faire d’un nom de sortie déjà pris : garder les deux (nom numéroté), remplacer "
            "ou passer"),
          {s("keep-both"), s("replace"), s("skip")},
          s("keep-both"),
@@ -222,12 +224,12 @@ std::vector<Option> convertOptions() {
         {s("recursive"),
          QLatin1Char('r'),
          {},
-         s("convertit les photos, vidéos et sons des dossiers donnés et de leurs sous-dossiers "
+         CliText::tr("convertit les photos, vidéos et sons des dossiers donnés et de leurs sous-dossiers "
            "(fichiers cachés exclus) ; avec --output, garde leur arborescence")},
         {s("files-from"),
          {},
-         s("FICHIER"),
-         s("lit les fichiers à convertir dans ce fichier, un chemin par ligne (« - » : l’entrée "
+         CliText::tr("FICHIER"),
+         CliText::tr("lit les fichiers à convertir dans ce fichier, un chemin par ligne (« - » : l’entrée "
            "standard)"),
          {},
          {},
@@ -237,27 +239,27 @@ std::vector<Option> convertOptions() {
         {s("null"),
          QLatin1Char('0'),
          {},
-         s("dans --files-from, les chemins sont séparés par un octet nul")},
+         CliText::tr("dans --files-from, les chemins sont séparés par un octet nul")},
         {s("only"),
          {},
-         s("GENRE"),
-         s("ne convertit que les fichiers de ce genre (répétable)"),
+         CliText::tr("GENRE"),
+         CliText::tr("ne convertit que les fichiers de ce genre (répétable)"),
          {s("images"), s("videos"), s("sounds")},
-         s("tous"),
+         CliText::tr("tous"),
          {},
          V::word,
          true},
         {s("dry-run"),
          QLatin1Char('n'),
          {},
-         s("montre chaque fichier et la sortie prévue, sans rien convertir ni écrire")},
+         CliText::tr("montre chaque fichier et la sortie prévue, sans rien convertir ni écrire")},
         jobsOption(),
         {s("keep-dates"),
          {},
          {},
-         s("donne à chaque fichier converti la date de modification "
+         CliText::tr("donne à chaque fichier converti la date de modification "
            "de son original")},
-        jsonOption(s("une ligne JSON par fichier sur la sortie standard : l’entrée d’historique, "
+        jsonOption(CliText::tr("une ligne JSON par fichier sur la sortie standard : l’entrée d’historique, "
                      "status, source_path, output_path, date_iso et date_unix")),
         helpOption(),
     };
@@ -283,8 +285,8 @@ const Option* Command::find(const QString& longName) const {
 const Option& jobsOption() {
     static const Option option{
         s("jobs"), QLatin1Char('j'),
-        s("N"),    s("nombre de conversions menées en même temps, de 1 à 64"),
-        {},        s("le nombre de processeurs pour des photos, 2 avec une vidéo ou un son"),
+        s("N"),    CliText::tr("nombre de conversions menées en même temps, de 1 à 64"),
+        {},        CliText::tr("le nombre de processeurs pour des photos, 2 avec une vidéo ou un son"),
         {},        ValueKind::number};
     return option;
 }
@@ -293,7 +295,7 @@ std::optional<int> parseJobs(const QString& value, QString* error) {
     bool ok = false;
     const int n = value.toInt(&ok);
     if (ok && n >= kMinJobs && n <= kMaxJobs) return n;
-    *error = s("Valeur « %1 » non comprise pour --jobs : de %2 à %3.")
+    *error = CliText::tr("Valeur « %1 » non comprise pour --jobs : de %2 à %3.")
                  .arg(value)
                  .arg(kMinJobs)
                  .arg(kMaxJobs);
@@ -303,44 +305,44 @@ std::optional<int> parseJobs(const QString& value, QString* error) {
 // The service keeps the window's rule by default: it shares the machine with whoever is there.
 Option watchJobs() {
     Option jobs = jobsOption();
-    jobs.defaultText = s("la règle de la fenêtre : 4, 2 avec une vidéo, jamais plus que les "
+    jobs.defaultText = CliText::tr("la règle de la fenêtre : 4, 2 avec une vidéo, jamais plus que les "
                          "processeurs");
     return jobs;
 }
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> all{
-        {s("convert"), s("[options] FICHIER..."),
-         s("Convertit des photos, des vidéos et des sons en un lot, comme la fenêtre de Plumo."),
+        {s("convert"), CliText::tr("[options] FICHIER..."),
+         CliText::tr("Convertit des photos, des vidéos et des sons en un lot, comme la fenêtre de Plumo."),
          convertOptions()},
         {s("info"),
-         s("[options] FICHIER"),
-         s("Montre les informations d’une photo."),
-         {jsonOption(s("les sections en JSON, avec des clés anglaises stables à côté des "
+         CliText::tr("[options] FICHIER"),
+         CliText::tr("Montre les informations d’une photo."),
+         {jsonOption(CliText::tr("les sections en JSON, avec des clés anglaises stables à côté des "
                        "libellés français")),
           helpOption()}},
         {s("presets"),
-         s("ACTION ..."),
-         s("Liste, montre, exporte et importe les préréglages."),
+         CliText::tr("ACTION ..."),
+         CliText::tr("Liste, montre, exporte et importe les préréglages."),
          {helpOption()},
-         {{s("list"), s("liste les préréglages : identifiant, nom, résumé")},
-          {s("show ID"), s("montre un préréglage en JSON")},
-          {s("export ID FICHIER"), s("écrit un préréglage dans un fichier .veypreset")},
-          {s("import FICHIER..."), s("ajoute les préréglages de ces fichiers")}}},
-        {s("tools"), {}, s("Montre où sont cwebp et ffmpeg, ou « absent »."), {helpOption()}},
+         {{s("list"), CliText::tr("liste les préréglages : identifiant, nom, résumé")},
+          {CliText::tr("show ID"), CliText::tr("montre un préréglage en JSON")},
+          {CliText::tr("export ID FICHIER"), CliText::tr("écrit un préréglage dans un fichier .veypreset")},
+          {CliText::tr("import FICHIER..."), CliText::tr("ajoute les préréglages de ces fichiers")}}},
+        {s("tools"), {}, CliText::tr("Montre où sont cwebp et ffmpeg, ou « absent »."), {helpOption()}},
         {s("watch"),
-         s("[options] | ACTION ..."),
-         s("Surveille les dossiers de la fenêtre et convertit chaque nouveau fichier dans son "
+         CliText::tr("[options] | ACTION ..."),
+         CliText::tr("Surveille les dossiers de la fenêtre et convertit chaque nouveau fichier dans son "
            "sous-dossier « Convertis », jusqu’à SIGINT ou SIGTERM."),
-         {jsonOption(s("chaque résultat en objet JSON d’entrée d’historique, un par ligne")),
+         {jsonOption(CliText::tr("chaque résultat en objet JSON d’entrée d’historique, un par ligne")),
           watchJobs(),
-          {s("preset"), QLatin1Char('p'), s("ID|NOM"),
-           s("avec « add » : le préréglage du dossier"), {},
-           s("web-webp, ou web-jpeg sans cwebp"), {}, ValueKind::preset},
+          {s("preset"), QLatin1Char('p'), CliText::tr("ID|NOM"),
+           CliText::tr("avec « add » : le préréglage du dossier"), {},
+           CliText::tr("web-webp, ou web-jpeg sans cwebp"), {}, ValueKind::preset},
           helpOption()},
-         {{s("add DOSSIER"), s("surveille aussi ce dossier (watched.json)")},
-          {s("list"), s("liste les dossiers surveillés, leur préréglage, et qui les surveille")},
-          {s("remove DOSSIER"), s("ne surveille plus ce dossier")}}},
+         {{CliText::tr("add DOSSIER"), CliText::tr("surveille aussi ce dossier (watched.json)")},
+          {s("list"), CliText::tr("liste les dossiers surveillés, leur préréglage, et qui les surveille")},
+          {CliText::tr("remove DOSSIER"), CliText::tr("ne surveille plus ce dossier")}}},
     };
     return all;
 }
@@ -354,7 +356,7 @@ const Command* command(const QString& name) {
 const std::vector<Option>& programOptions() {
     static const std::vector<Option> options{
         helpOption(),
-        {s("version"), QLatin1Char('V'), {}, s("montre la version et s’arrête")},
+        {s("version"), QLatin1Char('V'), {}, CliText::tr("montre la version et s’arrête")},
     };
     return options;
 }
@@ -381,13 +383,13 @@ qsizetype editDistance(const QString& a, const QString& b) {
 QString kindWords(MediaKind kind) {
     switch (kind) {
         case MediaKind::video:
-            return s("les vidéos");
+            return CliText::tr("les vidéos");
         case MediaKind::audio:
-            return s("les sons");
+            return CliText::tr("les sons");
         case MediaKind::image:
             break;
     }
-    return s("les photos");
+    return CliText::tr("les photos");
 }
 
 }  // namespace
@@ -411,14 +413,14 @@ const Option* nearest(const std::vector<Option>& options, const QString& name) {
 
 QString refusedValue(const std::vector<Option>& options, const Option& option,
                      const QString& value) {
-    QString text = s("Valeur « %1 » non comprise pour %2").arg(value, option.longForm());
-    if (!option.choices.isEmpty()) text += s(" : ") + option.choices.join(s(", "));
+    QString text = CliText::tr("Valeur « %1 » non comprise pour %2").arg(value, option.longForm());
+    if (!option.choices.isEmpty()) text += CliText::tr(" : ") + option.choices.join(s(", "));
     // A value of another option's list: the user took one option for the other.
     for (const Option& other : options) {
         if (&other == &option || !other.concerns) continue;
         for (const QString& word : other.choices)
             if (word.compare(value, Qt::CaseInsensitive) == 0)
-                return text + s(" ; pour %1, c’est %2 %3.")
+                return text + CliText::tr(" ; pour %1, c’est %2 %3.")
                                   .arg(kindWords(*other.concerns), other.longForm(), word);
     }
     return text + QLatin1Char('.');
@@ -480,7 +482,7 @@ std::optional<ParsedOptions> parseOptions(const std::vector<Option>& options,
         return fail(refusedValue(options, *option, value));
     };
     const auto missingValue = [&](const QString& spelt) {
-        return fail(s("L’option %1 attend une valeur.").arg(spelt));
+        return fail(CliText::tr("L’option %1 attend une valeur.").arg(spelt));
     };
 
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -498,14 +500,14 @@ std::optional<ParsedOptions> parseOptions(const std::vector<Option>& options,
             const QString name = arg.mid(2, eq < 0 ? -1 : eq - 2);
             const Option* option = byLong(name);
             if (!option) {
-                QString text = s("Option inconnue : --%1").arg(name);
+                QString text = CliText::tr("Option inconnue : --%1").arg(name);
                 if (const Option* near = nearest(options, name))
-                    text += s(" ; voulais-tu dire %1 ?").arg(near->longForm());
+                    text += CliText::tr(" ; voulais-tu dire %1 ?").arg(near->longForm());
                 return fail(text);
             }
             if (!option->takesValue()) {
                 if (eq >= 0)
-                    return fail(s("L’option %1 ne prend pas de valeur.").arg(option->longForm()));
+                    return fail(CliText::tr("L’option %1 ne prend pas de valeur.").arg(option->longForm()));
                 parsed.given.emplace_back(option, QString());
                 continue;
             }
@@ -522,7 +524,7 @@ std::optional<ParsedOptions> parseOptions(const std::vector<Option>& options,
         // Short options: "-rn" is two switches, "-oDOSSIER" and "-o DOSSIER" the same value.
         for (qsizetype k = 1; k < arg.size(); ++k) {
             const Option* option = byShort(arg[k]);
-            if (!option) return fail(s("Option inconnue : -%1").arg(arg[k]));
+            if (!option) return fail(CliText::tr("Option inconnue : -%1").arg(arg[k]));
             if (!option->takesValue()) {
                 parsed.given.emplace_back(option, QString());
                 continue;

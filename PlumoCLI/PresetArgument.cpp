@@ -1,5 +1,7 @@
 #include "PresetArgument.h"
 
+#include "CliText.h"
+
 namespace plumo::cli {
 
 std::optional<ResolvedSettings> resolveSettings(const ConvertArguments& request,
@@ -15,7 +17,7 @@ std::optional<ResolvedSettings> resolveSettings(const ConvertArguments& request,
         if (!preset) {
             if (usageError) {
                 *usageError =
-                    QStringLiteral(
+                    CliText::tr(
                         "Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » "
                         "les montre tous.")
                         .arg(*request.preset);

@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "CliText.h"
+
 #include "HelpText.h"
 #include "OptionTable.h"
 
@@ -12,7 +14,7 @@ namespace plumo::cli {
 
 namespace {
 
-const QString kUsage = QStringLiteral(
+const QString kUsage = CliText::tr(
     "Utilisation : plumo-cli presets list | show ID | export ID FICHIER | import FICHIER...");
 
 // A name from a hand-made file may hold tabs, line breaks or terminal escapes: on one line of
@@ -33,7 +35,7 @@ int usage() {
 std::optional<Preset> findOrSay(const PresetLibrary& library, const QString& key) {
     auto preset = library.find(key);
     if (!preset)
-        err(QStringLiteral("Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » les "
+        err(CliText::tr("Aucun préréglage ne s’appelle « %1 » : « plumo-cli presets list » les "
                            "montre tous.")
                 .arg(key));
     return preset;
@@ -41,7 +43,7 @@ std::optional<Preset> findOrSay(const PresetLibrary& library, const QString& key
 
 void warnIfUnreadable(const PresetLibrary& library) {
     if (library.storeWasUnreadable()) {
-        err(QStringLiteral("« %1 » ne se lit pas : ses préréglages ne sont pas montrés.")
+        err(CliText::tr("« %1 » ne se lit pas : ses préréglages ne sont pas montrés.")
                 .arg(library.store().file));
     }
 }
@@ -97,12 +99,12 @@ int presetsCommand(const QStringList& input) {
         const PresetLibrary::ImportReport report = library.importFiles(files, false);
         for (const QString& refusal : report.refusals) err(refusal);
         if (!report.saved) {
-            err(QStringLiteral("Les préréglages n’ont pas pu être enregistrés. ") +
+            err(CliText::tr("Les préréglages n’ont pas pu être enregistrés. ") +
                 report.saveError);
             return 1;
         }
         if (wasUnreadable) {
-            err(QStringLiteral("L’ancien « %1 », illisible, a été mis de côté à côté du nouveau.")
+            err(CliText::tr("L’ancien « %1 », illisible, a été mis de côté à côté du nouveau.")
                     .arg(library.store().file));
         }
         for (const Preset& p : report.added)

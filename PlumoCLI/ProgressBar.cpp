@@ -1,5 +1,7 @@
 #include "ProgressBar.h"
 
+#include "CliText.h"
+
 #include "Commands.h"
 
 #include <algorithm>
@@ -42,7 +44,7 @@ QString progressLine(const ProgressState& state, int columns) {
     if (state.fraction)
         details +=
             QStringLiteral("  %1 %").arg(static_cast<int>(std::floor(*state.fraction * 100)));
-    if (state.secondsLeft) details += QStringLiteral("  reste ") + duration(*state.secondsLeft);
+    if (state.secondsLeft) details += CliText::tr("  reste ") + duration(*state.secondsLeft);
 
     const auto bar = [&](int cells) {
         const double total = state.total > 0 ? static_cast<double>(state.total) : 1.0;

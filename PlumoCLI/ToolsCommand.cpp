@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "CliText.h"
+
 #include "HelpText.h"
 
 #include "base/Tools.h"
@@ -13,7 +15,7 @@ int toolsCommand(const QStringList& args) {
         return 0;
     }
     if (!args.isEmpty()) {
-        err(QStringLiteral("« tools » ne prend pas d’argument."));
+        err(CliText::tr("« tools » ne prend pas d’argument."));
         return 2;
     }
     const Tools::Paths paths = Tools::Paths::found();

@@ -1,4 +1,6 @@
 #include "Commands.h"
+
+#include "CliText.h"
 #include "ConversionStart.h"
 #include "HelpText.h"
 #include "JsonLine.h"
@@ -47,7 +49,7 @@ QString absoluteFolder(const QString& path) {
 }
 
 QString unreadableList(const WatchStore& store) {
-    return QStringLiteral("La liste des dossiers surveillés (%1) est illisible.").arg(store.file());
+    return CliText::tr("La liste des dossiers surveillés (%1) est illisible.").arg(store.file());
 }
 
 // The signals reach the event loop through a pipe: a handler may only write.
@@ -75,8 +77,8 @@ QString resultLine(const HistoryEntry& entry, bool json) {
         if (const auto saving = entry.saving()) line += QStringLiteral(" (") + *saving + u')';
         return line;
     }
-    return entry.source + QStringLiteral(" : ") +
-           entry.error.value_or(QStringLiteral("erreur inconnue"));
+    return CliText::tr("%1 : %2").arg(entry.source,
+                                      entry.error.value_or(CliText::tr("erreur inconnue")));
 }
 
 // The window's history, which every result joins, written off the main thread.
@@ -136,7 +138,7 @@ int runWatch(bool json, std::optional<int> jobs) {
     QObject::connect(&service, &WatchService::alreadyConverted,
                      [json](const QString& source, const QString& output) {
                          out(json ? QString::fromUtf8(alreadyConvertedJsonLine(source, output))
-                                  : source + QStringLiteral(" : ") + alreadyConvertedText(output));
+                                  : CliText::tr("%1 : %2").arg(source, alreadyConvertedText(output)));
                      });
     service.start();
     if (service.watchedElsewhere()) return 1;
@@ -147,14 +149,14 @@ int runWatch(bool json, std::optional<int> jobs) {
     if (const auto problem = history.problem()) err(*problem);
     if (service.watched().empty()) {
         err(
-            QStringLiteral("Aucun dossier n’est surveillé : ajoutez-en un avec « plumo-cli watch "
+            CliText::tr("Aucun dossier n’est surveillé : ajoutez-en un avec « plumo-cli watch "
                            "add DOSSIER »."));
         return 1;
     }
     const qsizetype count = qsizetype(service.watched().size());
-    err((count == 1 ? QStringLiteral("Surveillance d’un dossier")
-                    : QStringLiteral("Surveillance de %1 dossiers").arg(count)) +
-        QStringLiteral(" ; Ctrl-C pour arrêter."));
+    err((count == 1 ? CliText::tr("Surveillance d’un dossier")
+                    : CliText::tr("Surveillance de %1 dossiers").arg(count)) +
+        CliText::tr(" ; Ctrl-C pour arrêter."));
 
     // First signal: no new file, the files taken finish. Second: those conversions stop too.
     int signals = 0;
@@ -180,12 +182,12 @@ int runWatch(bool json, std::optional<int> jobs) {
                 ++signals;
                 if (signals == 1) {
                     err(
-                        QStringLiteral("Arrêt : les fichiers pris se terminent ; un second signal "
+                        CliText::tr("Arrêt : les fichiers pris se terminent ; un second signal "
                                        "arrête les conversions en cours."));
                     service.stop(false);
                 } else if (!forced) {
                     err(
-                        QStringLiteral("Arrêt immédiat : les conversions en cours sont "
+                        CliText::tr("Arrêt immédiat : les conversions en cours sont "
                                        "abandonnées."));
                     forced = true;
                     service.stop(true);
@@ -207,22 +209,22 @@ int addFolder(const QStringList& args) {
         const QString& a = args[i];
         if (a == QLatin1String("--preset") || a == QLatin1String("-p")) {
             if (i + 1 >= args.size())
-                return usage(QStringLiteral("--preset attend un préréglage."));
+                return usage(CliText::tr("--preset attend un préréglage."));
             presetArg = args[++i];
         } else if (a.startsWith(QLatin1String("--preset="))) {
             presetArg = a.mid(9);
         } else if (a.startsWith(u'-') && a != QLatin1String("-")) {
-            return usage(QStringLiteral("Option inconnue : %1").arg(a));
+            return usage(CliText::tr("Option inconnue : %1").arg(a));
         } else if (folderArg.isEmpty()) {
             folderArg = a;
         } else {
-            return usage(QStringLiteral("Un seul dossier à la fois."));
+            return usage(CliText::tr("Un seul dossier à la fois."));
         }
     }
-    if (folderArg.isEmpty()) return usage(QStringLiteral("Quel dossier surveiller ?"));
+    if (folderArg.isEmpty()) return usage(CliText::tr("Quel dossier surveiller ?"));
     const QString path = absoluteFolder(folderArg);
     if (!QFileInfo(path).isDir()) {
-        err(QStringLiteral("Le dossier « %1 » n’existe pas.").arg(path));
+        err(CliText::tr("Le dossier « %1 » n’existe pas.").arg(path));
         return 2;
     }
     const PresetLibrary library(PresetStore::standard());
@@ -231,7 +233,7 @@ int addFolder(const QStringList& args) {
     if (presetArg) {
         const std::optional<Preset> preset = library.find(*presetArg);
         if (!preset) {
-            err(QStringLiteral("Préréglage inconnu : %1 (« plumo-cli presets list » les montre).")
+            err(CliText::tr("Préréglage inconnu : %1 (« plumo-cli presets list » les montre).")
                     .arg(*presetArg));
             return 2;
         }
@@ -241,7 +243,7 @@ int addFolder(const QStringList& args) {
     std::vector<WatchedFolder> folders = store.load();
     for (const WatchedFolder& f : folders) {
         if (f.url() == path) {
-            err(QStringLiteral("Le dossier « %1 » est déjà surveillé.").arg(path));
+            err(CliText::tr("Le dossier « %1 » est déjà surveillé.").arg(path));
             return 0;
         }
     }
@@ -251,34 +253,34 @@ int addFolder(const QStringList& args) {
     folders.push_back(folder);
     QString error;
     if (!store.save(folders, &error)) {
-        err(QStringLiteral("Les dossiers surveillés n’ont pas pu être enregistrés. %1").arg(error));
+        err(CliText::tr("Les dossiers surveillés n’ont pas pu être enregistrés. %1").arg(error));
         return 1;
     }
     if (store.keptAside()) {
-        err(QStringLiteral("L’ancienne liste, illisible, a été mise de côté : %1")
+        err(CliText::tr("L’ancienne liste, illisible, a été mise de côté : %1")
                 .arg(*store.keptAside()));
     }
     const std::optional<Preset> preset = library.byID(presetID);
-    out(QStringLiteral("Surveillé : %1 (%2)").arg(path, preset ? preset->name : presetID));
+    out(CliText::tr("Surveillé : %1 (%2)").arg(path, preset ? preset->name : presetID));
     return 0;
 }
 
 QString holderLine(const std::optional<WatchService::Holder>& holder) {
     if (!holder) {
-        return QStringLiteral(
+        return CliText::tr(
             "Aucun Plumo ne les surveille en ce moment : la fenêtre ou "
             "« plumo-cli watch » les surveillera dès son lancement.");
     }
     QString who;
     if (holder->program == QLatin1String("plumo-cli"))
-        who = QStringLiteral("« plumo-cli watch »");
+        who = CliText::tr("« plumo-cli watch »");
     else if (holder->program == QLatin1String("plumo"))
-        who = QStringLiteral("la fenêtre de Plumo");
+        who = CliText::tr("la fenêtre de Plumo");
     else
-        who = QStringLiteral("un autre Plumo");
-    QString line = QStringLiteral("Surveillés par %1 (processus %2").arg(who).arg(holder->process);
+        who = CliText::tr("un autre Plumo");
+    QString line = CliText::tr("Surveillés par %1 (processus %2").arg(who).arg(holder->process);
     if (holder->host != QSysInfo::machineHostName())
-        line += QStringLiteral(" sur la machine %1").arg(holder->host);
+        line += CliText::tr(" sur la machine %1").arg(holder->host);
     return line + QStringLiteral(").");
 }
 
@@ -293,7 +295,7 @@ int listFolders() {
     for (const WatchedFolder& f : folders) {
         const std::optional<Preset> preset = library.byID(f.presetID);
         out(f.path + u'\t' + f.presetID + u'\t' +
-            (preset ? preset->name : QStringLiteral("(préréglage introuvable)")));
+            (preset ? preset->name : CliText::tr("(préréglage introuvable)")));
     }
     // Who watches them, beside the list (standard output stays one folder a line).
     if (!folders.empty()) err(holderLine(WatchService::holder(SupportFolder::path())));
@@ -302,22 +304,22 @@ int listFolders() {
 
 int removeFolder(const QStringList& args) {
     if (args.size() != 1 || args[0].startsWith(u'-'))
-        return usage(QStringLiteral("Quel dossier ne plus surveiller ?"));
+        return usage(CliText::tr("Quel dossier ne plus surveiller ?"));
     const QString path = absoluteFolder(args[0]);
     WatchStore store = WatchStore::standard();
     std::vector<WatchedFolder> folders = store.load();
     const auto before = folders.size();
     std::erase_if(folders, [&](const WatchedFolder& f) { return f.url() == path; });
     if (folders.size() == before) {
-        err(QStringLiteral("Le dossier « %1 » n’est pas surveillé.").arg(path));
+        err(CliText::tr("Le dossier « %1 » n’est pas surveillé.").arg(path));
         return 1;
     }
     QString error;
     if (!store.save(folders, &error)) {
-        err(QStringLiteral("Les dossiers surveillés n’ont pas pu être enregistrés. %1").arg(error));
+        err(CliText::tr("Les dossiers surveillés n’ont pas pu être enregistrés. %1").arg(error));
         return 1;
     }
-    out(QStringLiteral("Plus surveillé : %1").arg(path));
+    out(CliText::tr("Plus surveillé : %1").arg(path));
     return 0;
 }
 
@@ -328,7 +330,7 @@ int watchCommand(const QStringList& args) {
         const QString& first = args.first();
         if (first == QLatin1String("add")) return addFolder(args.mid(1));
         if (first == QLatin1String("list"))
-            return args.size() == 1 ? listFolders() : usage(QStringLiteral("list ne prend rien."));
+            return args.size() == 1 ? listFolders() : usage(CliText::tr("list ne prend rien."));
         if (first == QLatin1String("remove")) return removeFolder(args.mid(1));
     }
     bool json = false;
@@ -345,14 +347,14 @@ int watchCommand(const QStringList& args) {
         }
         QString value;
         if (a == QLatin1String("-j") || a == QLatin1String("--jobs")) {
-            if (i + 1 >= args.size()) return usage(QStringLiteral("%1 attend un nombre.").arg(a));
+            if (i + 1 >= args.size()) return usage(CliText::tr("%1 attend un nombre.").arg(a));
             value = args[++i];
         } else if (a.startsWith(QLatin1String("--jobs="))) {
             value = a.mid(7);
         } else if (a.startsWith(QLatin1String("-j")) && a.size() > 2) {
             value = a.mid(2);
         } else {
-            return usage(QStringLiteral("Argument inconnu : %1").arg(a));
+            return usage(CliText::tr("Argument inconnu : %1").arg(a));
         }
         QString problem;
         jobs = parseJobs(value, &problem);

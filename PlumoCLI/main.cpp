@@ -1,4 +1,6 @@
 #include "Commands.h"
+
+#include "CliText.h"
 #include "FileArgument.h"
 #include "HelpText.h"
 #include "ConversionStart.h"
@@ -36,7 +38,7 @@ int programOption(const QStringList& args) {
             return 0;
         }
     }
-    err(QStringLiteral("Option inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
+    err(CliText::tr("Option inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
             .arg(first));
     return 2;
 }
@@ -78,7 +80,7 @@ int main(int argc, char** argv) {
     else if (command == QLatin1String("watch"))
         status = watchFromModule(args);
     else
-        err(QStringLiteral("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
+        err(CliText::tr("Commande inconnue : %1\n« plumo-cli --help » montre l’utilisation.")
                 .arg(command));
     // Its workers and their zygote end before this program does.
     stopConverting();

@@ -1,5 +1,7 @@
 #include "AppIdentity.h"
 
+#include "KitText.h"
+
 namespace vey {
 
 AppIdentity AppIdentity::plumo() {

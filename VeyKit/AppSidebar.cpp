@@ -1,5 +1,7 @@
 #include "AppSidebar.h"
 
+#include "KitText.h"
+
 #include "Contrast.h"
 
 #include "AppMark.h"
@@ -84,13 +86,13 @@ void DottedLink::mouseReleaseEvent(QMouseEvent* event) {
 QString AppSidebarFooter::caption(const AppIdentity& identity,
                                   const std::optional<QString>& version) {
     if (!version || version->isEmpty()) return identity.name;
-    return identity.name + QStringLiteral(", version ") + *version;
+    return identity.name + KitText::tr(", version ") + *version;
 }
 
 QUrl AppSidebarFooter::siteURL() { return QUrl(QStringLiteral("https://vey.app")); }
 
 QString AppSidebarFooter::siteTip() {
-    return QStringLiteral("Ouvre le site de Vey dans le navigateur");
+    return KitText::tr("Ouvre le site de Vey dans le navigateur");
 }
 
 AppSidebarFooter::AppSidebarFooter(const AppIdentity& identity, QWidget* parent)

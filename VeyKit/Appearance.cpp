@@ -1,5 +1,7 @@
 #include "Appearance.h"
 
+#include "KitText.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 #include <QWidget>

@@ -1,5 +1,7 @@
 #include "WindowSnapshot.h"
 
+#include "KitText.h"
+
 #include "Appearance.h"
 
 #include <QBuffer>
@@ -37,12 +39,12 @@ void writeWindowSnapshot(QWidget* view, QSize size, bool dark, const QString& pa
         const QByteArray png = snapshotPNG(*view);
         std::optional<QString> error;
         if (png.isEmpty()) {
-            error = QStringLiteral("La capture de la fenêtre est vide : rien n’a été écrit.");
+            error = KitText::tr("La capture de la fenêtre est vide : rien n’a été écrit.");
         } else {
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() ||
                 !file.commit()) {
-                error = QStringLiteral("« %1 » n’a pas pu être écrit : %2")
+                error = KitText::tr("« %1 » n’a pas pu être écrit : %2")
                             .arg(path, file.errorString());
             }
         }

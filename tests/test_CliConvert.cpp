@@ -605,6 +605,58 @@ TEST_F(CliConvert, ManyWorkersOverOneOutputFolderConvertEachFileOnce) {
     check(out2, lines);
 }
 
+// French under a French locale, English otherwise: the help, a usage error, a conversion's error
+// and a summary; what scripts read (the output's name, the exit status) never changes.
+TEST_F(CliConvert, SpeaksTheLanguageOfTheLocale) {
+    struct Case {
+        const char* lang;
+        const char* language;
+        const char* help;
+        const char* usage;
+        const char* failure;
+        const char* summary;
+    };
+    const Case english{nullptr, "", "Usage: plumo-cli COMMAND [options] ...",
+                       "Unknown option: --bogus", "a.jpg: This file does not open as an image.",
+                       "WebP · quality 80 · fit inside 1920×1920 · info removed"};
+    const Case french{nullptr, "", "Utilisation : plumo-cli COMMANDE [options] ...",
+                      "Option inconnue : --bogus",
+                      "a.jpg : Ce fichier ne s’ouvre pas comme une image.",
+                      "WebP · qualité 80 · tenir dedans 1920×1920 · infos effacées"};
+    const auto with = [](Case c, const char* lang, const char* language) {
+        c.lang = lang;
+        c.language = language;
+        return c;
+    };
+    const std::vector<Case> cases{
+        with(english, "en_US.UTF-8", ""),
+        with(english, "C.UTF-8", ""),
+        with(french, "en_US.UTF-8", "fr:en"),
+        with(french, "fr_FR.UTF-8", ""),
+    };
+    const QString bad = box.write(u"a.jpg"_s, "not a photo");
+    const QString good = photo(box, u"b.jpg"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("LANG=") + c.lang + " LANGUAGE=" + c.language);
+        const auto language = test::languageEnvironment(c.lang, c.language);
+        const CliResult help = test::runCli({u"--help"_s});
+        ASSERT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.value(0), QString::fromUtf8(c.help));
+        const CliResult usage = cli({u"--bogus"_s, good});
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_EQ(usage.err.trimmed().section(u'\n', 0, 0), QString::fromUtf8(c.usage));
+        QDir().mkpath(box.path(u"out"_s));
+        const CliResult failed = cli({u"-f"_s, u"png"_s, u"-o"_s, box.path(u"out"_s), bad, good});
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_TRUE(errorLines(failed.err).contains(QString::fromUtf8(c.failure))) << qPrintable(failed.err);
+        EXPECT_EQ(failed.out, QStringList{box.path(u"out/b.png"_s)});
+        QDir(box.path(u"out"_s)).removeRecursively();
+        const CliResult presets = test::runCli({u"presets"_s, u"list"_s});
+        ASSERT_EQ(presets.status, 0);
+        EXPECT_EQ(presets.out.value(0).section(u'\t', 2), QString::fromUtf8(c.summary));
+    }
+}
+
 namespace {
 
 void setModified(const QString& path, qint64 seconds) {

@@ -1,5 +1,7 @@
 #include "batch/HistoryEntry.h"
 
+#include "base/Language.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -84,5 +86,22 @@ TEST(HistoryEntry, AttentionCountsFailuresButNotSkips) {
     EXPECT_EQ(attention({broken, broken, broken, ok}),
               u"3 fichiers n’ont pas pu être convertis : regarde l’historique."_s);
     EXPECT_TRUE(skipText().startsWith(u"Passé"_s));
+    EXPECT_EQ(skipText(), u"Passé : le nom était déjà pris."_s);
+}
+
+// The history keeps each text in the language it was written in: a skip written in French is
+// still a skip for an English Plumo, and the other way round.
+TEST(HistoryEntry, SkipsWrittenInEitherLanguageAreNotFailures) {
+    const QLocale before;
+    Language::install(QLocale(QLocale::English, QLocale::UnitedStates));
+    const HistoryEntry english = failedWith(skipText());
+    const HistoryEntry french = failedWith(u"Passé : le nom était déjà pris."_s);
+    EXPECT_EQ(skipText(), u"Skipped: the name was already taken."_s);
+    EXPECT_FALSE(english.failedForReal());
+    EXPECT_FALSE(french.failedForReal());
+    EXPECT_EQ(attention({english, french, failedWith(std::nullopt)}),
+              u"1 file could not be converted: see the history."_s);
+    Language::install(before);
+    EXPECT_FALSE(english.failedForReal());
     EXPECT_EQ(skipText(), u"Passé : le nom était déjà pris."_s);
 }

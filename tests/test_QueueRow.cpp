@@ -196,6 +196,15 @@ TEST(QueueRow, RowsOfTheSameNameShowTheirFolders) {
         return image;
     };
     EXPECT_NE(draw(0), draw(2));
+
+    // A queue cleared counts afresh: the name is no longer shared, nor once two more come in.
+    m.model->clearQueue();
+    m.model->add(QStringList{b});
+    EXPECT_TRUE(rows.data(rows.index(0), QueueListModel::FolderRole).toString().isEmpty());
+    m.model->add(QStringList{alone});
+    m.model->add(QStringList{m.file(QStringLiteral("autre/mer.jpg"))});
+    EXPECT_TRUE(rows.data(rows.index(0), QueueListModel::FolderRole).toString().isEmpty());
+    EXPECT_TRUE(rows.data(rows.index(1), QueueListModel::FolderRole).toString().endsWith(QStringLiteral("/vacances")));
 }
 
 // A row waiting for a place shows a mark that stays still; a row under way turns its spinner.

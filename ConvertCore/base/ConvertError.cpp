@@ -1,5 +1,7 @@
 #include "ConvertError.h"
 
+#include "base/CoreText.h"
+
 #include "Tools.h"
 
 #include <QFileInfo>
@@ -13,61 +15,61 @@ ConvertError ConvertError::fromErrno(int errnum) {
     switch (errnum) {
         case ENOSPC:
         case EDQUOT:
-            return system(QStringLiteral("Il n’y a plus assez de place sur le disque."));
+            return system(CoreText::tr("Il n’y a plus assez de place sur le disque."));
         case EACCES:
         case EPERM:
-            return system(QStringLiteral("Plumo n’a pas le droit d’écrire ou de lire à cet endroit."));
+            return system(CoreText::tr("Plumo n’a pas le droit d’écrire ou de lire à cet endroit."));
         case EROFS:
-            return system(QStringLiteral("Ce disque est en lecture seule."));
+            return system(CoreText::tr("Ce disque est en lecture seule."));
         case ENOENT:
-            return system(QStringLiteral("Le fichier ou le dossier n’existe pas."));
+            return system(CoreText::tr("Le fichier ou le dossier n’existe pas."));
         case ENAMETOOLONG:
-            return system(QStringLiteral("Le nom du fichier est trop long."));
+            return system(CoreText::tr("Le nom du fichier est trop long."));
         case EISDIR:
-            return system(QStringLiteral("C’est un dossier, pas un fichier."));
+            return system(CoreText::tr("C’est un dossier, pas un fichier."));
         case ENOTDIR:
-            return system(QStringLiteral("Un élément du chemin n’est pas un dossier."));
+            return system(CoreText::tr("Un élément du chemin n’est pas un dossier."));
         case ELOOP:
-            return system(QStringLiteral("Le chemin tourne en rond entre des liens symboliques."));
+            return system(CoreText::tr("Le chemin tourne en rond entre des liens symboliques."));
         case EEXIST:
-            return system(QStringLiteral("Un fichier de ce nom existe déjà."));
+            return system(CoreText::tr("Un fichier de ce nom existe déjà."));
         case EMFILE:
         case ENFILE:
-            return system(QStringLiteral("Trop de fichiers sont ouverts en même temps."));
+            return system(CoreText::tr("Trop de fichiers sont ouverts en même temps."));
         case EIO:
-            return system(QStringLiteral("Le disque n’a pas pu être lu ou écrit."));
+            return system(CoreText::tr("Le disque n’a pas pu être lu ou écrit."));
         case EFBIG:
-            return system(QStringLiteral("Le fichier est trop gros pour ce disque."));
+            return system(CoreText::tr("Le fichier est trop gros pour ce disque."));
         case ENOMEM:
-            return system(QStringLiteral("Il n’y a plus assez de mémoire."));
+            return system(CoreText::tr("Il n’y a plus assez de mémoire."));
         case EBUSY:
         case ETXTBSY:
-            return system(QStringLiteral("Le fichier est occupé par un autre programme."));
+            return system(CoreText::tr("Le fichier est occupé par un autre programme."));
         case ENOEXEC:
             return system(
-                QStringLiteral("Ce programme ne peut pas être lancé sur cet ordinateur."));
+                CoreText::tr("Ce programme ne peut pas être lancé sur cet ordinateur."));
         case ENXIO:
         case ENODEV:
-            return system(QStringLiteral("Le périphérique n’est pas disponible."));
+            return system(CoreText::tr("Le périphérique n’est pas disponible."));
         case EXDEV:
-            return system(QStringLiteral("Le fichier ne peut pas passer d’un disque à l’autre."));
+            return system(CoreText::tr("Le fichier ne peut pas passer d’un disque à l’autre."));
         case EINTR:
         case EAGAIN:
-            return system(QStringLiteral("L’opération a été interrompue ; réessaie."));
+            return system(CoreText::tr("L’opération a été interrompue ; réessaie."));
         default:
             // The system's own words are English; the number lets a developer find them.
             return system(
-                QStringLiteral("Le système a refusé l’opération (erreur %1).").arg(errnum));
+                CoreText::tr("Le système a refusé l’opération (erreur %1).").arg(errnum));
     }
 }
 
 ConvertError ConvertError::notRegularFile() {
-    return system(QStringLiteral(
+    return system(CoreText::tr(
         "Ce n’est pas un fichier ordinaire (tube, périphérique ou prise) : Plumo ne le lit pas."));
 }
 
 ConvertError ConvertError::tooLarge(double megapixels, double limit) {
-    return system(QStringLiteral("Cette image est trop grande (%1 mégapixels) : Plumo en décode "
+    return system(CoreText::tr("Cette image est trop grande (%1 mégapixels) : Plumo en décode "
                                  "au plus %2. Une taille de sortie plus petite peut suffire.")
                       .arg(std::lround(megapixels))
                       .arg(std::lround(limit)));
@@ -76,22 +78,22 @@ ConvertError ConvertError::tooLarge(double megapixels, double limit) {
 QString ConvertError::description() const {
     switch (case_) {
         case Case::exists:
-            return QStringLiteral("« ") + QFileInfo(payload_).fileName() +
-                   QStringLiteral(" » existe déjà : rien n’a été remplacé.");
+            return CoreText::tr("« %1 » existe déjà : rien n’a été remplacé.")
+                .arg(QFileInfo(payload_).fileName());
         case Case::media:
-            return QStringLiteral("La conversion a échoué : ") + payload_;
+            return CoreText::tr("La conversion a échoué : %1").arg(payload_);
         case Case::unreadable:
-            return QStringLiteral("Ce fichier ne s’ouvre pas comme une image.");
+            return CoreText::tr("Ce fichier ne s’ouvre pas comme une image.");
         case Case::noWebP:
             return Tools::noWebP();
         case Case::encode:
-            return QStringLiteral("L’image n’a pas pu être écrite dans ce format.");
+            return CoreText::tr("L’image n’a pas pu être écrite dans ce format.");
         case Case::noFFmpeg:
             return Tools::noFFmpeg();
         case Case::unreadableMedia:
-            return QStringLiteral("Ce fichier ne s’ouvre pas comme une vidéo ou un son.");
+            return CoreText::tr("Ce fichier ne s’ouvre pas comme une vidéo ou un son.");
         case Case::notMedia:
-            return QStringLiteral("Ce fichier n’est ni une image, ni une vidéo, ni un son.");
+            return CoreText::tr("Ce fichier n’est ni une image, ni une vidéo, ni un son.");
         case Case::system:
             return payload_;
     }

@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include "base/CoreText.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -64,7 +66,7 @@ QJsonValue mapKeys(const QJsonValue& value, const KeyMap& map) {
 QByteArray write(const QJsonValue& value, QJsonDocument::JsonFormat format) {
     if (value.isArray()) return QJsonDocument(value.toArray()).toJson(format);
     if (value.isObject()) return QJsonDocument(value.toObject()).toJson(format);
-    throw Error(QStringLiteral("seuls un objet ou un tableau s’écrivent"));
+    throw Error(CoreText::tr("seuls un objet ou un tableau s’écrivent"));
 }
 
 QJsonValue parse(const QByteArray& text) {
@@ -89,18 +91,18 @@ QByteArray encodePlain(const QJsonValue& value) { return write(value, QJsonDocum
 QJsonValue decodePlain(const QByteArray& text) { return parse(text); }
 
 qint64 toInteger(const QJsonValue& value, const QString& where) {
-    if (!value.isDouble()) throw Error(where + QStringLiteral(" : un entier est attendu"));
+    if (!value.isDouble()) throw Error(where + CoreText::tr(" : un entier est attendu"));
     const double d = value.toDouble();
     // 2^63 is exact as a double; whole numbers only, within the signed 64-bit range.
     if (!std::isfinite(d) || std::trunc(d) != d || d < -9223372036854775808.0 ||
         d >= 9223372036854775808.0) {
-        throw Error(where + QStringLiteral(" : un entier est attendu"));
+        throw Error(where + CoreText::tr(" : un entier est attendu"));
     }
     return value.toInteger(static_cast<qint64>(d));
 }
 
 double toNumber(const QJsonValue& value, const QString& where) {
-    if (!value.isDouble()) throw Error(where + QStringLiteral(" : un nombre est attendu"));
+    if (!value.isDouble()) throw Error(where + CoreText::tr(" : un nombre est attendu"));
     return value.toDouble();
 }
 
@@ -109,7 +111,7 @@ Reader::Reader(QJsonObject object, QString path) : object_(std::move(object)), p
 Reader Reader::of(const QJsonValue& value, const QString& path) {
     if (!value.isObject()) {
         throw Error((path.isEmpty() ? QStringLiteral("valeur") : path) +
-                    QStringLiteral(" : un objet est attendu"));
+                    CoreText::tr(" : un objet est attendu"));
     }
     return Reader(value.toObject(), path);
 }
@@ -126,13 +128,13 @@ bool Reader::has(const QString& key) const {
 QJsonValue Reader::raw(const QString& key) const { return object_.value(key); }
 
 QJsonValue Reader::required(const QString& key) const {
-    if (!object_.contains(key)) fail(key, QStringLiteral("clé manquante"));
+    if (!object_.contains(key)) fail(key, CoreText::tr("clé manquante"));
     return object_.value(key);
 }
 
 QString Reader::string(const QString& key) const {
     const QJsonValue v = required(key);
-    if (!v.isString()) fail(key, QStringLiteral("un texte est attendu"));
+    if (!v.isString()) fail(key, CoreText::tr("un texte est attendu"));
     return v.toString();
 }
 
@@ -161,7 +163,7 @@ std::optional<double> Reader::optionalNumber(const QString& key) const {
 
 bool Reader::boolean(const QString& key) const {
     const QJsonValue v = required(key);
-    if (!v.isBool()) fail(key, QStringLiteral("un booléen est attendu"));
+    if (!v.isBool()) fail(key, CoreText::tr("un booléen est attendu"));
     return v.toBool();
 }
 
@@ -171,14 +173,14 @@ Reader Reader::object(const QString& key) const {
 
 QJsonArray Reader::array(const QString& key) const {
     const QJsonValue v = required(key);
-    if (!v.isArray()) fail(key, QStringLiteral("un tableau est attendu"));
+    if (!v.isArray()) fail(key, CoreText::tr("un tableau est attendu"));
     return v.toArray();
 }
 
 QStringList Reader::stringList(const QString& key) const {
     QStringList out;
     for (const QJsonValue& item : array(key)) {
-        if (!item.isString()) fail(key, QStringLiteral("des textes sont attendus"));
+        if (!item.isString()) fail(key, CoreText::tr("des textes sont attendus"));
         out.append(item.toString());
     }
     return out;

@@ -1,5 +1,7 @@
 #include "StoreFile.h"
 
+#include "base/CoreText.h"
+
 #include "ConvertError.h"
 
 #include <QDateTime>
@@ -121,7 +123,7 @@ bool writeStore(const QString& path, const QByteArray& bytes, const StoreWrite& 
                 std::optional<QString>* keptAt) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        if (error) *error = QStringLiteral("Le dossier « %1 » ne peut pas être créé.").arg(folder);
+        if (error) *error = CoreText::tr("Le dossier « %1 » ne peut pas être créé.").arg(folder);
         return false;
     }
     if (how.keepCurrentAside) {
@@ -152,7 +154,7 @@ QUuid uuid(const QString& text, const QString& where) {
     static const QRegularExpression canonical(QStringLiteral(
         "^[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}$"));
     if (!canonical.match(text).hasMatch())
-        throw Json::Error(where + QStringLiteral(" : identifiant mal formé"));
+        throw Json::Error(where + CoreText::tr(" : identifiant mal formé"));
     return QUuid::fromString(text);
 }
 

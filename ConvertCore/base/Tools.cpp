@@ -1,5 +1,7 @@
 #include "Tools.h"
 
+#include "base/CoreText.h"
+
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -27,20 +29,18 @@ const QStringList& ffmpegExtraFolders() {
     return list;
 }
 
-const QString& noWebP() {
-    static const QString text = QStringLiteral(
+QString noWebP() {
+    return CoreText::tr(
         "Pour enregistrer en WebP, Plumo a besoin d’un outil gratuit à installer une fois (dans le "
         "Terminal : « sudo apt install webp »), puis reviens dans Plumo. Les autres formats marchent "
         "sans.");
-    return text;
 }
 
-const QString& noFFmpeg() {
-    static const QString text = QStringLiteral(
+QString noFFmpeg() {
+    return CoreText::tr(
         "Pour WebM, AV1, Opus, MP3, MKV et AVI, Plumo a besoin d’un outil gratuit à installer une "
         "fois (dans le Terminal : « sudo apt install ffmpeg »), puis reviens dans Plumo. Le reste "
         "marche sans.");
-    return text;
 }
 
 const QString& webpHelp() {

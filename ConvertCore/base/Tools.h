@@ -17,8 +17,8 @@ bool isExecutableFile(const QString& path);
 const QStringList& cwebpCandidates();
 const QStringList& ffmpegExtraFolders();
 
-const QString& noWebP();
-const QString& noFFmpeg();
+QString noWebP();
+QString noFFmpeg();
 const QString& webpHelp();
 const QString& ffmpegHelp();
 

@@ -1,5 +1,7 @@
 #include "batch/HistoryEntry.h"
 
+#include "base/CoreText.h"
+
 #include <limits>
 
 namespace plumo {
@@ -19,18 +21,19 @@ std::optional<QString> HistoryEntry::saving() const {
     const QString digits = magnitude <= Wide(std::numeric_limits<qint64>::max())
                                ? QString::number(static_cast<qint64>(magnitude))
                                : QString::number(static_cast<double>(magnitude), 'f', 0);
-    if (p < 1) return QStringLiteral("\u2212") + digits + QStringLiteral(" %");
-    return QStringLiteral("+") + digits + QStringLiteral(" %");
+    return CoreText::tr("%1 %").arg((p < 1 ? QStringLiteral("\u2212") : QStringLiteral("+")) +
+                                    digits);
 }
 
 bool HistoryEntry::failedForReal() const {
-    // An entry without any text counts: only the skip's first word sets it apart.
-    return failed() && !(error && error->startsWith(QStringLiteral("Passé")));
+    // An entry without any text counts: only the skip's first word sets it apart, in the language
+    // the entry was written in (the history keeps each text as it was written).
+    return failed() && !(error && (error->startsWith(QStringLiteral("Passé")) ||
+                                   error->startsWith(QStringLiteral("Skipped"))));
 }
 
-const QString& skipText() {
-    static const QString text = QStringLiteral("Passé : le nom était déjà pris.");
-    return text;
+QString skipText() {
+    return CoreText::tr("Passé : le nom était déjà pris.");
 }
 
 std::optional<QString> attention(const std::vector<HistoryEntry>& lastBatch) {
@@ -40,9 +43,9 @@ std::optional<QString> attention(const std::vector<HistoryEntry>& lastBatch) {
     }
     if (count == 0) return std::nullopt;
     if (count == 1)
-        return QStringLiteral("1 fichier n’a pas pu être converti : regarde l’historique.");
-    return QString::number(count) +
-           QStringLiteral(" fichiers n’ont pas pu être convertis : regarde l’historique.");
+        return CoreText::tr("1 fichier n’a pas pu être converti : regarde l’historique.");
+    return CoreText::tr("%1 fichiers n’ont pas pu être convertis : regarde l’historique.")
+        .arg(count);
 }
 
 }  // namespace plumo

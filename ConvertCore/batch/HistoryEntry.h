@@ -42,7 +42,7 @@ struct HistoryEntry {
 };
 
 // The text a skipped item carries; the end-of-batch count relies on its first word.
-const QString& skipText();
+QString skipText();
 
 // The message after a batch: how many files failed, skips left out; none when nothing did.
 std::optional<QString> attention(const std::vector<HistoryEntry>& lastBatch);

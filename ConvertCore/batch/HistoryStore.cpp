@@ -1,5 +1,7 @@
 #include "batch/HistoryStore.h"
 
+#include "base/CoreText.h"
+
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/StoreFile.h"
@@ -37,7 +39,7 @@ QString parseFileUrl(const QString& text, const QString& where) {
     const QString path = FilePaths::fromFileUrl(text);
     // Only absolute local paths: "file:photo.jpg" or a file on another host is not one of ours.
     if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QStringLiteral("//")))
-        throw Json::Error(where + QStringLiteral(" : adresse de fichier mal formée"));
+        throw Json::Error(where + CoreText::tr(" : adresse de fichier mal formée"));
     return path;
 }
 
@@ -57,7 +59,7 @@ QJsonObject HistoryStore::toJson(const HistoryEntry& e) {
 }
 
 HistoryEntry HistoryStore::fromJson(const QJsonValue& value) {
-    const Json::Reader r = Json::Reader::of(value, QStringLiteral("entrée"));
+    const Json::Reader r = Json::Reader::of(value, CoreText::tr("entrée"));
     HistoryEntry e(parseFileUrl(r.string(QStringLiteral("source")), QStringLiteral("source")),
                    std::nullopt, r.string(QStringLiteral("format")),
                    r.integer(QStringLiteral("bytesIn")));
@@ -79,7 +81,7 @@ QByteArray HistoryStore::encode(const std::vector<HistoryEntry>& entries) {
 
 std::vector<HistoryEntry> HistoryStore::decode(const QByteArray& bytes) {
     const QJsonValue root = Json::decodePlain(bytes);
-    if (!root.isArray()) throw Json::Error(QStringLiteral("un tableau d’entrées est attendu"));
+    if (!root.isArray()) throw Json::Error(CoreText::tr("un tableau d’entrées est attendu"));
     std::vector<HistoryEntry> entries;
     for (const QJsonValue& item : root.toArray()) entries.push_back(fromJson(item));
     return entries;
@@ -101,7 +103,7 @@ bool HistoryStore::save(const std::vector<HistoryEntry>& entries, QString* error
     const std::vector<HistoryEntry> kept(
         entries.begin(), entries.begin() + std::min<qsizetype>(limit, qsizetype(entries.size())));
     return StoreFile::save(file_, encode(kept), loadFailed_, keptAside_,
-                           QStringLiteral("L’ancien historique, illisible, n’a pas pu être mis de "
+                           CoreText::tr("L’ancien historique, illisible, n’a pas pu être mis de "
                                           "côté : rien n’a été enregistré."),
                            error);
 }

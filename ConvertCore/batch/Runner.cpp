@@ -1,5 +1,7 @@
 #include "batch/Batch.h"
 
+#include "base/CoreText.h"
+
 #include "base/Progress.h"
 #include "batch/Workers.h"
 #include "image/Converter.h"
@@ -133,7 +135,7 @@ struct Current {
 thread_local Current* current = nullptr;
 
 Outcome stoppedOutcome() {
-    return ConvertError::system(QStringLiteral("La conversion a été arrêtée."));
+    return ConvertError::system(CoreText::tr("La conversion a été arrêtée."));
 }
 
 }  // namespace

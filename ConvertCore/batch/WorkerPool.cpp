@@ -1,10 +1,13 @@
 #include "batch/Workers.h"
 
+#include "base/CoreText.h"
+
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "batch/WorkerEnvironment.h"
+#include "batch/SealedSpawn.h"
 #include "batch/WorkerProtocol.h"
 #include "batch/WorkerResult.h"
 #include "batch/Zygote.h"
@@ -15,7 +18,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -119,23 +121,18 @@ constexpr char kWorkerFolder[] = "work";
 
 }  // namespace
 
-const QString& crashedText() {
-    static const QString text =
-        QStringLiteral("La conversion s’est arrêtée sur ce fichier : il est sans doute abîmé.");
-    return text;
+QString crashedText() {
+    return CoreText::tr("La conversion s’est arrêtée sur ce fichier : il est sans doute abîmé.");
 }
 
-const QString& endedFromOutsideText() {
-    static const QString text =
-        QStringLiteral("La conversion a été arrêtée de l’extérieur (mémoire insuffisante ?)");
-    return text;
+QString endedFromOutsideText() {
+    return CoreText::tr("La conversion a été arrêtée de l’extérieur (mémoire insuffisante ?)");
 }
 
-const QString& hungText() {
-    static const QString text = QStringLiteral(
+QString hungText() {
+    return CoreText::tr(
         "La conversion ne répondait plus sur ce fichier : elle a été arrêtée (il est sans doute "
         "abîmé).");
-    return text;
 }
 
 std::optional<QString> program(const Settings& settings) {
@@ -459,38 +456,8 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
         return nullptr;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, theirs, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, theirs, STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own: Ctrl-C on the terminal is for the parent, which stops its workers
-    // itself, and the worker and its cwebp or ffmpeg can be ended together.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    const QByteArray path = QFile::encodeName(program_);
-    QByteArray command = "worker";
-    char* argv[] = {const_cast<char*>(path.constData()), command.data(), nullptr};
-    std::vector<QByteArray> environment = workerEnvironment(worker->own);
-    std::vector<char*> envp;
-    for (QByteArray& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int rc = spawnSealed(program_, "worker", theirs, theirs, worker->own, &pid);
     ::close(theirs);
     if (rc != 0) {
         ::close(ends[0]);

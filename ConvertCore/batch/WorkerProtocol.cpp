@@ -1,5 +1,7 @@
 #include "batch/WorkerProtocol.h"
 
+#include "base/CoreText.h"
+
 #include "base/Json.h"
 
 #include <QJsonArray>
@@ -171,7 +173,7 @@ Message decodeMessage(const QByteArray& text) {
     answer.vectors = json.has(QStringLiteral("vectors")) &&
                      json.raw(QStringLiteral("vectors")).toBool();
     if (!answer.finished && !answer.error)
-        json.fail(QStringLiteral("finished"), QStringLiteral("ni fichier ni erreur"));
+        json.fail(QStringLiteral("finished"), CoreText::tr("ni fichier ni erreur"));
     return answer;
 }
 

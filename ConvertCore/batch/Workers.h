@@ -69,9 +69,9 @@ bool available(const Settings& settings = {});
 
 // The item's own messages when its worker crashed, stopped answering, or was ended from outside
 // (the kernel's out-of-memory killer, a user) twice.
-const QString& crashedText();
-const QString& hungText();
-const QString& endedFromOutsideText();
+QString crashedText();
+QString hungText();
+QString endedFromOutsideText();
 
 // How a job on a worker ended: its outcome, or stopped (nothing left anywhere), or no worker
 // could be started at all (the outcome says why; the item can still be converted here).

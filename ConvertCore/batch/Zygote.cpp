@@ -1,7 +1,7 @@
 #include "batch/Zygote.h"
 
 #include "batch/FdPassing.h"
-#include "batch/WorkerEnvironment.h"
+#include "batch/SealedSpawn.h"
 #include "batch/Workers.h"
 #include "batch/ZygoteRequest.h"
 
@@ -9,7 +9,6 @@
 #include <QFile>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,36 +35,8 @@ std::mutex lineMutex;
 bool launch(const QString& program) {
     int ends[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A group of its own: Ctrl-C on the terminal is for the program, which ends its zygote itself.
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    const QByteArray path = QFile::encodeName(program);
-    QByteArray command = "zygote";
-    char* argv[] = {const_cast<char*>(path.constData()), command.data(), nullptr};
-    std::vector<QByteArray> environment = Workers::workerEnvironment(QString());
-    std::vector<char*> envp;
-    for (QByteArray& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int rc = Workers::spawnSealed(program, "zygote", ends[1], -1, QString(), &pid);
     ::close(ends[1]);
     if (rc != 0) {
         ::close(ends[0]);

@@ -1,5 +1,7 @@
 #include "image/Converter.h"
 
+#include "base/CoreText.h"
+
 #include "base/ChildProcess.h"
 #include "base/FilePaths.h"
 #include "base/SourceFile.h"

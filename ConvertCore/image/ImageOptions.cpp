@@ -1,5 +1,7 @@
 #include "ImageOptions.h"
 
+#include "base/CoreText.h"
+
 namespace plumo {
 
 QString label(OutputFormat format) {
@@ -38,10 +40,10 @@ bool keepsAlpha(OutputFormat format) { return format != OutputFormat::jpeg; }
 
 QString label(ResizeMode mode) {
     switch (mode) {
-        case ResizeMode::fit: return QStringLiteral("Tenir dedans");
-        case ResizeMode::fill: return QStringLiteral("Remplir");
-        case ResizeMode::cover: return QStringLiteral("Couvrir (recadré)");
-        case ResizeMode::exact: return QStringLiteral("Taille exacte");
+        case ResizeMode::fit: return CoreText::tr("Tenir dedans");
+        case ResizeMode::fill: return CoreText::tr("Remplir");
+        case ResizeMode::cover: return CoreText::tr("Couvrir (recadré)");
+        case ResizeMode::exact: return CoreText::tr("Taille exacte");
     }
     return {};
 }
@@ -118,7 +120,7 @@ ImageOptions ImageOptions::fromJson(const Json::Reader& json) {
         o.resize = ResizeOptions::fromJson(json.object(QStringLiteral("resize")));
     }
     if (!json.json().contains(QStringLiteral("metadataHandling"))) {
-        json.fail(QStringLiteral("metadataHandling"), QStringLiteral("clé manquante"));
+        json.fail(QStringLiteral("metadataHandling"), CoreText::tr("clé manquante"));
     }
     o.metadataHandling = MetadataHandling::fromJson(json.raw(QStringLiteral("metadataHandling")));
     return o;

@@ -1,5 +1,7 @@
 #include "image/MetadataSection.h"
 
+#include "base/CoreText.h"
+
 #include "image/ImageLibraries.h"
 #include "image/PhotoFacts.h"
 
@@ -72,14 +74,14 @@ void addSection(QList<MetadataSection>& sections, const QString& name,
 
 MetadataSection imageSection(const vips::VImage& image) {
     MetadataSection section{QStringLiteral("Image"), {}};
-    section.rows.append({QStringLiteral("Largeur"), QString::number(image.width())});
-    section.rows.append({QStringLiteral("Hauteur"), QString::number(image.height())});
+    section.rows.append({CoreText::tr("Largeur"), QString::number(image.width())});
+    section.rows.append({CoreText::tr("Hauteur"), QString::number(image.height())});
     const QString model = PhotoFacts::colorModel(image);
-    if (model != QLatin1String("?")) section.rows.append({QStringLiteral("Couleurs"), model});
+    if (model != QLatin1String("?")) section.rows.append({CoreText::tr("Couleurs"), model});
     if (auto profile = PhotoFacts::profileName(image))
-        section.rows.append({QStringLiteral("Profil"), *profile});
-    section.rows.append({QStringLiteral("Transparence"),
-                         image.has_alpha() ? QStringLiteral("oui") : QStringLiteral("non")});
+        section.rows.append({CoreText::tr("Profil"), *profile});
+    section.rows.append({CoreText::tr("Transparence"),
+                         image.has_alpha() ? CoreText::tr("oui") : CoreText::tr("non")});
     return section;
 }
 

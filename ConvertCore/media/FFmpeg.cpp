@@ -1,5 +1,7 @@
 #include "media/FFmpeg.h"
 
+#include "base/CoreText.h"
+
 #include "base/ChildProcess.h"
 #include "base/Progress.h"
 #include "media/Demuxers.h"

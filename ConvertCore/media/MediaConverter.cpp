@@ -1,5 +1,7 @@
 #include "media/MediaConverter.h"
 
+#include "base/CoreText.h"
+
 #include "base/FilePaths.h"
 #include "base/Progress.h"
 #include "base/SourceFile.h"
@@ -26,7 +28,7 @@ std::optional<ConvertError> withoutPicture(const QString& source) {
     if (!found.opened || found.video) return std::nullopt;
     // A sound in a video container (an AAC-only .mp4).
     if (found.audio)
-        return ConvertError::media(QStringLiteral(
+        return ConvertError::media(CoreText::tr(
             "ce fichier ne contient que du son ; choisis un format de son pour le convertir"));
     return ConvertError::unreadableMedia();
 }

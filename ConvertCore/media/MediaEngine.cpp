@@ -1,5 +1,7 @@
 #include "media/MediaEngine.h"
 
+#include "base/CoreText.h"
+
 #include "media/PlatformMedia.h"
 
 #include "base/ModuleFile.h"
@@ -53,7 +55,7 @@ const Functions* get() {
 
 ConvertError missing() {
     return ConvertError::media(
-        QStringLiteral("le module vidéo et son de Plumo (libplumo-media.so) est introuvable"));
+        CoreText::tr("le module vidéo et son de Plumo (libplumo-media.so) est introuvable"));
 }
 
 }  // namespace plumo::MediaEngine

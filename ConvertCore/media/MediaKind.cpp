@@ -1,14 +1,16 @@
 #include "MediaKind.h"
 
+#include "base/CoreText.h"
+
 #include <QHash>
 
 namespace plumo {
 
 QString label(MediaKind kind) {
     switch (kind) {
-        case MediaKind::image: return QStringLiteral("Images");
-        case MediaKind::video: return QStringLiteral("Vidéos");
-        case MediaKind::audio: return QStringLiteral("Sons");
+        case MediaKind::image: return CoreText::tr("Images");
+        case MediaKind::video: return CoreText::tr("Vidéos");
+        case MediaKind::audio: return CoreText::tr("Sons");
     }
     return {};
 }

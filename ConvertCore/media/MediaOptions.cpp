@@ -1,5 +1,7 @@
 #include "MediaOptions.h"
 
+#include "base/CoreText.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,7 @@ QString label(VideoFormat format) {
         case VideoFormat::mp4: return QStringLiteral("MP4");
         case VideoFormat::mov: return QStringLiteral("MOV");
         case VideoFormat::gif: return QStringLiteral("GIF");
-        case VideoFormat::poster: return QStringLiteral("Vignette");
+        case VideoFormat::poster: return CoreText::tr("Vignette");
         case VideoFormat::webm: return QStringLiteral("WebM");
     }
     return {};
@@ -54,9 +56,9 @@ bool needsFFmpeg(VideoCodec codec) { return codec == VideoCodec::av1 || codec ==
 
 QString label(VideoQuality quality) {
     switch (quality) {
-        case VideoQuality::high: return QStringLiteral("Haute");
-        case VideoQuality::medium: return QStringLiteral("Moyenne");
-        case VideoQuality::light: return QStringLiteral("Légère");
+        case VideoQuality::high: return CoreText::tr("Haute");
+        case VideoQuality::medium: return CoreText::tr("Moyenne");
+        case VideoQuality::light: return CoreText::tr("Légère");
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "media/PlatformMedia.h"
 
+#include "base/CoreText.h"
+
 #include "image/ImageLibraries.h"
 #include "media/FrameImages.h"
 
@@ -64,7 +66,7 @@ Outcome poster(const QString& source, const VideoOptions& options, const QString
         auto next = frames.next();
         if (auto* e = std::get_if<ConvertError>(&next)) return *e;
         if (std::holds_alternative<std::monostate>(next))
-            return ConvertError::media(QStringLiteral("la vidéo n’a pas d’image à cet instant"));
+            return ConvertError::media(CoreText::tr("la vidéo n’a pas d’image à cet instant"));
         AVFrame* frame = std::get<AVFrame*>(next);
         if (frames.time(frame) < t - early) continue;
 

@@ -1,5 +1,7 @@
 #include "media/PlatformMedia.h"
 
+#include "base/CoreText.h"
+
 #include "base/Progress.h"
 #include "media/AudioPipe.h"
 #include "media/AvSupport.h"
@@ -332,7 +334,7 @@ Outcome transcode(const QString& source, const VideoOptions& options, const QStr
     if (job.videoFrames == 0) {
         // Without a chosen range, a file with no frame to keep (a photo named .mp4) is no video.
         if (!options.trimStart && !options.trimEnd) return ConvertError::unreadableMedia();
-        return ConvertError::media(QStringLiteral("la plage choisie ne contient aucune image"));
+        return ConvertError::media(CoreText::tr("la plage choisie ne contient aucune image"));
     }
 
     rc = avcodec_send_frame(job.videoEncoder.get(), nullptr);

@@ -1,5 +1,7 @@
 #include "Preset.h"
 
+#include "base/CoreText.h"
+
 #include "base/Json.h"
 #include "base/StoreFile.h"
 
@@ -65,9 +67,9 @@ QJsonObject PresetOptions::toJson() const {
 
 QString Preset::Failure::message() const {
     switch (case_) {
-        case Case::unknownType: return QStringLiteral("ce type de préréglage n’est pas connu de Plumo");
+        case Case::unknownType: return CoreText::tr("ce type de préréglage n’est pas connu de Plumo");
         case Case::newerVersion:
-            return QStringLiteral("il vient d’une version plus récente de Plumo : mets Plumo à jour");
+            return CoreText::tr("il vient d’une version plus récente de Plumo : mets Plumo à jour");
     }
     return {};
 }
@@ -92,11 +94,12 @@ const QString& Preset::distantPastText() {
     return text;
 }
 
+// Their names in the user's language, fixed when first asked for (a program speaks one).
 const std::vector<Preset>& Preset::builtIn() {
     static const std::vector<Preset> list = [] {
         const QString past = distantPastText();
         const auto preset = [&past](const char* id, const char* name, PresetOptions options) {
-            return Preset(QString::fromUtf8(id), QString::fromUtf8(name), std::nullopt, std::move(options), past, past);
+            return Preset(QString::fromUtf8(id), CoreText::tr(name), std::nullopt, std::move(options), past, past);
         };
         const ResizeOptions web(ResizeMode::fit, 1920, 1920);
         const auto still = [](OutputFormat format, qint64 quality, std::optional<ResizeOptions> resize,
@@ -111,18 +114,18 @@ const std::vector<Preset>& Preset::builtIn() {
         flac.format = AudioFormat::flac;
         flac.bitrate = 192;
         return std::vector<Preset>{
-            preset("web-webp", "Web (WebP 1920)", still(OutputFormat::webp, 80, web, MetadataHandling::strip())),
-            preset("web-jpeg", "Web (JPEG 1920)", still(OutputFormat::jpeg, 82, web, MetadataHandling::strip())),
-            preset("avif", "AVIF léger", still(OutputFormat::avif, 60, std::nullopt, MetadataHandling::strip())),
-            preset("print-tiff", "Impression (TIFF)",
+            preset("web-webp", QT_TRANSLATE_NOOP("Core", "Web (WebP 1920)"), still(OutputFormat::webp, 80, web, MetadataHandling::strip())),
+            preset("web-jpeg", QT_TRANSLATE_NOOP("Core", "Web (JPEG 1920)"), still(OutputFormat::jpeg, 82, web, MetadataHandling::strip())),
+            preset("avif", QT_TRANSLATE_NOOP("Core", "AVIF léger"), still(OutputFormat::avif, 60, std::nullopt, MetadataHandling::strip())),
+            preset("print-tiff", QT_TRANSLATE_NOOP("Core", "Impression (TIFF)"),
                    still(OutputFormat::tiff, 80, std::nullopt, MetadataHandling::preserve())),
-            preset("video-web", "Vidéo web (MP4 1080p)",
+            preset("video-web", QT_TRANSLATE_NOOP("Core", "Vidéo web (MP4 1080p)"),
                    VideoOptions(VideoFormat::mp4, VideoCodec::h264, VideoQuality::medium, 1080)),
-            preset("video-light", "Vidéo légère (HEVC 720p)",
+            preset("video-light", QT_TRANSLATE_NOOP("Core", "Vidéo légère (HEVC 720p)"),
                    VideoOptions(VideoFormat::mp4, VideoCodec::hevc, VideoQuality::light, 720)),
-            preset("gif", "GIF animé", gif),
-            preset("audio-aac", "Son (AAC 192)", aac),
-            preset("audio-flac", "Son sans perte (FLAC)", flac),
+            preset("gif", QT_TRANSLATE_NOOP("Core", "GIF animé"), gif),
+            preset("audio-aac", QT_TRANSLATE_NOOP("Core", "Son (AAC 192)"), aac),
+            preset("audio-flac", QT_TRANSLATE_NOOP("Core", "Son sans perte (FLAC)"), flac),
         };
     }();
     return list;
@@ -150,7 +153,7 @@ namespace {
 
 // Throws Preset::Failure or Json::Error.
 Preset read(const QJsonValue& value) {
-    const Json::Reader json = Json::Reader::of(value, QStringLiteral("préréglage"));
+    const Json::Reader json = Json::Reader::of(value, CoreText::tr("préréglage"));
     const qint64 version = json.optionalInteger(QStringLiteral("version")).value_or(Preset::formatVersion);
     if (version > Preset::formatVersion) throw Preset::Failure::newerVersion(version);
 
@@ -167,7 +170,7 @@ Preset read(const QJsonValue& value) {
     const std::optional<QString> icon = json.optionalString(QStringLiteral("icon"));
     const QString createdAt = json.optionalString(QStringLiteral("createdAt")).value_or(QString());
     const QString updatedAt = json.optionalString(QStringLiteral("updatedAt")).value_or(QString());
-    if (name.trimmed().isEmpty()) name = QStringLiteral("Préréglage importé");
+    if (name.trimmed().isEmpty()) name = CoreText::tr("Préréglage importé");
     return Preset(id, name, icon, decoded->sanitized(), createdAt, updatedAt);
 }
 
@@ -220,14 +223,14 @@ PresetRead Preset::importFile(const QString& path) {
     StoreFile::ReadResult file = StoreFile::read(path, maxFileBytes);
     switch (file.status) {
         case StoreFile::ReadStatus::ok: return decode(file.bytes);
-        case StoreFile::ReadStatus::missing: return {std::nullopt, std::nullopt, QStringLiteral("fichier introuvable")};
+        case StoreFile::ReadStatus::missing: return {std::nullopt, std::nullopt, CoreText::tr("fichier introuvable")};
         case StoreFile::ReadStatus::notRegular:
-            return {std::nullopt, std::nullopt, QStringLiteral("ce n’est pas un fichier ordinaire")};
+            return {std::nullopt, std::nullopt, CoreText::tr("ce n’est pas un fichier ordinaire")};
         case StoreFile::ReadStatus::tooLarge:
-            return {std::nullopt, std::nullopt, QStringLiteral("fichier trop gros pour un préréglage")};
+            return {std::nullopt, std::nullopt, CoreText::tr("fichier trop gros pour un préréglage")};
         case StoreFile::ReadStatus::unreadable: break;
     }
-    return {std::nullopt, std::nullopt, QStringLiteral("fichier illisible")};
+    return {std::nullopt, std::nullopt, CoreText::tr("fichier illisible")};
 }
 
 bool Preset::exportFile(const QString& path, QString* error) const {

@@ -1,5 +1,7 @@
 #include "PresetLibrary.h"
 
+#include "base/CoreText.h"
+
 #include "base/FilePaths.h"
 
 #include <QUuid>
@@ -47,12 +49,12 @@ PresetLibrary::ImportReport PresetLibrary::importFiles(const QStringList& paths,
         const QString name = FilePaths::fileName(path);
         PresetRead read = Preset::importFile(path);
         if (read.failure) {
-            message_ = QStringLiteral("« %1 » ne s’ouvre pas : %2.").arg(name, read.failure->message());
+            message_ = CoreText::tr("« %1 » ne s’ouvre pas : %2.").arg(name, read.failure->message());
             report.refusals << *message_;
             continue;
         }
         if (!read.preset) {
-            message_ = QStringLiteral("« %1 » n’est pas un préréglage lisible.").arg(name);
+            message_ = CoreText::tr("« %1 » n’est pas un préréglage lisible.").arg(name);
             report.refusals << *message_;
             continue;
         }
@@ -79,7 +81,7 @@ void PresetLibrary::remove(const QString& id) {
 
 bool PresetLibrary::exportPreset(const Preset& preset, const QString& path, QString* error) {
     if (preset.exportFile(path, error)) return true;
-    message_ = QStringLiteral("Le préréglage n’a pas pu être enregistré.");
+    message_ = CoreText::tr("Le préréglage n’a pas pu être enregistré.");
     return false;
 }
 
@@ -88,7 +90,7 @@ bool PresetLibrary::persist(QString* error) {
         storeWasUnreadable_ = false;
         return true;
     }
-    message_ = QStringLiteral("Les préréglages n’ont pas pu être enregistrés.");
+    message_ = CoreText::tr("Les préréglages n’ont pas pu être enregistrés.");
     return false;
 }
 
@@ -99,12 +101,13 @@ PresetLibrary::Applied PresetLibrary::apply(const Preset& preset, const Conversi
     Applied out{settings.applying(preset.options), preset.options.kind(), std::nullopt};
     if (out.settings.image.outputFormat == OutputFormat::webp && !tools.cwebp) {
         out.settings.image.outputFormat = OutputFormat::jpeg;
-        out.message = QStringLiteral("« %1 » sort en WebP : en JPEG pour l’instant. ").arg(preset.name) + Tools::noWebP();
+        out.message = CoreText::tr("« %1 » sort en WebP : en JPEG pour l’instant. %2")
+                          .arg(preset.name, Tools::noWebP());
     }
     if (!tools.ffmpeg) {
         const bool needed = (out.kind == MediaKind::video && out.settings.video.needsFFmpeg()) ||
                             (out.kind == MediaKind::audio && needsFFmpeg(out.settings.audio.format));
-        if (needed) out.message = QStringLiteral("« %1 » : ").arg(preset.name) + Tools::noFFmpeg();
+        if (needed) out.message = CoreText::tr("« %1 » : %2").arg(preset.name, Tools::noFFmpeg());
     }
     return out;
 }

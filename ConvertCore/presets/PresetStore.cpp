@@ -1,5 +1,7 @@
 #include "PresetStore.h"
 
+#include "base/CoreText.h"
+
 #include "base/FilePaths.h"
 #include "base/StoreFile.h"
 #include "base/SupportFolder.h"
@@ -21,7 +23,7 @@ bool PresetStore::save(const std::vector<Preset>& presets, QString* error) const
     // What is on disk now decides, so a file damaged since it was loaded is kept as well.
     const StoreFile::StoreWrite how{
         FilePaths::exists(file) && load().unreadable,
-        QStringLiteral("« %1 » ne se lit pas et ne peut pas être mis de côté.")
+        CoreText::tr("« %1 » ne se lit pas et ne peut pas être mis de côté.")
             .arg(QFileInfo(file).fileName())};
     return StoreFile::writeStore(file, Preset::encodeList(presets), how, error);
 }

@@ -1,5 +1,7 @@
 #include "Summary.h"
 
+#include "base/CoreText.h"
+
 #include <QStringList>
 
 #include <cmath>
@@ -29,18 +31,18 @@ QString percentText(double percent) {
 QString summary(const ImageOptions& options) {
     QStringList parts{label(options.outputFormat)};
     if (options.outputFormat == OutputFormat::webp || hasQuality(options.outputFormat)) {
-        parts << (options.lossless ? QStringLiteral("sans perte")
-                                   : QStringLiteral("qualité ") + QString::number(options.quality));
+        parts << (options.lossless ? CoreText::tr("sans perte")
+                                   : CoreText::tr("qualité %1").arg(options.quality));
     }
     if (const auto& r = options.resize) {
         if (r->scalePercent) {
-            parts << percentText(*r->scalePercent) + QStringLiteral(" %");
+            parts << CoreText::tr("%1 %").arg(percentText(*r->scalePercent));
         } else {
             parts << label(r->mode).toLower() + QLatin1Char(' ') + sideText(r->width) + QStringLiteral("×") +
                          sideText(r->height);
         }
     }
-    parts << (options.metadataHandling.keeps() ? QStringLiteral("infos gardées") : QStringLiteral("infos effacées"));
+    parts << (options.metadataHandling.keeps() ? CoreText::tr("infos gardées") : CoreText::tr("infos effacées"));
     return parts.join(kSeparator);
 }
 
@@ -50,17 +52,16 @@ QString summary(const VideoOptions& options) {
     const bool moving = options.format == VideoFormat::mp4 || options.format == VideoFormat::mov ||
                         options.format == VideoFormat::webm;
     if (options.format == VideoFormat::gif) {
-        parts << QString::number(options.gifWidth) + QStringLiteral(" px, ") + QString::number(options.gifFps) +
-                     QStringLiteral(" images/s");
+        parts << CoreText::tr("%1 px, %2 images/s").arg(options.gifWidth).arg(options.gifFps);
     } else if (moving) {
-        parts << QStringLiteral("qualité ") + label(options.quality).toLower();
+        parts << CoreText::tr("qualité %1").arg(label(options.quality).toLower());
     }
     if (options.format != VideoFormat::gif) {
         parts << (options.maxHeight ? QString::number(*options.maxHeight) + QLatin1Char('p')
-                                    : QStringLiteral("taille d’origine"));
+                                    : CoreText::tr("taille d’origine"));
     }
-    if (options.trimStart || options.trimEnd) parts << QStringLiteral("coupée");
-    if (moving && !options.keepAudio) parts << QStringLiteral("sans le son");
+    if (options.trimStart || options.trimEnd) parts << CoreText::tr("coupée");
+    if (moving && !options.keepAudio) parts << CoreText::tr("sans le son");
     return parts.join(kSeparator);
 }
 

@@ -1,5 +1,7 @@
 #include "watch/FolderWatcher.h"
 
+#include "base/CoreText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -117,11 +119,11 @@ FolderWatcher::FolderWatcher(const QStringList& paths, std::optional<quint64> si
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) {
         report(errno == EMFILE
-                   ? QStringLiteral("Les dossiers ne peuvent pas être surveillés : le système "
+                   ? CoreText::tr("Les dossiers ne peuvent pas être surveillés : le système "
                                     "limite le nombre de surveillances ouvertes. Augmentez le "
                                     "réglage fs.inotify.max_user_instances (par exemple « sudo "
                                     "sysctl fs.inotify.max_user_instances=1024 »).")
-                   : QStringLiteral("Les dossiers ne peuvent pas être surveillés : le système "
+                   : CoreText::tr("Les dossiers ne peuvent pas être surveillés : le système "
                                     "refuse d’ouvrir une surveillance."));
         return;
     }
@@ -229,12 +231,12 @@ int FolderWatcher::addWatch(const QString& folder) {
         const int error = errno;
         if ((error == ENOSPC || error == ENOMEM) && !limitReported_) {
             limitReported_ = true;
-            report(QStringLiteral(
+            report(CoreText::tr(
                 "La limite de surveillance du système est atteinte : certains dossiers ne sont "
                 "pas surveillés. Augmentez le réglage fs.inotify.max_user_watches (par exemple "
                 "« sudo sysctl fs.inotify.max_user_watches=524288 »)."));
         } else if (error != ENOSPC && error != ENOMEM && roots_.contains(folder)) {
-            report(QStringLiteral("Le dossier surveillé « %1 » est introuvable ou illisible : il "
+            report(CoreText::tr("Le dossier surveillé « %1 » est introuvable ou illisible : il "
                                   "n’est pas surveillé.")
                        .arg(folder));
         }

@@ -1,5 +1,7 @@
 #include "watch/TarvoNotice.h"
 
+#include "base/CoreText.h"
+
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "watch/Watch.h"
@@ -34,7 +36,7 @@ void sayRefused(const QString& address) {
     if (said.contains(address)) return;
     said.insert(address);
     const QByteArray line =
-        QStringLiteral(
+        CoreText::tr(
             "Plumo : le serveur de notifications « %1 » est refusé : seule une adresse "
             "https, ou http vers cette machine, peut recevoir le jeton. Aucune "
             "notification n’est envoyée.\n")
@@ -100,12 +102,12 @@ std::optional<QUrl> server(const QSettings& settings) {
 QString message(const HistoryEntry& entry, const QString& folder) {
     const QString source = FilePaths::fileName(entry.source);
     if (entry.failed()) {
-        return source + QStringLiteral(", dans « ") + folder + QStringLiteral(" » : ") +
-               entry.error.value_or(QStringLiteral("erreur inconnue"));
+        return CoreText::tr("%1, dans « %2 » : %3")
+            .arg(source, folder, entry.error.value_or(CoreText::tr("erreur inconnue")));
     }
-    QString text = source + QStringLiteral(" → ") + FilePaths::fileName(*entry.output) +
-                   QStringLiteral(", dans « ") + folder + QStringLiteral(" › ") +
-                   Watch::outputName() + QStringLiteral(" »");
+    QString text = CoreText::tr("%1 → %2, dans « %3 › %4 »")
+                       .arg(source, FilePaths::fileName(*entry.output), folder,
+                            Watch::outputName());
     if (const std::optional<QString> saving = entry.saving()) {
         text += QStringLiteral(" (") + *saving + QStringLiteral(")");
     }
@@ -116,8 +118,8 @@ QJsonObject body(const HistoryEntry& entry, const QString& folder) {
     const bool failed = entry.failed();
     QJsonObject o;
     o.insert(QStringLiteral("topic"), topic());
-    o.insert(QStringLiteral("title"), failed ? QStringLiteral("Conversion impossible")
-                                             : QStringLiteral("Conversion terminée"));
+    o.insert(QStringLiteral("title"), failed ? CoreText::tr("Conversion impossible")
+                                             : CoreText::tr("Conversion terminée"));
     o.insert(QStringLiteral("message"), message(entry, folder));
     o.insert(QStringLiteral("priority"), failed ? 4 : 2);
     o.insert(QStringLiteral("tags"), QJsonArray{QStringLiteral("kind:conversion"),

@@ -1,5 +1,7 @@
 #include "watch/WatchService.h"
 
+#include "base/CoreText.h"
+
 #include "base/FileDates.h"
 #include "base/FilePaths.h"
 #include "batch/AlreadyConverted.h"
@@ -49,13 +51,13 @@ std::optional<quint64> savedPosition(const QSettings* defaults) {
 }  // namespace
 
 QString WatchService::watchedElsewhereText() {
-    return QStringLiteral(
+    return CoreText::tr(
         "Les dossiers surveillés le sont déjà par un autre Plumo (la fenêtre ou « plumo-cli "
         "watch ») : ils ne sont pas surveillés ici.");
 }
 
 QString WatchService::cannotSaveText() {
-    return QStringLiteral("Les dossiers surveillés n’ont pas pu être enregistrés.");
+    return CoreText::tr("Les dossiers surveillés n’ont pas pu être enregistrés.");
 }
 
 WatchService::WatchService(const QString& supportFolder, QSettings* defaults,

@@ -1,5 +1,7 @@
 #include "watch/WatchStore.h"
 
+#include "base/CoreText.h"
+
 #include "base/Json.h"
 #include "base/StoreFile.h"
 #include "base/SupportFolder.h"
@@ -27,10 +29,10 @@ QByteArray WatchStore::encode(const std::vector<WatchedFolder>& folders) {
 
 std::vector<WatchedFolder> WatchStore::decode(const QByteArray& bytes) {
     const QJsonValue root = Json::decodePlain(bytes);
-    if (!root.isArray()) throw Json::Error(QStringLiteral("un tableau de dossiers est attendu"));
+    if (!root.isArray()) throw Json::Error(CoreText::tr("un tableau de dossiers est attendu"));
     std::vector<WatchedFolder> folders;
     for (const QJsonValue& item : root.toArray()) {
-        const Json::Reader r = Json::Reader::of(item, QStringLiteral("dossier"));
+        const Json::Reader r = Json::Reader::of(item, CoreText::tr("dossier"));
         WatchedFolder f;
         f.id = StoreFile::uuid(r.string(QStringLiteral("id")), QStringLiteral("id"));
         f.path = r.string(QStringLiteral("path"));
@@ -47,7 +49,7 @@ std::vector<WatchedFolder> WatchStore::load() {
 bool WatchStore::save(const std::vector<WatchedFolder>& folders, QString* error) {
     return StoreFile::save(
         file_, encode(folders), loadFailed_, keptAside_,
-        QStringLiteral("L’ancienne liste des dossiers surveillés, illisible, "
+        CoreText::tr("L’ancienne liste des dossiers surveillés, illisible, "
                        "n’a pas pu être mise de côté : rien n’a été enregistré."),
         error);
 }

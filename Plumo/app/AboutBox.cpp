@@ -1,5 +1,7 @@
 #include "AboutBox.h"
 
+#include "AppText.h"
+
 #include "AppInfo.h"
 
 #include "AppMark.h"
@@ -31,7 +33,7 @@ constexpr Library libraries[] = {
 }  // namespace
 
 QString credits() {
-    QString text = QStringLiteral(
+    QString text = AppText::tr(
         "<p>Convertit tes photos, vidéos et sons sur ton ordinateur. Les originaux ne sont "
         "jamais remplacés.</p>"
         "<p>Plumo est un logiciel libre : tu peux le redistribuer et le modifier selon les "
@@ -52,7 +54,7 @@ QMessageBox* open(QWidget* parent) {
     auto* box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("about"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("À propos de Plumo"));
+    box->setWindowTitle(AppText::tr("À propos de Plumo"));
     box->setIconPixmap(vey::AppMark::icon(AppInfo::name()).pixmap(64, 64));
     box->setTextFormat(Qt::RichText);
     box->setText(QStringLiteral("<b>Plumo</b>") +

@@ -1,5 +1,7 @@
 #include "FileDialogPanels.h"
 
+#include "AppText.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,17 +23,17 @@ struct TypeFilter {
 TypeFilter filterFor(PanelType type) {
     switch (type) {
         case PanelType::image:
-            return {QStringLiteral("Images"),
+            return {AppText::tr("Images"),
                     QStringLiteral(
                         "*.jpg *.jpeg *.png *.tif *.tiff *.gif *.webp *.heic *.heif *.avif")};
         case PanelType::movie:
-            return {QStringLiteral("Vidéos"),
+            return {AppText::tr("Vidéos"),
                     QStringLiteral("*.mp4 *.mov *.m4v *.mkv *.webm *.avi")};
         case PanelType::audio:
-            return {QStringLiteral("Sons"),
+            return {AppText::tr("Sons"),
                     QStringLiteral("*.m4a *.wav *.aif *.aiff *.flac *.mp3 *.ogg *.opus")};
         case PanelType::veypreset:
-            return {QStringLiteral("Préréglages Plumo"), QStringLiteral("*.veypreset")};
+            return {AppText::tr("Préréglages Plumo"), QStringLiteral("*.veypreset")};
         case PanelType::json:
             return {QStringLiteral("JSON"), QStringLiteral("*.json")};
     }
@@ -73,11 +75,11 @@ QStringList FileDialogPanels::nameFilters(const std::vector<PanelType>& types) {
         each.append(filterText(filter));
     }
     if (types.size() > 1) {
-        filters.append(QStringLiteral("Tout ce que Plumo lit (") + all.join(QLatin1Char(' ')) +
+        filters.append(AppText::tr("Tout ce que Plumo lit (") + all.join(QLatin1Char(' ')) +
                        QLatin1Char(')'));
     }
     filters += each;
-    filters.append(QStringLiteral("Tous les fichiers (*)"));
+    filters.append(AppText::tr("Tous les fichiers (*)"));
     return filters;
 }
 

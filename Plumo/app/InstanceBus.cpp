@@ -1,5 +1,7 @@
 #include "InstanceBus.h"
 
+#include "AppText.h"
+
 #include "AppInfo.h"
 
 #include <QDir>
@@ -136,7 +138,7 @@ void exportSessionAddress() {
 }
 
 QString noAnswerMessage() {
-    return QStringLiteral("Plumo est déjà ouvert mais ne répond pas : rien n’a été ouvert. "
+    return AppText::tr("Plumo est déjà ouvert mais ne répond pas : rien n’a été ouvert. "
                           "Réessaie dans un moment, ou quitte l’autre fenêtre de Plumo.");
 }
 

@@ -1,5 +1,7 @@
 #include "MainWindow.h"
 
+#include "AppText.h"
+
 #include "AboutBox.h"
 #include "AppInfo.h"
 #include "Model.h"
@@ -45,12 +47,12 @@ MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
     restoreGeometry(QSettings().value(geometryKey).toByteArray());
     fitToScreen();
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&Fichier"));
+    QMenu* file = menuBar()->addMenu(AppText::tr("&Fichier"));
     QAction* add = addAction(file, QStringLiteral("add-files"), Shortcuts::addFiles().title);
     add->setShortcut(keySequence(Shortcuts::addFiles()));
     connect(add, &QAction::triggered, this, [this] { model_.addWithPanel(); });
     // The settings window, where Linux desktops expect it.
-    QAction* preferences = addAction(file, QStringLiteral("preferences"), QStringLiteral("Préférences…"));
+    QAction* preferences = addAction(file, QStringLiteral("preferences"), AppText::tr("Préférences…"));
     preferences->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
     preferences->setMenuRole(QAction::PreferencesRole);
     connect(preferences, &QAction::triggered, this, &MainWindow::showSettings);
@@ -59,23 +61,23 @@ MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Aide"));
+    QMenu* help = menuBar()->addMenu(AppText::tr("&Aide"));
     QAction* cheat = addAction(help, QStringLiteral("shortcuts"), Shortcuts::cheatSheet().title);
     cheat->setShortcut(keySequence(Shortcuts::cheatSheet()));
     connect(cheat, &QAction::triggered, this, &MainWindow::showShortcuts);
-    QAction* news = addAction(help, QStringLiteral("whats-new"), QStringLiteral("Quoi de neuf…"));
+    QAction* news = addAction(help, QStringLiteral("whats-new"), AppText::tr("Quoi de neuf…"));
     connect(news, &QAction::triggered, this, [this] {
         if (hooks_.showWhatsNew) hooks_.showWhatsNew();
     });
     QAction* report =
-        addAction(help, QStringLiteral("report-problem"), QStringLiteral("Signaler un problème…"));
+        addAction(help, QStringLiteral("report-problem"), AppText::tr("Signaler un problème…"));
     connect(report, &QAction::triggered, this, &MainWindow::reportProblem);
     help->addSeparator();
-    QAction* about = addAction(help, QStringLiteral("about"), QStringLiteral("À propos de Plumo"));
+    QAction* about = addAction(help, QStringLiteral("about"), AppText::tr("À propos de Plumo"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
     QAction* updates = addAction(help, QStringLiteral("check-updates"),
-                                 QStringLiteral("Rechercher les mises à jour…"));
+                                 AppText::tr("Rechercher les mises à jour…"));
     connect(updates, &QAction::triggered, this, &MainWindow::checkForUpdates);
     QAction* note = help->addAction(QString());
     note->setEnabled(false);
@@ -126,7 +128,7 @@ QAction* MainWindow::action(const QString& name) const {
 void MainWindow::showSettings() {
     if (!settings_) {
         settings_ = new QWidget(this, Qt::Window);
-        settings_->setWindowTitle(QStringLiteral("Préférences"));
+        settings_->setWindowTitle(AppText::tr("Préférences"));
         settings_->setAttribute(Qt::WA_DeleteOnClose);
         auto* layout = new QVBoxLayout(settings_);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -176,7 +178,7 @@ void MainWindow::checkForUpdates() {
         return;
     }
     auto* box = new QMessageBox(
-        QMessageBox::Information, QStringLiteral("Mises à jour"),
+        QMessageBox::Information, AppText::tr("Mises à jour"),
         vey::installOriginText(AppInfo::name(), QCoreApplication::applicationFilePath(),
                                QStringLiteral("plumo")),
         QMessageBox::Ok, this);

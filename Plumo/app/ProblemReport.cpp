@@ -1,5 +1,7 @@
 #include "ProblemReport.h"
 
+#include "AppText.h"
+
 #include <QRegularExpression>
 #include <QSysInfo>
 

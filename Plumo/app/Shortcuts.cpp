@@ -1,5 +1,7 @@
 #include "Shortcuts.h"
 
+#include "AppText.h"
+
 #include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,18 +22,18 @@ size_t qHash(const Shortcut& shortcut, size_t seed) noexcept {
 namespace Shortcuts {
 
 const Shortcut& addFiles() {
-    static const Shortcut s{QStringLiteral("Ajouter des fichiers…"), QLatin1Char('o'),
+    static const Shortcut s{AppText::tr("Ajouter des fichiers…"), QLatin1Char('o'),
                             std::nullopt};
     return s;
 }
 
 const Shortcut& convert() {
-    static const Shortcut s{QStringLiteral("Convertir"), QChar(13), QStringLiteral("Convertir")};
+    static const Shortcut s{AppText::tr("Convertir"), QChar(13), AppText::tr("Convertir")};
     return s;
 }
 
 const Shortcut& cheatSheet() {
-    static const Shortcut s{QStringLiteral("Raccourcis"), QLatin1Char('/'), std::nullopt};
+    static const Shortcut s{AppText::tr("Raccourcis"), QLatin1Char('/'), std::nullopt};
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "ShortcutsWindow.h"
 
+#include "AppText.h"
+
 #include <QAction>
 #include <QGridLayout>
 #include <QLabel>
@@ -17,7 +19,7 @@ std::vector<ShortcutsWindow::Entry> ShortcutsWindow::entries(const QList<QAction
     for (const Shortcut& shortcut : Shortcuts::all()) {
         QString title = shortcut.title;
         if (shortcut.screen)
-            title += QStringLiteral(" (écran « ") + *shortcut.screen + QStringLiteral(" »)");
+            title += AppText::tr(" (écran « %1 »)").arg(*shortcut.screen);
         list.push_back({shortcut.label(), title});
         listed << keySequence(shortcut);
     }
@@ -28,17 +30,17 @@ std::vector<ShortcutsWindow::Entry> ShortcutsWindow::entries(const QList<QAction
         list.push_back({keys.toString(QKeySequence::NativeText), action->text().remove(QLatin1Char('&'))});
     }
     // What the lists and the banner answer to.
-    list.push_back({QStringLiteral("Entrée"), QStringLiteral("Infos de la photo de la ligne choisie")});
-    list.push_back({QStringLiteral("Menu, Maj+F10"), QStringLiteral("Actions de la ligne choisie")});
-    list.push_back({QStringLiteral("Échap"), QStringLiteral("Fermer les infos de la photo ou le message")});
-    list.push_back({QStringLiteral("↑ ↓"), QStringLiteral("Changer d’écran dans la barre latérale")});
+    list.push_back({AppText::tr("Entrée"), AppText::tr("Infos de la photo de la ligne choisie")});
+    list.push_back({AppText::tr("Menu, Maj+F10"), AppText::tr("Actions de la ligne choisie")});
+    list.push_back({AppText::tr("Échap"), AppText::tr("Fermer les infos de la photo ou le message")});
+    list.push_back({QStringLiteral("↑ ↓"), AppText::tr("Changer d’écran dans la barre latérale")});
     return list;
 }
 
 ShortcutsWindow::ShortcutsWindow(const QList<QAction*>& menuActions, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("shortcuts"));
-    setWindowTitle(QStringLiteral("Raccourcis"));
+    setWindowTitle(AppText::tr("Raccourcis"));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(20, 16, 20, 16);
     grid->setHorizontalSpacing(24);

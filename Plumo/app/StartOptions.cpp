@@ -1,5 +1,7 @@
 #include "StartOptions.h"
 
+#include "AppText.h"
+
 #include <QRegularExpression>
 
 namespace plumo {
@@ -36,7 +38,7 @@ StartOptions StartOptions::parse(const QStringList& arguments) {
         } else if (argument == QStringLiteral("--size")) {
             const std::optional<QSize> size = hasNext ? parseSize(arguments.at(i + 1)) : std::nullopt;
             if (!size) {
-                parsed.error = QStringLiteral(
+                parsed.error = AppText::tr(
                     "--size attend une largeur et une hauteur en pixels, par exemple 1920x1200.");
                 if (hasNext) ++i;
                 continue;
@@ -55,7 +57,7 @@ StartOptions StartOptions::parse(const QStringList& arguments) {
 }
 
 QString StartOptions::helpText() {
-    return QStringLiteral(
+    return AppText::tr(
         "Utilisation : plumo [FICHIER… | LIEN…]\n"
         "Convertit images, vidéos et sons sur ton ordinateur. Les fichiers donnés rejoignent la "
         "liste de la fenêtre ;\n"
@@ -89,7 +91,7 @@ bool hasDisplay() {
 }
 
 QString noDisplayMessage() {
-    return QStringLiteral(
+    return AppText::tr(
         "Plumo n’a pas d’écran où ouvrir sa fenêtre (ni DISPLAY ni WAYLAND_DISPLAY) : lance-le "
         "depuis ta session de bureau, ou convertis avec plumo-cli.");
 }

@@ -1,6 +1,8 @@
 // plumo: the window. Start-up order: the shortcut catalogue (no display needed), the hand-over
 // to a running instance, then the application, the model, the updates, a snapshot or the window.
 #include "AppHooks.h"
+
+#include "AppText.h"
 #include "AppInfo.h"
 #include "ColorScheme.h"
 #include "FileDialogPanels.h"
@@ -55,7 +57,7 @@ int print(FILE* stream, const QString& text, int status) {
 int snapshot(const StartOptions& options) {
     QTemporaryDir folder;
     if (!folder.isValid()) {
-        return print(stderr, QStringLiteral("Aucun dossier temporaire pour la capture : %1\n")
+        return print(stderr, AppText::tr("Aucun dossier temporaire pour la capture : %1\n")
                                  .arg(folder.errorString()), 1);
     }
     QSettings defaults(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     if (arguments.version) return print(stdout, QStringLiteral("plumo %1\n").arg(versionText()), 0);
     if (arguments.error) {
         return print(stderr, *arguments.error + QStringLiteral("\n") +
-                                 QStringLiteral("Aide : plumo --help\n"), 2);
+                                 AppText::tr("Aide : plumo --help\n"), 2);
     }
     if (arguments.shortcutsJson) {
         const QByteArray json = Shortcuts::json(Shortcuts::all());

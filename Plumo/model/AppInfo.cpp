@@ -1,5 +1,7 @@
 #include "AppInfo.h"
 
+#include "ModelText.h"
+
 #include "base/SupportFolder.h"
 
 namespace plumo::AppInfo {

@@ -1,5 +1,7 @@
 #include "ExportName.h"
 
+#include "ModelText.h"
+
 namespace plumo {
 
 QString exportFileName(const QString& presetName) {
@@ -11,7 +13,7 @@ QString exportFileName(const QString& presetName) {
     }
     // "." and ".." would name folders, not files.
     if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("Préréglage");
+        name = ModelText::tr("Préréglage");
     return name + QStringLiteral(".veypreset");
 }
 

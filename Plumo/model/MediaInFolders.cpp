@@ -1,5 +1,7 @@
 #include "MediaInFolders.h"
 
+#include "ModelText.h"
+
 #include "Model.h"
 
 #include "batch/FolderMedia.h"
@@ -137,7 +139,7 @@ void addWithFolders(Model& model, const QStringList& paths) {
 void addFolderWithPanel(Model& model) {
     if (!model.panels()) return;
     OpenPanelRequest request;
-    request.prompt = QStringLiteral("Ajouter");
+    request.prompt = ModelText::tr("Ajouter");
     request.files = false;
     request.directories = true;
     const std::optional<QStringList> chosen = model.panels()->open(request);

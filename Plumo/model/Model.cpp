@@ -1,5 +1,7 @@
 #include "Model.h"
 
+#include "ModelText.h"
+
 #include "batch/HistoryWriter.h"
 
 #include "base/FilePaths.h"
@@ -192,7 +194,7 @@ void Model::applicationBecameActive() { findTools(); }
 void Model::chooseOutputFolder() {
     if (!environment_.panels) return;
     OpenPanelRequest request;
-    request.prompt = QStringLiteral("Choisir");
+    request.prompt = ModelText::tr("Choisir");
     request.files = false;
     request.directories = true;
     request.createDirectories = true;

@@ -1,6 +1,8 @@
 // Files handed over from outside the window: a plumo://convert link, the file manager.
 #include "Model.h"
 
+#include "ModelText.h"
+
 #include <QCollator>
 #include <QLocale>
 
@@ -22,7 +24,7 @@ std::optional<Preset> presetNamed(const std::vector<Preset>& presets, const QStr
 }  // namespace
 
 QString Model::handOverRefusedMessage() {
-    return QStringLiteral(
+    return ModelText::tr(
         "Certains fichiers n’ont pas été pris : seuls ceux de Téléchargements, Documents, Bureau, "
         "Images et Vidéos peuvent être passés à Plumo.");
 }

@@ -1,5 +1,7 @@
 #include "Model.h"
 
+#include "ModelText.h"
+
 #include "base/FilePaths.h"
 #include "media/MediaKind.h"
 
@@ -14,7 +16,7 @@ namespace plumo {
 namespace {
 
 const QString onlyMediaMessage =
-    QStringLiteral("Seuls les images, les vidéos et les sons sont pris.");
+    ModelText::tr("Seuls les images, les vidéos et les sons sont pris.");
 
 QString absolute(const QString& path) {
     return FilePaths::standardized(QDir::current().absoluteFilePath(path));
@@ -71,7 +73,7 @@ void Model::add(const QList<QUrl>& urls) {
 void Model::addWithPanel() {
     if (!environment_.panels) return;
     OpenPanelRequest request;
-    request.prompt = QStringLiteral("Ajouter");
+    request.prompt = ModelText::tr("Ajouter");
     request.multiple = true;
     request.types = {PanelType::image, PanelType::movie, PanelType::audio};
     const std::optional<QStringList> chosen = environment_.panels->open(request);
@@ -231,7 +233,7 @@ void Model::finished(const QUuid& id, const HistoryEntry& entry) {
     if (entry.output) {
         setState(id, QueueItem::State::done(*entry.output, entry.saving()));
     } else {
-        setState(id, QueueItem::State::failed(entry.error.value_or(QStringLiteral("Échec"))));
+        setState(id, QueueItem::State::failed(entry.error.value_or(ModelText::tr("Échec"))));
     }
 }
 
@@ -258,9 +260,9 @@ std::optional<double> Model::progress(const QUuid& id) const {
 
 QString Model::stoppedMessage(int count) {
     if (count == 1)
-        return QStringLiteral("Conversion arrêtée : 1 fichier n’a pas été converti, il attend le "
+        return ModelText::tr("Conversion arrêtée : 1 fichier n’a pas été converti, il attend le "
                               "prochain lot.");
-    return QStringLiteral("Conversion arrêtée : %1 fichiers n’ont pas été convertis, ils attendent "
+    return ModelText::tr("Conversion arrêtée : %1 fichiers n’ont pas été convertis, ils attendent "
                           "le prochain lot.")
         .arg(count);
 }

@@ -1,5 +1,7 @@
 #include "Model.h"
 
+#include "ModelText.h"
+
 #include "base/FilePaths.h"
 
 #include <QDir>
@@ -52,7 +54,7 @@ void Model::watchedDone(const HistoryEntry& entry) {
 void Model::addWatchedFolder() {
     if (!environment_.panels) return;
     OpenPanelRequest request;
-    request.prompt = QStringLiteral("Surveiller");
+    request.prompt = ModelText::tr("Surveiller");
     request.files = false;
     request.directories = true;
     const std::optional<QStringList> chosen = environment_.panels->open(request);

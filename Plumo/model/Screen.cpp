@@ -1,5 +1,7 @@
 #include "Screen.h"
 
+#include "ModelText.h"
+
 namespace plumo {
 
 QString rawValue(Screen screen) {
@@ -10,6 +12,18 @@ QString rawValue(Screen screen) {
             return QStringLiteral("Préréglages");
         case Screen::historique:
             return QStringLiteral("Historique");
+    }
+    return {};
+}
+
+QString label(Screen screen) {
+    switch (screen) {
+        case Screen::convertir:
+            return ModelText::tr("Convertir");
+        case Screen::prereglages:
+            return ModelText::tr("Préréglages");
+        case Screen::historique:
+            return ModelText::tr("Historique");
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "AudioSettings.h"
 
+#include "ViewText.h"
+
 #include "Fonts.h"
 #include "PopupPicker.h"
 #include "SegmentedPicker.h"
@@ -12,18 +14,18 @@ namespace plumo {
 AudioSettings::AudioSettings(QWidget* parent)
     : QWidget(parent),
       form_(new QFormLayout(this)),
-      format_(new SegmentedPicker(QStringLiteral("Format"), this)),
-      bitrate_(new PopupPicker(QStringLiteral("Débit"), this)),
-      lossless_(new QLabel(QStringLiteral("Sans perte : le son reste identique."), this)) {
+      format_(new SegmentedPicker(ViewText::tr("Format"), this)),
+      bitrate_(new PopupPicker(ViewText::tr("Débit"), this)),
+      lossless_(new QLabel(ViewText::tr("Sans perte : le son reste identique."), this)) {
     form_->setContentsMargins(0, 0, 0, 0);
     form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form_->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    form_->addRow(QStringLiteral("Format"), format_);
+    form_->addRow(ViewText::tr("Format"), format_);
     std::vector<PopupPicker::Choice> rates;
     for (int kbit : {96, 128, 192, 256, 320})
         rates.emplace_back(QString::number(kbit) + QStringLiteral(" kbit/s"), kbit);
     bitrate_->setChoices(rates);
-    form_->addRow(QStringLiteral("Débit"), bitrate_);
+    form_->addRow(ViewText::tr("Débit"), bitrate_);
     lossless_->setFont(Fonts::caption(font()));
     lossless_->setForegroundRole(QPalette::PlaceholderText);
     form_->addRow(QString(), lossless_);

@@ -1,5 +1,7 @@
 #include "ConflictQuestion.h"
 
+#include "ViewText.h"
+
 #include "Model.h"
 
 #include "base/FilePaths.h"
@@ -17,19 +19,19 @@ namespace plumo {
 
 QString conflictTitle(const QStringList& conflicts) {
     if (conflicts.size() == 1)
-        return QStringLiteral("« ") + FilePaths::fileName(conflicts.first()) +
-               QStringLiteral(" » existe déjà");
-    return QString::number(conflicts.size()) + QStringLiteral(" fichiers existent déjà");
+        return ViewText::tr("« ") + FilePaths::fileName(conflicts.first()) +
+               ViewText::tr(" » existe déjà");
+    return QString::number(conflicts.size()) + ViewText::tr(" fichiers existent déjà");
 }
 
 ConflictQuestion::ConflictQuestion(Model& model, QWidget* parent)
     : QDialog(parent),
       model_(model),
       title_(new QLabel(this)),
-      keepBoth_(new QPushButton(QStringLiteral("Garder les deux"), this)),
-      replace_(new QPushButton(QStringLiteral("Remplacer"), this)),
-      skip_(new QPushButton(QStringLiteral("Passer ces fichiers"), this)),
-      cancel_(new QPushButton(QStringLiteral("Annuler"), this)) {
+      keepBoth_(new QPushButton(ViewText::tr("Garder les deux"), this)),
+      replace_(new QPushButton(ViewText::tr("Remplacer"), this)),
+      skip_(new QPushButton(ViewText::tr("Passer ces fichiers"), this)),
+      cancel_(new QPushButton(ViewText::tr("Annuler"), this)) {
     setWindowModality(Qt::WindowModal);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(10);
@@ -44,7 +46,7 @@ ConflictQuestion::ConflictQuestion(Model& model, QWidget* parent)
     title_->setFont(bold);
     title_->setWordWrap(true);
     texts->addWidget(title_);
-    auto* message = new QLabel(QStringLiteral("« Garder les deux » ajoute un numéro au nouveau "
+    auto* message = new QLabel(ViewText::tr("« Garder les deux » ajoute un numéro au nouveau "
                                               "nom. Les originaux ne sont jamais remplacés."),
                                this);
     message->setWordWrap(true);

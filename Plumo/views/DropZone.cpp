@@ -1,5 +1,7 @@
 #include "DropZone.h"
 
+#include "ViewText.h"
+
 #include "Contrast.h"
 
 #include "Fonts.h"
@@ -18,9 +20,9 @@ namespace plumo {
 
 QString formatsLine(bool ffmpeg) {
     QString line =
-        QStringLiteral("Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Vidéos : MP4, MOV, M4V");
-    if (ffmpeg) line += QStringLiteral(", MKV, WebM, AVI");
-    return line + QStringLiteral(" · Sons : M4A, WAV, AIFF, FLAC, MP3");
+        ViewText::tr("Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Vidéos : MP4, MOV, M4V");
+    if (ffmpeg) line += ViewText::tr(", MKV, WebM, AVI");
+    return line + ViewText::tr(" · Sons : M4A, WAV, AIFF, FLAC, MP3");
 }
 
 QStringList localFiles(const QMimeData* data) {
@@ -36,12 +38,12 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
       accent_(accent),
       icon_(new QLabel(this)),
       formats_(new QLabel(this)),
-      add_(new QPushButton(QStringLiteral("Ajouter des fichiers…"), this)),
-      addFolder_(new QPushButton(QStringLiteral("Ajouter un dossier…"), this)) {
+      add_(new QPushButton(ViewText::tr("Ajouter des fichiers…"), this)),
+      addFolder_(new QPushButton(ViewText::tr("Ajouter un dossier…"), this)) {
     setAcceptDrops(true);
     setProperty("veyOpaque", true);
     setMinimumHeight(170);
-    setAccessibleName(QStringLiteral("Zone de dépôt des fichiers"));
+    setAccessibleName(ViewText::tr("Zone de dépôt des fichiers"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 
     auto* column = new QVBoxLayout(this);
@@ -50,7 +52,7 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
     column->addStretch(1);
     icon_->setAlignment(Qt::AlignCenter);
     column->addWidget(icon_);
-    auto* title = new QLabel(QStringLiteral("Dépose tes images, vidéos et sons ici"), this);
+    auto* title = new QLabel(ViewText::tr("Dépose tes images, vidéos et sons ici"), this);
     QFont t = Fonts::title3(font());
     t.setWeight(QFont::DemiBold);
     title->setFont(t);
@@ -89,8 +91,8 @@ void DropZone::fitFormats() {
         formats_->setText(line_);
     } else {
         QString lines = line_;
-        lines.replace(QStringLiteral(" · Vidéos"), QStringLiteral("\nVidéos"));
-        lines.replace(QStringLiteral(" · Sons"), QStringLiteral("\nSons"));
+        lines.replace(ViewText::tr(" · Vidéos"), ViewText::tr("\nVidéos"));
+        lines.replace(ViewText::tr(" · Sons"), QStringLiteral("\nSons"));
         formats_->setText(lines);
     }
 }

@@ -1,5 +1,7 @@
 #include "Greeting.h"
 
+#include "ViewText.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QSettings>

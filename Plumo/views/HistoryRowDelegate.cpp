@@ -1,5 +1,7 @@
 #include "HistoryRowDelegate.h"
 
+#include "ViewText.h"
+
 #include "Fonts.h"
 #include "HistoryListModel.h"
 #include "Icons.h"
@@ -17,7 +19,7 @@ namespace plumo {
 namespace {
 
 const QString& linkText() {
-    static const QString text = QStringLiteral("Comment l’installer");
+    static const QString text = ViewText::tr("Comment l’installer");
     return text;
 }
 
@@ -121,7 +123,7 @@ void HistoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 QString HistoryRowDelegate::revealHelp() {
-    return QStringLiteral("Afficher dans le gestionnaire de fichiers");
+    return ViewText::tr("Afficher dans le gestionnaire de fichiers");
 }
 
 bool HistoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,

@@ -1,5 +1,7 @@
 #include "HistoryView.h"
 
+#include "ViewText.h"
+
 #include "FileManager.h"
 #include "HistoryListModel.h"
 #include "HistoryRowDelegate.h"
@@ -23,8 +25,8 @@ QString HistoryView::panelTitle(qsizetype count) {
 HistoryView::HistoryView(Model& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      clear_(new QPushButton(QStringLiteral("Effacer l’historique"))),
-      empty_(new QLabel(QStringLiteral("Rien pour l’instant : chaque conversion arrive ici."))),
+      clear_(new QPushButton(ViewText::tr("Effacer l’historique"))),
+      empty_(new QLabel(ViewText::tr("Rien pour l’instant : chaque conversion arrive ici."))),
       panel_(new Panel(panelTitle(0))),
       list_(new QListView),
       rows_(new HistoryListModel(this)),
@@ -35,7 +37,7 @@ HistoryView::HistoryView(Model& model, QWidget* parent)
     outer->addWidget(screen.backdrop);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(screenTitle(QStringLiteral("Historique"), this));
+    header->addWidget(screenTitle(ViewText::tr("Historique"), this));
     header->addStretch(1);
     clear_->setAccessibleName(clear_->text());
     header->addWidget(clear_);
@@ -58,7 +60,7 @@ HistoryView::HistoryView(Model& model, QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setMouseTracking(true);
     list_->viewport()->setAutoFillBackground(false);
-    list_->setAccessibleName(QStringLiteral("Historique"));
+    list_->setAccessibleName(ViewText::tr("Historique"));
     list_->setObjectName(QStringLiteral("historyList"));
     panel_->body()->addWidget(list_);
     // The panel takes the height left and its list scrolls; a short history's panel ends with

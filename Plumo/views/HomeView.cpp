@@ -1,5 +1,7 @@
 #include "HomeView.h"
 
+#include "ViewText.h"
+
 #include "DesktopMotion.h"
 #include "DropZone.h"
 #include "Fonts.h"
@@ -21,7 +23,7 @@ namespace plumo {
 HomeView::HomeView(Model& model, QWidget* parent) : QScrollArea(parent), model_(model) {
     const QColor accent = vey::AppIdentity::plumo().accent;
     setFrameShape(QFrame::NoFrame);
-    setAccessibleName(QStringLiteral("Écran de conversion"));
+    setAccessibleName(ViewText::tr("Écran de conversion"));
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The backdrop's texture shows through.

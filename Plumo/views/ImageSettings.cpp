@@ -1,5 +1,7 @@
 #include "ImageSettings.h"
 
+#include "ViewText.h"
+
 #include "MissingTool.h"
 #include "PopupPicker.h"
 #include "ResizeFields.h"
@@ -27,19 +29,19 @@ bool showsQuality(OutputFormat f) { return f == OutputFormat::webp || hasQuality
 ImageSettings::ImageSettings(QWidget* parent)
     : QWidget(parent),
       form_(new QFormLayout(this)),
-      format_(new SegmentedPicker(QStringLiteral("Format"), this)),
+      format_(new SegmentedPicker(ViewText::tr("Format"), this)),
       webpNote_(new MissingTool(Tools::noWebP(), this)),
       qualityRow_(new QWidget(this)),
       quality_(new QSlider(Qt::Horizontal, qualityRow_)),
       qualityValue_(new QLabel(qualityRow_)),
-      lossless_(new QCheckBox(QStringLiteral("Sans perte"), this)),
-      resize_(new QCheckBox(QStringLiteral("Redimensionner"), this)),
+      lossless_(new QCheckBox(ViewText::tr("Sans perte"), this)),
+      resize_(new QCheckBox(ViewText::tr("Redimensionner"), this)),
       resizeFields_(new ResizeFields(this)),
-      metadata_(new PopupPicker(QStringLiteral("Infos de la photo (EXIF, IPTC, XMP)"), this)) {
+      metadata_(new PopupPicker(ViewText::tr("Infos de la photo (EXIF, IPTC, XMP)"), this)) {
     form_->setContentsMargins(0, 0, 0, 0);
     form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form_->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    form_->addRow(QStringLiteral("Format"), format_);
+    form_->addRow(ViewText::tr("Format"), format_);
     form_->addRow(QString(), webpNote_);
 
     auto* q = new QHBoxLayout(qualityRow_);
@@ -47,7 +49,7 @@ ImageSettings::ImageSettings(QWidget* parent)
     quality_->setRange(1, 100);
     quality_->setSingleStep(1);
     quality_->setPageStep(10);
-    quality_->setAccessibleName(QStringLiteral("Qualité"));
+    quality_->setAccessibleName(ViewText::tr("Qualité"));
     quality_->setMinimumWidth(200);
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPointSizeF(font().pointSizeF());
@@ -57,14 +59,14 @@ ImageSettings::ImageSettings(QWidget* parent)
     qualityRow_->setMaximumWidth(380);
     q->addWidget(quality_, 1);
     q->addWidget(qualityValue_);
-    form_->addRow(QStringLiteral("Qualité"), qualityRow_);
+    form_->addRow(ViewText::tr("Qualité"), qualityRow_);
     form_->addRow(QString(), lossless_);
     form_->addRow(QString(), resize_);
     form_->addRow(QString(), resizeFields_);
-    metadata_->setChoices({{QStringLiteral("Garder"), true}, {QStringLiteral("Effacer"), false}});
+    metadata_->setChoices({{ViewText::tr("Garder"), true}, {ViewText::tr("Effacer"), false}});
     metadata_->setToolTip(
-        QStringLiteral("Effacer retire aussi la position GPS. Le profil de couleur reste."));
-    form_->addRow(QStringLiteral("Infos de la photo (EXIF, IPTC, XMP)"), metadata_);
+        ViewText::tr("Effacer retire aussi la position GPS. Le profil de couleur reste."));
+    form_->addRow(ViewText::tr("Infos de la photo (EXIF, IPTC, XMP)"), metadata_);
 
     connect(format_, &SegmentedPicker::chosen, this, [this](int v) {
         change([v](ImageOptions& o) { o.outputFormat = static_cast<OutputFormat>(v); });

@@ -1,5 +1,7 @@
 #include "MessageBanner.h"
 
+#include "ViewText.h"
+
 #include "MissingTool.h"
 #include "Model.h"
 
@@ -18,7 +20,7 @@ MessageBanner::MessageBanner(Model& model, QWidget* parent) : QLabel(parent), mo
     setMargin(8);
     setFocusPolicy(Qt::StrongFocus);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    setToolTip(QStringLiteral("Cliquer pour masquer ce message"));
+    setToolTip(ViewText::tr("Cliquer pour masquer ce message"));
     setStyleSheet(QStringLiteral("#messageBanner { background: rgba(255, 149, 0, 31); }"));
     connect(this, &QLabel::linkActivated, this, [this](const QString& page) {
         openHelpPage(page);

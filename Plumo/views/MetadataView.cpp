@@ -1,5 +1,7 @@
 #include "MetadataView.h"
 
+#include "ViewText.h"
+
 #include "Fonts.h"
 
 #include "base/FilePaths.h"
@@ -42,7 +44,7 @@ MetadataView::MetadataView(const QString& path, const QColor& accent, QWidget* p
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setAccessibleName(QStringLiteral("Infos de la photo"));
+    setAccessibleName(ViewText::tr("Infos de la photo"));
 
     auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);

@@ -1,5 +1,7 @@
 #include "MissingTool.h"
 
+#include "ViewText.h"
+
 #include "Fonts.h"
 
 #include "base/Tools.h"
@@ -12,7 +14,7 @@
 namespace plumo {
 
 QString installLink(const QString& page) {
-    return QStringLiteral("<a href=\"%1\">Comment l’installer</a>").arg(page.toHtmlEscaped());
+    return ViewText::tr("<a href=\"%1\">Comment l’installer</a>").arg(page.toHtmlEscaped());
 }
 
 void openHelpPage(const QString& page) {
@@ -35,7 +37,7 @@ MissingTool::MissingTool(const QString& message, QWidget* parent)
     link_->setTextFormat(Qt::RichText);
     link_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     link_->setFocusPolicy(Qt::StrongFocus);
-    link_->setAccessibleName(QStringLiteral("Comment l’installer"));
+    link_->setAccessibleName(ViewText::tr("Comment l’installer"));
     connect(link_, &QLabel::linkActivated, this, &openHelpPage);
     column->addWidget(text_);
     column->addWidget(link_);

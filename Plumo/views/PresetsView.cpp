@@ -1,5 +1,7 @@
 #include "PresetsView.h"
 
+#include "ViewText.h"
+
 #include "CaptionLabel.h"
 #include "Fonts.h"
 #include "Icons.h"
@@ -44,21 +46,21 @@ PresetsView::PresetsView(Model& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
       name_(new QLineEdit),
-      save_(new QPushButton(QStringLiteral("Enregistrer"))),
+      save_(new QPushButton(ViewText::tr("Enregistrer"))),
       summary_(nullptr),
-      all_(new Panel(QStringLiteral("Tous"))),
+      all_(new Panel(ViewText::tr("Tous"))),
       rows_(new QVBoxLayout),
-      import_(new QPushButton(QStringLiteral("Importer un .veypreset…"))) {
+      import_(new QPushButton(ViewText::tr("Importer un .veypreset…"))) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     const ScreenColumn screen = ScreenColumn::make(this, true);
     outer->addWidget(screen.backdrop);
-    screen.column->addWidget(screenTitle(QStringLiteral("Préréglages"), this));
+    screen.column->addWidget(screenTitle(ViewText::tr("Préréglages"), this));
 
-    auto* current = new Panel(QStringLiteral("Enregistrer les réglages actuels"));
+    auto* current = new Panel(ViewText::tr("Enregistrer les réglages actuels"));
     auto* entry = new QHBoxLayout;
-    name_->setPlaceholderText(QStringLiteral("Nom du préréglage"));
-    name_->setAccessibleName(QStringLiteral("Nom du préréglage"));
+    name_->setPlaceholderText(ViewText::tr("Nom du préréglage"));
+    name_->setAccessibleName(ViewText::tr("Nom du préréglage"));
     save_->setAccessibleName(save_->text());
     entry->addWidget(name_, 1);
     entry->addWidget(save_);
@@ -76,7 +78,7 @@ PresetsView::PresetsView(Model& model, QWidget* parent)
     importRow->addStretch(1);
     all_->body()->addLayout(importRow);
     all_->body()->addWidget(captionLabel(
-        QStringLiteral("Les préréglages d’images d’vey convert s’importent aussi."), all_));
+        ViewText::tr("Les préréglages d’images d’vey convert s’importent aussi."), all_));
     screen.column->addWidget(all_);
     screen.column->addStretch(1);
 
@@ -125,10 +127,10 @@ QWidget* PresetsView::makeRow(const Preset& preset, bool builtIn) {
     texts->addWidget(captionLabel(summary(preset.options), row));
     line->addLayout(texts, 1);
 
-    auto* use = new QPushButton(QStringLiteral("Utiliser"), row);
+    auto* use = new QPushButton(ViewText::tr("Utiliser"), row);
     use->setAccessibleName(QStringLiteral("Utiliser ") + preset.name);
     use->setObjectName(QStringLiteral("use"));
-    auto* exporting = new QPushButton(QStringLiteral("Exporter…"), row);
+    auto* exporting = new QPushButton(ViewText::tr("Exporter…"), row);
     exporting->setAccessibleName(QStringLiteral("Exporter ") + preset.name);
     exporting->setObjectName(QStringLiteral("export"));
     line->addWidget(use);
@@ -144,8 +146,8 @@ QWidget* PresetsView::makeRow(const Preset& preset, bool builtIn) {
         trash->setObjectName(QStringLiteral("delete"));
         trash->setIcon(Icons::tinted(Icons::Symbol::trash, QColor(215, 0, 21)));
         trash->setAutoRaise(true);
-        trash->setToolTip(QStringLiteral("Supprimer"));
-        trash->setAccessibleName(QStringLiteral("Supprimer ") + preset.name);
+        trash->setToolTip(ViewText::tr("Supprimer"));
+        trash->setAccessibleName(ViewText::tr("Supprimer ") + preset.name);
         line->addWidget(trash);
         connect(trash, &QToolButton::clicked, this,
                 [this, preset] { model_.deletePreset(preset); });

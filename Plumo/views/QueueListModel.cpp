@@ -1,5 +1,7 @@
 #include "QueueListModel.h"
 
+#include "ViewText.h"
+
 #include "Model.h"
 #include "Thumbnails.h"
 
@@ -75,7 +77,7 @@ void QueueListModel::sync() {
             rows_.push_back(next[r]);
         }
         endInsertRows();
-        countNames();
+        countNames(common);
         askThumbnails(common);
     }
 }
@@ -85,12 +87,15 @@ void QueueListModel::askThumbnails(size_t first) {
     for (size_t r = first; r < rows_.size(); ++r) thumbnails_->request(rows_[r].url);
 }
 
-void QueueListModel::countNames() {
-    QHash<QString, int> counts;
-    for (const QueueItem& it : rows_) ++counts[FilePaths::fileName(it.url)];
-    QSet<QString> shared;
-    for (auto c = counts.constBegin(); c != counts.constEnd(); ++c)
-        if (c.value() > 1) shared.insert(c.key());
+void QueueListModel::countNames(size_t from) {
+    // Rows appended (a folder's batches, one after another) are counted alone, so that filling
+    // a long queue stays linear.
+    if (from == 0) nameCounts_.clear();
+    QSet<QString> shared = from == 0 ? QSet<QString>() : sharedNames_;
+    for (size_t r = from; r < rows_.size(); ++r) {
+        const QString name = FilePaths::fileName(rows_[r].url);
+        if (++nameCounts_[name] == 2) shared.insert(name);
+    }
     if (shared == sharedNames_) return;
     const QSet<QString> before = std::exchange(sharedNames_, shared);
     for (int r = 0; r < int(rows_.size()); ++r) {
@@ -121,15 +126,15 @@ QString QueueListModel::spoken(int row) const {
     if (!folder.isEmpty()) name += QStringLiteral(" (") + folder + QStringLiteral(")");
     switch (it.state.kind()) {
         case QueueItem::State::Case::waiting:
-            return name + QStringLiteral(", en attente");
+            return name + ViewText::tr(", en attente");
         case QueueItem::State::Case::working:
-            return name + (model_.taken(it.id) ? QStringLiteral(", en cours")
-                                                : QStringLiteral(", en attente d’une place"));
+            return name + (model_.taken(it.id) ? ViewText::tr(", en cours")
+                                                : ViewText::tr(", en attente d’une place"));
         case QueueItem::State::Case::failed:
-            return name + QStringLiteral(", échec : ") + it.state.text();
+            return name + ViewText::tr(", échec : ") + it.state.text();
         case QueueItem::State::Case::done: {
             QString s =
-                name + QStringLiteral(", converti en ") + FilePaths::fileName(it.state.output());
+                name + ViewText::tr(", converti en ") + FilePaths::fileName(it.state.output());
             if (it.state.saving())
                 s += QStringLiteral(" (") + *it.state.saving() + QStringLiteral(")");
             return s;

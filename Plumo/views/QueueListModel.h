@@ -54,8 +54,9 @@ public:
 
 private:
     void sync();
-    // Counts the names again; rows whose sharing changed are told.
-    void countNames();
+    // Counts the names of the rows from `from` on (all of them from 0); rows whose sharing
+    // changed are told.
+    void countNames(size_t from = 0);
 
     // Asks for the pictures of rows from `first` on.
     void askThumbnails(size_t first);
@@ -64,6 +65,7 @@ private:
     Thumbnails* thumbnails_;
     std::vector<QueueItem> rows_;
     QHash<QUuid, int> rowOf_;
+    QHash<QString, int> nameCounts_;
     QSet<QString> sharedNames_;
 };
 

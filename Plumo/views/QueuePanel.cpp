@@ -1,5 +1,7 @@
 #include "QueuePanel.h"
 
+#include "ViewText.h"
+
 #include "FileManager.h"
 #include "MetadataView.h"
 #include "MissingTool.h"
@@ -61,7 +63,7 @@ QueueListView::QueueListView(QWidget* parent) : QListView(parent) {
     // Opaque in the panel's colour: a row drawn again stops here, not at the textured screen.
     viewport()->setBackgroundRole(QPalette::AlternateBase);
     viewport()->setAutoFillBackground(true);
-    setAccessibleName(QStringLiteral("Fichiers"));
+    setAccessibleName(ViewText::tr("Fichiers"));
 }
 
 QSize QueueListView::sizeHint() const {
@@ -115,9 +117,9 @@ QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
       list_(new QueueListView(this)),
       progress_(new QProgressBar(this)),
       count_(new QLabel(this)),
-      stop_(new QPushButton(QStringLiteral("Arrêter"), this)),
-      clear_(new QPushButton(QStringLiteral("Vider la liste"), this)),
-      convert_(new QPushButton(QStringLiteral("Convertir"), this)),
+      stop_(new QPushButton(ViewText::tr("Arrêter"), this)),
+      clear_(new QPushButton(ViewText::tr("Vider la liste"), this)),
+      convert_(new QPushButton(ViewText::tr("Convertir"), this)),
       spinner_(new QTimer(this)),
       progressTimer_(new QTimer(this)) {
     list_->setModel(rows_);
@@ -131,14 +133,14 @@ QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
     auto* bar = new QHBoxLayout(barRow);
     bar->setContentsMargins(0, 0, 0, 0);
     progress_->setTextVisible(false);
-    progress_->setAccessibleName(QStringLiteral("Progression"));
+    progress_->setAccessibleName(ViewText::tr("Progression"));
     progress_->setMaximumHeight(8);
     progress_->setMinimumWidth(160);
     count_->setForegroundRole(QPalette::PlaceholderText);
-    stop_->setToolTip(QStringLiteral("Arrêter la conversion en cours"));
+    stop_->setToolTip(ViewText::tr("Arrêter la conversion en cours"));
     convert_->setDefault(false);
-    convert_->setAccessibleName(QStringLiteral("Convertir"));
-    convert_->setToolTip(QStringLiteral("Convertir (Ctrl+↩)"));
+    convert_->setAccessibleName(ViewText::tr("Convertir"));
+    convert_->setToolTip(ViewText::tr("Convertir (Ctrl+↩)"));
     convert_->setStyleSheet(
         QStringLiteral(
             "QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
@@ -200,7 +202,7 @@ QueuePanel::QueuePanel(Model& model, const QColor& accent, QWidget* parent)
 
 void QueuePanel::display() {
     const auto& queue = model_.queue();
-    setTitle(QStringLiteral("Fichiers (%1)").arg(queue.size()));
+    setTitle(ViewText::tr("Fichiers (%1)").arg(queue.size()));
     const bool running = model_.running();
     bool waiting = false;
     int working = 0;
@@ -310,14 +312,14 @@ void QueuePanel::openMenu(const QModelIndex& index, const QPoint& globalPos) {
     const QueueItem item = rows_->item(index.row());
     QMenu menu(this);
     if (QueueRow::hasInfo(item))
-        menu.addAction(QStringLiteral("Infos de la photo"), this,
+        menu.addAction(ViewText::tr("Infos de la photo"), this,
                        [this, index] { showInfo(index); });
     if (item.state.is(QueueItem::State::Case::done))
-        menu.addAction(QStringLiteral("Afficher dans le gestionnaire de fichiers"), this,
+        menu.addAction(ViewText::tr("Afficher dans le gestionnaire de fichiers"), this,
                        [this, index] { reveal(index); });
     const QString page = QueueRow::helpPage(item);
     if (!page.isEmpty())
-        menu.addAction(QStringLiteral("Comment l’installer"), this, [page] { openHelpPage(page); });
+        menu.addAction(ViewText::tr("Comment l’installer"), this, [page] { openHelpPage(page); });
     if (!menu.isEmpty()) menu.exec(globalPos);
 }
 

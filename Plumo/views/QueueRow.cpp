@@ -1,5 +1,7 @@
 #include "QueueRow.h"
 
+#include "ViewText.h"
+
 #include "Fonts.h"
 #include "Icons.h"
 #include "QueueListModel.h"
@@ -162,7 +164,7 @@ QueueRow::Parts QueueRow::parts(const QRect& row, const QFont& font, const Queue
             p.status =
                 QRect(right - sw + 1, firstLine - caption.height() / 2, sw, caption.height());
         if (helpLine) {
-            const int w = caption.horizontalAdvance(QStringLiteral("Comment l’installer"));
+            const int w = caption.horizontalAdvance(ViewText::tr("Comment l’installer"));
             p.help = QRect(right - w + 1, p.status.bottom() + 3, w, caption.height());
         }
     }
@@ -277,7 +279,7 @@ void QueueRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
             painter->setFont(link);
             painter->setPen(pal.color(QPalette::Link));
             painter->drawText(p.help, Qt::AlignRight | Qt::AlignVCenter,
-                              QStringLiteral("Comment l’installer"));
+                              ViewText::tr("Comment l’installer"));
         }
     }
     if (!p.info.isNull())
@@ -323,14 +325,14 @@ bool QueueRow::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     const Parts p = parts(option.rect, option.font, *item);
     QString tip;
     if (p.info.contains(event->pos()))
-        tip = QStringLiteral("Infos de la photo");
+        tip = ViewText::tr("Infos de la photo");
     else if (p.reveal.contains(event->pos()))
-        tip = QStringLiteral("Afficher dans le gestionnaire de fichiers");
+        tip = ViewText::tr("Afficher dans le gestionnaire de fichiers");
     else if (p.help.contains(event->pos()))
         tip = helpPage(*item);
     else if (p.status.contains(event->pos()) && item->state.is(Case::working) &&
              !index.data(QueueListModel::TakenRole).toBool())
-        tip = QStringLiteral("En attente d’une place : les autres fichiers passent d’abord.");
+        tip = ViewText::tr("En attente d’une place : les autres fichiers passent d’abord.");
     else
         tip = item->url;  // where the file is, anywhere else on the row
     if (tip.isEmpty()) {

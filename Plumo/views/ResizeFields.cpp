@@ -1,5 +1,7 @@
 #include "ResizeFields.h"
 
+#include "ViewText.h"
+
 #include "NumberField.h"
 #include "PopupPicker.h"
 
@@ -19,9 +21,9 @@ std::optional<qint64> fromField(std::optional<double> v) {
 
 ResizeFields::ResizeFields(QWidget* parent)
     : QWidget(parent),
-      mode_(new PopupPicker(QStringLiteral("Mode de redimensionnement"), this)),
-      width_(new NumberField(NumberField::Sort::wholePositive, QStringLiteral("Largeur"), this)),
-      height_(new NumberField(NumberField::Sort::wholePositive, QStringLiteral("Hauteur"), this)) {
+      mode_(new PopupPicker(ViewText::tr("Mode de redimensionnement"), this)),
+      width_(new NumberField(NumberField::Sort::wholePositive, ViewText::tr("Largeur"), this)),
+      height_(new NumberField(NumberField::Sort::wholePositive, ViewText::tr("Hauteur"), this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
@@ -42,7 +44,7 @@ ResizeFields::ResizeFields(QWidget* parent)
     row->addWidget(px);
     row->addStretch(1);
     setToolTip(
-        QStringLiteral("Tenir dedans : jamais agrandie. Couvrir : remplit puis recadre au centre. "
+        ViewText::tr("Tenir dedans : jamais agrandie. Couvrir : remplit puis recadre au centre. "
                        "Taille exacte : étirée."));
     setFocusProxy(mode_);
 

@@ -1,5 +1,7 @@
 #include "RootView.h"
 
+#include "ViewText.h"
+
 #include "ConflictQuestion.h"
 #include "HistoryView.h"
 #include "HomeView.h"
@@ -60,12 +62,12 @@ RootView::RootView(Model& model, QWidget* parent)
     sideColumn->setSpacing(4);
     sideColumn->addWidget(new vey::AppSidebarHeader(identity));
     for (const Screen screen : allScreens) {
-        auto* row = new QStandardItem(screenIcon(screen), rawValue(screen));
+        auto* row = new QStandardItem(screenIcon(screen), label(screen));
         row->setEditable(false);
         screens_->appendRow(row);
     }
     sidebar_->setModel(screens_);
-    sidebar_->setAccessibleName(QStringLiteral("Écrans"));
+    sidebar_->setAccessibleName(ViewText::tr("Écrans"));
     vey::appSidebar(*sidebar_, identity);
     sideColumn->addWidget(sidebar_, 1);
     sideColumn->addWidget(new vey::AppSidebarFooter(identity));
@@ -78,7 +80,7 @@ RootView::RootView(Model& model, QWidget* parent)
     for (const Screen screen : allScreens) {
         auto* page = new vey::AppBackdrop(identity, QPalette::Base);
         page->setObjectName(QStringLiteral("screen-") + rawValue(screen));
-        page->setAccessibleName(rawValue(screen));
+        page->setAccessibleName(label(screen));
         if (screen == Screen::convertir) {
             home_ = new HomeView(model_);
             page->setContent(home_);

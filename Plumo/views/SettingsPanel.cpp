@@ -1,5 +1,7 @@
 #include "SettingsPanel.h"
 
+#include "ViewText.h"
+
 #include "AudioSettings.h"
 #include "FormColumns.h"
 #include "ImageSettings.h"
@@ -21,26 +23,26 @@
 namespace plumo {
 
 SettingsPanel::SettingsPanel(Model& model, QWidget* parent)
-    : Panel(QStringLiteral("Réglages de conversion"), parent),
+    : Panel(ViewText::tr("Réglages de conversion"), parent),
       model_(model),
-      preset_(new PopupPicker(QStringLiteral("Préréglage"), this)),
-      kind_(new SegmentedPicker(QStringLiteral("Pour les"), this)),
+      preset_(new PopupPicker(ViewText::tr("Préréglage"), this)),
+      kind_(new SegmentedPicker(ViewText::tr("Pour les"), this)),
       views_(new QStackedWidget(this)),
       image_(new ImageSettings(views_)),
       video_(new VideoSettings(views_)),
       audio_(new AudioSettings(views_)),
       ffmpegNote_(new MissingTool(Tools::noFFmpeg(), this)),
       destination_(new QLabel(this)),
-      choose_(new QPushButton(QStringLiteral("Choisir un dossier…"), this)),
-      beside_(new QPushButton(QStringLiteral("À côté de l’original"), this)) {
+      choose_(new QPushButton(ViewText::tr("Choisir un dossier…"), this)),
+      beside_(new QPushButton(ViewText::tr("À côté de l’original"), this)) {
     auto* top = new QFormLayout;
     top->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     top->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    top->addRow(QStringLiteral("Préréglage"), preset_);
+    top->addRow(ViewText::tr("Préréglage"), preset_);
     std::vector<SegmentedPicker::Choice> kinds;
     for (MediaKind k : allCases<MediaKind>()) kinds.emplace_back(label(k), static_cast<int>(k));
     kind_->setChoices(kinds);
-    top->addRow(QStringLiteral("Pour les"), kind_);
+    top->addRow(ViewText::tr("Pour les"), kind_);
     body()->addLayout(top);
 
     views_->addWidget(image_);
@@ -50,7 +52,7 @@ SettingsPanel::SettingsPanel(Model& model, QWidget* parent)
     body()->addWidget(ffmpegNote_);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Enregistrer :"), this));
+    row->addWidget(new QLabel(ViewText::tr("Enregistrer :"), this));
     destination_->setForegroundRole(QPalette::PlaceholderText);
     row->addWidget(destination_);
     row->addStretch(1);
@@ -102,7 +104,7 @@ SettingsPanel::SettingsPanel(Model& model, QWidget* parent)
 }
 
 void SettingsPanel::displayPresets() {
-    std::vector<PopupPicker::Choice> choices{{QStringLiteral("Aucun"), QString()}};
+    std::vector<PopupPicker::Choice> choices{{ViewText::tr("Aucun"), QString()}};
     for (const Preset& p : model_.allPresets()) choices.emplace_back(p.name, p.id);
     preset_->setChoices(choices);
     preset_->setCurrent(model_.presetID().value_or(QString()));
@@ -127,10 +129,10 @@ void SettingsPanel::displaySettings() {
 
 void SettingsPanel::displayDestination() {
     const std::optional<QString>& folder = model_.outputFolder();
-    destination_->setText(folder ? QStringLiteral("dans « ") + FilePaths::fileName(*folder) +
-                                       QStringLiteral(" »")
-                                 : QStringLiteral("à côté de l’original"));
-    destination_->setAccessibleName(QStringLiteral("Enregistrer : ") + destination_->text());
+    destination_->setText(folder ? ViewText::tr("dans « ") + FilePaths::fileName(*folder) +
+                                       ViewText::tr(" »")
+                                 : ViewText::tr("à côté de l’original"));
+    destination_->setAccessibleName(ViewText::tr("Enregistrer : ") + destination_->text());
     beside_->setVisible(folder.has_value());
 }
 

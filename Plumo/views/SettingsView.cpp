@@ -1,5 +1,7 @@
 #include "SettingsView.h"
 
+#include "ViewText.h"
+
 #include "AppIdentity.h"
 #include "CaptionLabel.h"
 #include "Fonts.h"
@@ -38,17 +40,17 @@ QString lastComponent(const QString& path) {
 }  // namespace
 
 QString SettingsView::folderChoiceText(const std::optional<QString>& folder) {
-    if (!folder) return QStringLiteral("Dans un dossier…");
-    return QStringLiteral("Dans « ") + lastComponent(*folder) + QStringLiteral(" »");
+    if (!folder) return ViewText::tr("Dans un dossier…");
+    return ViewText::tr("Dans « ") + lastComponent(*folder) + ViewText::tr(" »");
 }
 
 SettingsView::SettingsView(Model& model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      destination_(new PopupPicker(QStringLiteral("Les fichiers convertis"))),
-      keepDates_(new QCheckBox(QStringLiteral("Garder les dates des originaux"))),
+      destination_(new PopupPicker(ViewText::tr("Les fichiers convertis"))),
+      keepDates_(new QCheckBox(ViewText::tr("Garder les dates des originaux"))),
       folders_(new QVBoxLayout),
-      addFolder_(new QPushButton(QStringLiteral("Ajouter un dossier…"))),
+      addFolder_(new QPushButton(ViewText::tr("Ajouter un dossier…"))),
       webpState_(new QLabel),
       ffmpegState_(new QLabel),
       webpNotice_(new MissingTool(Tools::noWebP())),
@@ -58,18 +60,18 @@ SettingsView::SettingsView(Model& model, QWidget* parent)
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
 
-    auto* where = new Panel(QStringLiteral("Où enregistrer"));
+    auto* where = new Panel(ViewText::tr("Où enregistrer"));
     auto* whereForm = new QFormLayout;
-    whereForm->addRow(QStringLiteral("Les fichiers convertis"), destination_);
+    whereForm->addRow(ViewText::tr("Les fichiers convertis"), destination_);
     where->body()->addLayout(whereForm);
     where->body()->addWidget(captionLabel(
-        QStringLiteral("Un fichier qui existe déjà n’est jamais remplacé sans te demander."),
+        ViewText::tr("Un fichier qui existe déjà n’est jamais remplacé sans te demander."),
         where));
     keepDates_->setAccessibleName(keepDates_->text());
     where->body()->addWidget(keepDates_);
     column->addWidget(where);
 
-    auto* watched = new Panel(QStringLiteral("Dossiers surveillés"));
+    auto* watched = new Panel(ViewText::tr("Dossiers surveillés"));
     folders_->setContentsMargins(0, 0, 0, 0);
     folders_->setSpacing(4);
     watched->body()->addLayout(folders_);
@@ -79,16 +81,16 @@ SettingsView::SettingsView(Model& model, QWidget* parent)
     addRow->addStretch(1);
     watched->body()->addLayout(addRow);
     watched->body()->addWidget(captionLabel(
-        QStringLiteral("Chaque nouveau fichier du bon type est converti avec le "
+        ViewText::tr("Chaque nouveau fichier du bon type est converti avec le "
                        "préréglage, dans un sous-dossier « Convertis ». Rien n’est jamais "
                        "remplacé."),
         watched));
     column->addWidget(watched);
 
-    auto* tools = new Panel(QStringLiteral("Outils"));
+    auto* tools = new Panel(ViewText::tr("Outils"));
     auto* toolsForm = new QFormLayout;
     toolsForm->addRow(QStringLiteral("WebP"), webpState_);
-    toolsForm->addRow(QStringLiteral("WebM, AV1, Opus, MP3, MKV, AVI"), ffmpegState_);
+    toolsForm->addRow(ViewText::tr("WebM, AV1, Opus, MP3, MKV, AVI"), ffmpegState_);
     tools->body()->addLayout(toolsForm);
     tools->body()->addWidget(webpNotice_);
     tools->body()->addWidget(ffmpegNotice_);
@@ -121,7 +123,7 @@ SettingsView::SettingsView(Model& model, QWidget* parent)
 
 void SettingsView::refreshDestination() {
     const std::optional<QString>& folder = model_.outputFolder();
-    destination_->setChoices({{QStringLiteral("À côté de l’original"), int(besideOriginal)},
+    destination_->setChoices({{ViewText::tr("À côté de l’original"), int(besideOriginal)},
                               {folderChoiceText(folder), int(inFolder)}});
     destination_->setCurrent(int(folder ? inFolder : besideOriginal));
 }
@@ -158,7 +160,7 @@ void SettingsView::refreshFolders() {
         line->addWidget(name);
         line->addStretch(1);
         auto* picker =
-            new PopupPicker(QStringLiteral("Préréglage de ") + lastComponent(folder.path), row);
+            new PopupPicker(ViewText::tr("Préréglage de ") + lastComponent(folder.path), row);
         picker->setObjectName(QStringLiteral("preset"));
         picker->setFixedWidth(kPresetPickerWidth);
         picker->setChoices(presets);
@@ -168,8 +170,8 @@ void SettingsView::refreshFolders() {
         remove->setObjectName(QStringLiteral("remove"));
         remove->setAutoRaise(true);
         remove->setIcon(Icons::tinted(Icons::Symbol::remove, QColor(215, 0, 21)));
-        remove->setToolTip(QStringLiteral("Ne plus surveiller"));
-        remove->setAccessibleName(QStringLiteral("Ne plus surveiller ") +
+        remove->setToolTip(ViewText::tr("Ne plus surveiller"));
+        remove->setAccessibleName(ViewText::tr("Ne plus surveiller ") +
                                   lastComponent(folder.path));
         line->addWidget(remove);
         connect(picker, &PopupPicker::chosen, this,
@@ -183,10 +185,10 @@ void SettingsView::refreshFolders() {
 void SettingsView::refreshTools() {
     const bool webp = model_.cwebp().has_value();
     const bool ffmpeg = model_.ffmpeg().has_value();
-    webpState_->setText(webp ? QStringLiteral("prêt") : QStringLiteral("à installer"));
-    ffmpegState_->setText(ffmpeg ? QStringLiteral("prêts") : QStringLiteral("à installer"));
-    webpState_->setAccessibleName(QStringLiteral("WebP : ") + webpState_->text());
-    ffmpegState_->setAccessibleName(QStringLiteral("WebM, AV1, Opus, MP3, MKV, AVI : ") +
+    webpState_->setText(webp ? ViewText::tr("prêt") : ViewText::tr("à installer"));
+    ffmpegState_->setText(ffmpeg ? ViewText::tr("prêts") : ViewText::tr("à installer"));
+    webpState_->setAccessibleName(ViewText::tr("WebP : ") + webpState_->text());
+    ffmpegState_->setAccessibleName(ViewText::tr("WebM, AV1, Opus, MP3, MKV, AVI : ") +
                                     ffmpegState_->text());
     webpNotice_->setVisible(!webp);
     ffmpegNotice_->setVisible(!ffmpeg);

@@ -1,5 +1,7 @@
 #include "VideoSettings.h"
 
+#include "ViewText.h"
+
 #include "NumberField.h"
 #include "PopupPicker.h"
 #include "SegmentedPicker.h"
@@ -40,44 +42,44 @@ QSpinBox* stepper(int from, int to, int step, const QString& prefix, const QStri
 VideoSettings::VideoSettings(QWidget* parent)
     : QWidget(parent),
       form_(new QFormLayout(this)),
-      format_(new SegmentedPicker(QStringLiteral("Format"), this)),
-      codec_(new SegmentedPicker(QStringLiteral("Codec"), this)),
-      quality_(new SegmentedPicker(QStringLiteral("Qualité"), this)),
-      size_(new PopupPicker(QStringLiteral("Taille"), this)),
+      format_(new SegmentedPicker(ViewText::tr("Format"), this)),
+      codec_(new SegmentedPicker(ViewText::tr("Codec"), this)),
+      quality_(new SegmentedPicker(ViewText::tr("Qualité"), this)),
+      size_(new PopupPicker(ViewText::tr("Taille"), this)),
       gifRow_(new QWidget(this)),
-      gifWidth_(stepper(120, 1280, 40, QStringLiteral("Largeur "), QStringLiteral(" px"),
-                        QStringLiteral("Largeur du GIF"), gifRow_)),
+      gifWidth_(stepper(120, 1280, 40, ViewText::tr("Largeur "), QStringLiteral(" px"),
+                        ViewText::tr("Largeur du GIF"), gifRow_)),
       gifFps_(stepper(5, 30, 1, QString(), QStringLiteral(" images/s"),
-                      QStringLiteral("Images par seconde"), gifRow_)),
+                      ViewText::tr("Images par seconde"), gifRow_)),
       trimRow_(new QWidget(this)),
       trimLabel_(new QLabel(this)),
       trimStart_(
-          new NumberField(NumberField::Sort::secondsFromZero, QStringLiteral("début"), trimRow_)),
-      trimTo_(new QLabel(QStringLiteral("à"), trimRow_)),
+          new NumberField(NumberField::Sort::secondsFromZero, ViewText::tr("début"), trimRow_)),
+      trimTo_(new QLabel(ViewText::tr("à"), trimRow_)),
       trimEnd_(
           new NumberField(NumberField::Sort::secondsFromZero, QStringLiteral("fin"), trimRow_)),
-      keepAudio_(new QCheckBox(QStringLiteral("Garder le son"), this)) {
+      keepAudio_(new QCheckBox(ViewText::tr("Garder le son"), this)) {
     form_->setContentsMargins(0, 0, 0, 0);
     form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form_->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
 
-    form_->addRow(QStringLiteral("Format"), format_);
+    form_->addRow(ViewText::tr("Format"), format_);
     codec_->setChoices({{label(VideoCodec::h264), static_cast<int>(VideoCodec::h264)}});
-    codec_->setToolTip(QStringLiteral(
+    codec_->setToolTip(ViewText::tr(
         "HEVC : deux fois plus léger à qualité égale, lu partout sur Apple. H.264 : lu partout."));
-    form_->addRow(QStringLiteral("Codec"), codec_);
+    form_->addRow(ViewText::tr("Codec"), codec_);
     std::vector<SegmentedPicker::Choice> qualities;
     for (VideoQuality q : allCases<VideoQuality>())
         qualities.emplace_back(label(q), static_cast<int>(q));
     quality_->setChoices(qualities);
-    form_->addRow(QStringLiteral("Qualité"), quality_);
+    form_->addRow(ViewText::tr("Qualité"), quality_);
 
-    std::vector<PopupPicker::Choice> sizes{{QStringLiteral("D’origine"), QVariant(-1)},
+    std::vector<PopupPicker::Choice> sizes{{ViewText::tr("D’origine"), QVariant(-1)},
                                            {QStringLiteral("4K"), QVariant(2160)}};
     for (int h : {1080, 720, 480}) sizes.emplace_back(QString::number(h) + QStringLiteral("p"), h);
     size_->setChoices(sizes);
-    size_->setToolTip(QStringLiteral("Jamais agrandie."));
-    form_->addRow(QStringLiteral("Taille"), size_);
+    size_->setToolTip(ViewText::tr("Jamais agrandie."));
+    form_->addRow(ViewText::tr("Taille"), size_);
 
     auto* gif = new QHBoxLayout(gifRow_);
     gif->setContentsMargins(0, 0, 0, 0);
@@ -174,11 +176,11 @@ void VideoSettings::display() {
     }
 
     const bool poster = format == VideoFormat::poster;
-    trimLabel_->setText(poster ? QStringLiteral("Image à") : QStringLiteral("Couper de"));
-    trimLabel_->setToolTip(poster ? QStringLiteral("Vide : une seconde après le début.")
-                                  : QStringLiteral("Vide : toute la vidéo."));
-    trimRow_->setToolTip(poster ? QStringLiteral("Vide : une seconde après le début.")
-                                : QStringLiteral("Vide : toute la vidéo."));
+    trimLabel_->setText(poster ? ViewText::tr("Image à") : ViewText::tr("Couper de"));
+    trimLabel_->setToolTip(poster ? ViewText::tr("Vide : une seconde après le début.")
+                                  : ViewText::tr("Vide : toute la vidéo."));
+    trimRow_->setToolTip(poster ? ViewText::tr("Vide : une seconde après le début.")
+                                : ViewText::tr("Vide : toute la vidéo."));
     trimStart_->setValue(options_.trimStart);
     trimEnd_->setValue(options_.trimEnd);
     trimTo_->setVisible(!poster);

@@ -1,5 +1,7 @@
 #include "update/AutoInstall.h"
 
+#include "KitText.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
@@ -21,9 +23,9 @@ std::optional<QString> note(const std::optional<QString>& current, QSettings& de
     const QDateTime date = defaults.value(installedDateKey()).toDateTime();
     if (!date.isValid()) return std::nullopt;
     // Day, abbreviated month, hour and minutes, as fr_FR writes them: "4 janv. 14:05".
-    const QString when = QLocale(QLocale::French, QLocale::France)
+    const QString when = QLocale()
                              .toString(date.toLocalTime(), QStringLiteral("d MMM HH:mm"));
-    return QStringLiteral("Mise à jour installée automatiquement (") + *current +
+    return KitText::tr("Mise à jour installée automatiquement (") + *current +
            QStringLiteral(", ") + when + QStringLiteral(")");
 }
 

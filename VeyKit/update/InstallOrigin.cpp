@@ -1,5 +1,7 @@
 #include "update/InstallOrigin.h"
 
+#include "KitText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,12 +28,12 @@ bool installedByPackage(const QString& program, const QString& package, const QS
 QString installOriginText(const QString& appName, const QString& program, const QString& package,
                           const QString& dpkgInfo) {
     if (installedByPackage(program, package, dpkgInfo)) {
-        return QStringLiteral(
+        return KitText::tr(
                    "%1 a été installé par le paquet « %2 » : ses mises à jour viennent "
                    "de là où tu as pris ce paquet.")
             .arg(appName, package);
     }
-    return QStringLiteral(
+    return KitText::tr(
                "%1 a été construit depuis ses sources et tourne depuis « %2 » : "
                "pour une version plus récente, reconstruis-le depuis des sources plus "
                "récentes.")

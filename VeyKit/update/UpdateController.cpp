@@ -1,5 +1,7 @@
 #include "update/UpdateController.h"
 
+#include "KitText.h"
+
 #include "update/UpdateVerifier.h"
 #include "whatsnew/WhatsNew.h"
 
@@ -21,18 +23,18 @@ constexpr qint64 maxFeedBytes = 64 * 1024;
 QString networkFailure(const QNetworkReply* reply) {
     switch (reply->error()) {
         case QNetworkReply::SslHandshakeFailedError:
-            return QStringLiteral("le certificat du serveur n’est pas valable");
+            return KitText::tr("le certificat du serveur n’est pas valable");
         case QNetworkReply::ConnectionRefusedError:
         case QNetworkReply::HostNotFoundError:
         case QNetworkReply::TimeoutError:
         case QNetworkReply::OperationCanceledError:
-            return QStringLiteral("le serveur ne répond pas");
+            return KitText::tr("le serveur ne répond pas");
         case QNetworkReply::RemoteHostClosedError:
-            return QStringLiteral("le serveur a coupé la connexion");
+            return KitText::tr("le serveur a coupé la connexion");
         case QNetworkReply::InsecureRedirectError:
-            return QStringLiteral("le serveur renvoie vers une adresse qui n’est pas en https");
+            return KitText::tr("le serveur renvoie vers une adresse qui n’est pas en https");
         case QNetworkReply::ContentNotFoundError:
-            return QStringLiteral("le fichier demandé n’existe pas sur le serveur");
+            return KitText::tr("le fichier demandé n’existe pas sur le serveur");
         default:
             return reply->errorString();
     }
@@ -90,13 +92,13 @@ void UpdateController::failed(const QString& message) {
 }
 
 QString UpdateController::readyText(const QString& version) const {
-    return QStringLiteral("%1 %2 est prêt : il s’installera quand tu quitteras %1.")
+    return KitText::tr("%1 %2 est prêt : il s’installera quand tu quitteras %1.")
         .arg(config_.appName, version);
 }
 
 void UpdateController::checkForUpdates() {
     if (busy_ || verifier_) {
-        dialogs_->inform(QStringLiteral("La recherche de mises à jour est déjà en cours."));
+        dialogs_->inform(KitText::tr("La recherche de mises à jour est déjà en cours."));
         return;
     }
     if (pending_) {
@@ -105,7 +107,7 @@ void UpdateController::checkForUpdates() {
         return;
     }
     if (!config_.feed) {
-        dialogs_->inform(QStringLiteral("Les mises à jour de %1 passent par le gestionnaire de "
+        dialogs_->inform(KitText::tr("Les mises à jour de %1 passent par le gestionnaire de "
                                         "paquets de ton système.")
                              .arg(config_.appName));
         Q_EMIT checkFinished();
@@ -113,7 +115,7 @@ void UpdateController::checkForUpdates() {
     }
     if (!isSecureUpdateUrl(*config_.feed)) {
         failed(
-            QStringLiteral("L’adresse des mises à jour doit commencer par https:// : la "
+            KitText::tr("L’adresse des mises à jour doit commencer par https:// : la "
                            "vérification a été refusée."));
         return;
     }
@@ -121,7 +123,7 @@ void UpdateController::checkForUpdates() {
     busy_ = reply;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received <= maxFeedBytes) return;
-        reply->setProperty("refusal", QStringLiteral("La liste des mises à jour est illisible."));
+        reply->setProperty("refusal", KitText::tr("La liste des mises à jour est illisible."));
         reply->abort();
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { feedArrived(reply); });
@@ -135,7 +137,7 @@ void UpdateController::feedArrived(QNetworkReply* reply) {
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        failed(QStringLiteral("Impossible de vérifier les mises à jour : ") +
+        failed(KitText::tr("Impossible de vérifier les mises à jour : ") +
                networkFailure(reply) + QLatin1Char('.'));
         return;
     }
@@ -153,18 +155,18 @@ void UpdateController::feedArrived(QNetworkReply* reply) {
         return;
     }
     if (WhatsNew::isNewer(config_.currentVersion, feed.version)) {
-        failed(QStringLiteral("La mise à jour proposée (%1) est plus ancienne que ta version de "
+        failed(KitText::tr("La mise à jour proposée (%1) est plus ancienne que ta version de "
                               "%2 (%3) : elle a été refusée.")
                    .arg(feed.version, config_.appName, config_.currentVersion));
         return;
     }
     if (!WhatsNew::isNewer(feed.version, config_.currentVersion)) {
-        dialogs_->inform(QStringLiteral("Tu as la dernière version de %1 (%2).")
+        dialogs_->inform(KitText::tr("Tu as la dernière version de %1 (%2).")
                              .arg(config_.appName, config_.currentVersion));
         Q_EMIT checkFinished();
         return;
     }
-    const QString text = QStringLiteral(
+    const QString text = KitText::tr(
                              "%1 %2 est disponible (tu as la version %3). Le "
                              "télécharger maintenant ?")
                              .arg(config_.appName, feed.version, config_.currentVersion);
@@ -184,12 +186,12 @@ QString UpdateController::cannotWrite(const QFile& file) const {
     const QStorageInfo disk(QFileInfo(file.fileName()).absolutePath());
     if (file.error() == QFileDevice::ResourceError ||
         (disk.isValid() && disk.bytesAvailable() < 65536)) {
-        reason = QStringLiteral("le disque est plein");
+        reason = KitText::tr("le disque est plein");
     }
     if (file.error() == QFileDevice::OpenError || file.error() == QFileDevice::PermissionsError) {
-        reason = QStringLiteral("ce dossier n’accepte pas d’écriture");
+        reason = KitText::tr("ce dossier n’accepte pas d’écriture");
     }
-    return QStringLiteral("Impossible d’enregistrer la mise à jour dans « %1 » : %2.")
+    return KitText::tr("Impossible d’enregistrer la mise à jour dans « %1 » : %2.")
         .arg(QFileInfo(config_.appImage).absolutePath(), reason);
 }
 
@@ -207,7 +209,7 @@ void UpdateController::download(const UpdateFeed& feed) {
         QString refusal;
         // More than announced is refused at once rather than written to the end.
         if (part_->size() + bytes.size() > size) {
-            refusal = QStringLiteral(
+            refusal = KitText::tr(
                 "La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.");
         } else if (part_->write(bytes) != bytes.size() || !part_->flush()) {
             refusal = cannotWrite(*part_);
@@ -234,7 +236,7 @@ void UpdateController::downloadFinished(QNetworkReply* reply, const UpdateFeed& 
     if (!reply->property("refusal").isNull()) {
         refusal = UpdateError{reply->property("refusal").toString()};
     } else if (reply->error() != QNetworkReply::NoError) {
-        refusal = UpdateError{QStringLiteral("Le téléchargement de la mise à jour a échoué : ") +
+        refusal = UpdateError{KitText::tr("Le téléchargement de la mise à jour a échoué : ") +
                               networkFailure(reply) + QLatin1Char('.')};
     }
     if (refusal) {
@@ -289,7 +291,7 @@ std::optional<UpdateError> UpdateController::installPending() {
     }
     pending_.reset();
     if (!config_.launch(config_.appImage)) {
-        UpdateError error{QStringLiteral("La mise à jour est installée, mais « %1 » n’a pas pu "
+        UpdateError error{KitText::tr("La mise à jour est installée, mais « %1 » n’a pas pu "
                                          "être relancé.")
                               .arg(config_.appImage)};
         dialogs_->fail(error.message);

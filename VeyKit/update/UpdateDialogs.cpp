@@ -1,5 +1,7 @@
 #include "update/UpdateDialogs.h"
 
+#include "KitText.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,7 +11,7 @@ namespace vey {
 namespace {
 
 QMessageBox* box(QMessageBox::Icon icon, const QString& text) {
-    auto* message = new QMessageBox(icon, QStringLiteral("Mises à jour"), text,
+    auto* message = new QMessageBox(icon, KitText::tr("Mises à jour"), text,
                                     QMessageBox::NoButton, QApplication::activeWindow());
     message->setTextFormat(Qt::PlainText);  // versions and errors come from the network
     message->setAttribute(Qt::WA_DeleteOnClose);
@@ -34,8 +36,8 @@ void MessageBoxUpdateDialogs::fail(const QString& text) {
 void MessageBoxUpdateDialogs::offer(const QString& text, std::function<void(bool)> answer) {
     QMessageBox* message = box(QMessageBox::Question, text);
     QPushButton* download =
-        message->addButton(QStringLiteral("Télécharger"), QMessageBox::AcceptRole);
-    message->addButton(QStringLiteral("Plus tard"), QMessageBox::RejectRole);
+        message->addButton(KitText::tr("Télécharger"), QMessageBox::AcceptRole);
+    message->addButton(KitText::tr("Plus tard"), QMessageBox::RejectRole);
     message->setDefaultButton(download);
     QObject::connect(message, &QMessageBox::finished, message,
                      [message, download, answer] { answer(message->clickedButton() == download); });

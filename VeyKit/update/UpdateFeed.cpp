@@ -1,5 +1,7 @@
 #include "update/UpdateFeed.h"
 
+#include "KitText.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -11,7 +13,7 @@ bool isSecureUpdateUrl(const QUrl& url) {
 }
 
 std::variant<UpdateFeed, UpdateError> UpdateFeed::parse(const QByteArray& json) {
-    const UpdateError unreadable{QStringLiteral("La liste des mises à jour est illisible.")};
+    const UpdateError unreadable{KitText::tr("La liste des mises à jour est illisible.")};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) return unreadable;
@@ -25,7 +27,7 @@ std::variant<UpdateFeed, UpdateError> UpdateFeed::parse(const QByteArray& json) 
     feed.url = QUrl(object.value(QLatin1String("url")).toString(), QUrl::StrictMode);
     if (!feed.url.isValid()) return unreadable;
     if (!isSecureUpdateUrl(feed.url)) {
-        return UpdateError{QStringLiteral(
+        return UpdateError{KitText::tr(
             "La mise à jour n’est pas proposée par une adresse https : elle a été refusée.")};
     }
 

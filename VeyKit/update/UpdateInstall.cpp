@@ -1,5 +1,7 @@
 #include "update/UpdateInstall.h"
 
+#include "KitText.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -26,19 +28,19 @@ std::optional<UpdateError> replaceFile(const QString& part, const QString& targe
     mode |= QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
             QFile::WriteUser | QFile::ExeUser;
     if (!QFile::setPermissions(part, mode)) {
-        return UpdateError{QStringLiteral("La mise à jour n’a pas pu être rendue exécutable.")};
+        return UpdateError{KitText::tr("La mise à jour n’a pas pu être rendue exécutable.")};
     }
     // On the disk before it takes the old one's place, so a crash leaves one whole program.
     QFile written(part);
     if (!written.open(QIODevice::ReadOnly) || ::fsync(written.handle()) != 0) {
         return UpdateError{
-            QStringLiteral("La mise à jour n’a pas pu être enregistrée sur le disque.")};
+            KitText::tr("La mise à jour n’a pas pu être enregistrée sur le disque.")};
     }
     written.close();
     // rename(2) replaces the target atomically; QFile::rename refuses an existing one.
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        return UpdateError{QStringLiteral("La mise à jour n’a pas pu remplacer « ") + target +
-                           QStringLiteral(" » : ") + QString::fromLocal8Bit(std::strerror(errno))};
+        return UpdateError{KitText::tr("La mise à jour n’a pas pu remplacer « %1 » : %2")
+                               .arg(target, QString::fromLocal8Bit(std::strerror(errno)))};
     }
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "update/UpdateVerifier.h"
 
+#include "KitText.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -26,7 +28,7 @@ std::optional<UpdateError> verifyManifest(const UpdateFeed& feed, const QString&
                                 static_cast<unsigned long long>(manifest.size()),
                                 reinterpret_cast<const unsigned char*>(publicKey.constData())) == 0;
     if (!signedByUs) {
-        return UpdateError{QStringLiteral(
+        return UpdateError{KitText::tr(
             "La signature de la mise à jour n’est pas valable : elle a été refusée.")};
     }
     return std::nullopt;
@@ -36,22 +38,22 @@ std::optional<UpdateError> verifyDownload(const QString& path, const UpdateFeed&
                                           const QString& appName, const QByteArray& publicKey) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return UpdateError{QStringLiteral("La mise à jour téléchargée est illisible : ") +
+        return UpdateError{KitText::tr("La mise à jour téléchargée est illisible : ") +
                            file.errorString()};
     }
     if (file.size() != feed.size) {
-        return UpdateError{QStringLiteral(
+        return UpdateError{KitText::tr(
             "La mise à jour téléchargée n’a pas la taille annoncée : elle a été refusée.")};
     }
     const uchar* bytes = file.size() > 0 ? file.map(0, file.size()) : nullptr;
     if (!bytes) {
-        return UpdateError{QStringLiteral("La mise à jour téléchargée est illisible : ") +
+        return UpdateError{KitText::tr("La mise à jour téléchargée est illisible : ") +
                            file.errorString()};
     }
     const QByteArrayView whole(bytes, file.size());
     if (feed.sha256.size() != 32 ||
         QCryptographicHash::hash(whole, QCryptographicHash::Sha256) != feed.sha256) {
-        return UpdateError{QStringLiteral(
+        return UpdateError{KitText::tr(
             "La mise à jour téléchargée ne correspond pas à son empreinte SHA-256 : elle a été "
             "refusée.")};
     }

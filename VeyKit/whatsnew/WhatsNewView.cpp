@@ -1,5 +1,7 @@
 #include "whatsnew/WhatsNewView.h"
 
+#include "KitText.h"
+
 #include "whatsnew/WhatsNew.h"
 
 #include <QDialogButtonBox>
@@ -62,7 +64,7 @@ WhatsNewView::WhatsNewView(const QString& appName, const QList<ChangelogEntry>& 
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
 
-    auto* title = new QLabel(QStringLiteral("Quoi de neuf dans ") + appName, this);
+    auto* title = new QLabel(KitText::tr("Quoi de neuf dans ") + appName, this);
     title->setTextFormat(Qt::PlainText);
     title->setFont(scaled(font(), 1.5, true));
     layout->addWidget(title);
@@ -78,7 +80,7 @@ WhatsNewView::WhatsNewView(const QString& appName, const QList<ChangelogEntry>& 
     column->setSpacing(16);
     if (entries.isEmpty()) {
         QLabel* nothing =
-            selectable(QStringLiteral("Rien de nouveau à te montrer pour l’instant."), list);
+            selectable(KitText::tr("Rien de nouveau à te montrer pour l’instant."), list);
         nothing->setForegroundRole(QPalette::PlaceholderText);
         column->addWidget(nothing);
     }
@@ -89,7 +91,7 @@ WhatsNewView::WhatsNewView(const QString& appName, const QList<ChangelogEntry>& 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* fermer = new QPushButton(QStringLiteral("Fermer"), this);
+    auto* fermer = new QPushButton(KitText::tr("Fermer"), this);
     fermer->setDefault(true);
     fermer->setAutoDefault(true);
     connect(fermer, &QPushButton::clicked, this, [close = std::move(close)] {

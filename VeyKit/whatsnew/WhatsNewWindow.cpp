@@ -1,4 +1,6 @@
 #include "whatsnew/WhatsNew.h"
+
+#include "KitText.h"
 #include "whatsnew/WhatsNewView.h"
 
 #include <QDialog>
@@ -27,7 +29,7 @@ void show(const QString& appName, const std::optional<QList<ChangelogEntry>>& en
     auto* dialog =
         new QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                  Qt::MSWindowsFixedSizeDialogHint);
-    dialog->setWindowTitle(QStringLiteral("Quoi de neuf"));
+    dialog->setWindowTitle(KitText::tr("Quoi de neuf"));
     dialog->setObjectName(QStringLiteral("whatsNewWindow"));
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -144,4 +144,31 @@ int run(const QString& program, const QStringList& arguments, QByteArray* out, Q
 
 QString which(const QString& program) { return QStandardPaths::findExecutable(program); }
 
+EnvironmentChange::EnvironmentChange(
+    std::initializer_list<std::pair<const char*, const char*>> changes) {
+    for (const auto& [name, value] : changes) {
+        saved_.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                      ? std::optional<QByteArray>(qgetenv(name))
+                                      : std::nullopt);
+        if (*value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+}
+
+EnvironmentChange::~EnvironmentChange() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
+    }
+}
+
+EnvironmentChange languageEnvironment(const char* lang, const char* language) {
+    return EnvironmentChange{
+        {"LANG", lang}, {"LANGUAGE", language}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}};
+}
+
 }  // namespace plumo::test

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace plumo::test {
 
 // A temporary folder for one test, with TMPDIR pointed at a private sub-folder so that the
@@ -51,6 +56,23 @@ private:
     QByteArray saved_;
     bool had_ = false;
 };
+
+// Environment variables set while it lives ("" unsets one), then put back as they were: the
+// language of the programs a test runs ("LANG", "LANGUAGE", ...).
+class EnvironmentChange {
+public:
+    EnvironmentChange(std::initializer_list<std::pair<const char*, const char*>> changes);
+    ~EnvironmentChange();
+    EnvironmentChange(const EnvironmentChange&) = delete;
+    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
+
+private:
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
+};
+
+// The variables that choose the language, all set: LANG to `lang`, LANGUAGE to `language`, the
+// others unset.
+EnvironmentChange languageEnvironment(const char* lang, const char* language = "");
 
 // A folder that refuses writes: chmod for a user, a read-only tmpfs for root (who ignores modes).
 // Empty when the machine allows neither.
