@@ -397,17 +397,20 @@ TEST_F(PlatformMedia, GifHasOnePaletteForTheWholeClip) {
     EXPECT_SUCCEEDS(gif(clip, format(VideoFormat::gif), out));
     const GifTables tables = gifTables(test::contents(out));
     EXPECT_TRUE(tables.global);
-    EXPECT_EQ(tables.frames, 24);
+    // 24 frames, or as few as 2 where libvips (8.16 and later) stores equal neighbours once.
+    EXPECT_LE(tables.frames, 24);
+    EXPECT_GE(tables.frames, 2);
     EXPECT_EQ(tables.local, 0);
     const vips::VImage image = load(out, true);
-    const int page = image.get_int("page-height");
+    const int pages = image.get_int("n-pages");
+    const int page = image.height() / pages;
     const auto colour = [&](int p, int band) {
         return image.extract_area(0, page * p, image.width(), page).extract_band(band).avg();
     };
     EXPECT_GT(colour(0, 0), 200);  // red
     EXPECT_LT(colour(0, 2), 60);
-    EXPECT_LT(colour(23, 0), 60);  // blue
-    EXPECT_GT(colour(23, 2), 200);
+    EXPECT_LT(colour(pages - 1, 0), 60);  // blue
+    EXPECT_GT(colour(pages - 1, 2), 200);
 }
 
 TEST_F(PlatformMedia, GifIsTurnedUpright) {
