@@ -217,7 +217,7 @@ int convertCommand(const QStringList& args) {
                                Batch::size(d.source));
             entry.error = doneText(d);
             report(entry, ItemStatus::alreadyConverted, d.output,
-                   FilePaths::fileName(d.source) + QStringLiteral(" : ") + doneText(d));
+                   CliText::tr("%1 : %2").arg(FilePaths::fileName(d.source), doneText(d)));
             bar.countDone();
         }
     }
