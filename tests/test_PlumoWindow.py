@@ -48,11 +48,17 @@ def application():
 
 def find(app, name, role=None):
     """The first showing element with this accessible name (and role, when given)."""
-    matches = pyatspi.findAllDescendants(
-        app, lambda a: a is not None and a.name == name and (role is None or a.getRole() == role))
-    for element in matches:
-        if element.getState().contains(pyatspi.STATE_SHOWING):
-            return element
+    # A screen that is being built or torn down changes the tree under the walk: a child may be
+    # gone (None) or vanish from the bus between two calls. Such a walk finds nothing this time;
+    # the caller's wait asks again.
+    try:
+        matches = pyatspi.findAllDescendants(
+            app, lambda a: a is not None and a.name == name and (role is None or a.getRole() == role))
+        for element in matches:
+            if element.getState().contains(pyatspi.STATE_SHOWING):
+                return element
+    except Exception:  # noqa: BLE001 - TypeError from a vanished child, GLib.Error from the bus
+        return None
     return None
 
 
