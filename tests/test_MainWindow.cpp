@@ -5,16 +5,29 @@
 #include "ShortcutsWindow.h"
 #include "update/UpdateDialogs.h"
 
+#include "base/Language.h"
+#include "Screen.h"
+
 #include "support/ScriptedPanels.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QUrlQuery>
 
@@ -229,4 +242,199 @@ TEST_F(MainWindowTest, ARestoredGeometryIsBroughtInsideTheScreen) {
         EXPECT_LE(at.bottom(), available.bottom());
     }
     QSettings().remove(u"mainWindowGeometry"_s);
+}
+
+namespace {
+
+// The texts of the English translation file: the French sources and their English.
+struct Translations {
+    QStringList sources, english;
+};
+
+Translations readTranslations() {
+    Translations t;
+    QFile file(qEnvironmentVariable("PLUMO_SOURCE_DIR") + u"/translations/plumo_en.ts"_s);
+    if (!file.open(QIODevice::ReadOnly)) return t;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"source") {
+            t.sources << xml.readElementText();
+        } else if (xml.name() == u"translation") {
+            const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            if (!text.isEmpty()) t.english << text;
+        } else if (xml.name() == u"numerusform") {
+            t.english << xml.readElementText();
+        }
+    }
+    return t;
+}
+
+QStringList wordsOf(const QString& text) {
+    static const QRegularExpression tags(u"<[^>]*>"_s);
+    static const QRegularExpression word(u"[\\p{L}]+"_s);
+    QStringList words;
+    QString plain = text;
+    plain.remove(tags);
+    for (auto it = word.globalMatch(plain); it.hasNext();) words << it.next().captured().toLower();
+    return words;
+}
+
+// French words that cannot be English: every word of the French texts with an accent, and the
+// unmistakable short ones, less any word the English texts use too ("Convertis" names a folder).
+QSet<QString> frenchWords(const Translations& t) {
+    static const QRegularExpression accent(u"[àâäçéèêëîïôöùûüÿœæ]"_s);
+    QSet<QString> words = {u"les"_s, u"des"_s, u"une"_s, u"avec"_s, u"dans"_s, u"aucun"_s,
+                           u"aucune"_s, u"tes"_s, u"tous"_s, u"toutes"_s, u"fichier"_s,
+                           u"fichiers"_s, u"dossier"_s, u"dossiers"_s, u"ajouter"_s, u"annuler"_s,
+                           u"fermer"_s, u"quitter"_s, u"aide"_s, u"enregistrer"_s, u"supprimer"_s,
+                           u"remplacer"_s, u"garder"_s, u"ignorer"_s, u"ouvrir"_s, u"choisir"_s,
+                           u"convertir"_s, u"qualité"_s, u"taille"_s, u"largeur"_s, u"hauteur"_s,
+                           u"vidéos"_s};
+    for (const QString& source : t.sources) {
+        for (const QString& w : wordsOf(source)) {
+            if (w.contains(accent)) words.insert(w);
+        }
+    }
+    for (const QString& english : t.english) {
+        for (const QString& w : wordsOf(english)) words.remove(w);
+    }
+    words.remove(u"convertis"_s);
+    return words;
+}
+
+// The English texts that differ from every French one, whole, "%1" standing for any value.
+QList<QRegularExpression> englishOnly(const Translations& t) {
+    const QSet<QString> french(t.sources.begin(), t.sources.end());
+    QList<QRegularExpression> texts;
+    for (const QString& english : t.english) {
+        if (french.contains(english) || english.trimmed().isEmpty()) continue;
+        QString pattern = QRegularExpression::escape(english);
+        pattern.replace(QRegularExpression(u"%(n|L?\\d)"_s), u".*"_s);
+        texts << QRegularExpression(QRegularExpression::anchoredPattern(pattern),
+                                    QRegularExpression::DotMatchesEverythingOption);
+    }
+    return texts;
+}
+
+// Every text a person may read on a window's visible widgets, its menus and actions included.
+QStringList visibleTexts(QWidget* top) {
+    QStringList texts;
+    const auto add = [&](const QString& where, const QString& text) {
+        if (!text.trimmed().isEmpty()) texts << where + u": "_s + text;
+    };
+    const auto addAction = [&](QAction* action) {
+        add(u"action"_s, action->text().remove(u'&'));
+        if (action->toolTip() != action->text()) add(u"action tooltip"_s, action->toolTip());
+    };
+    add(u"title"_s, top->windowTitle());
+    QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    widgets.prepend(top);
+    for (QWidget* w : widgets) {
+        for (QAction* action : w->actions()) addAction(action);
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            add(u"menu"_s, menu->title().remove(u'&'));
+            Q_EMIT menu->aboutToShow();
+            for (QAction* action : menu->actions()) addAction(action);
+        }
+        if (!w->isVisible()) continue;
+        const QString name = QString::fromLatin1(w->metaObject()->className());
+        add(name + u" tooltip"_s, w->toolTip());
+        add(name + u" accessible name"_s, w->accessibleName());
+        add(name + u" accessible description"_s, w->accessibleDescription());
+        if (auto* label = qobject_cast<QLabel*>(w)) add(name, label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) add(name, button->text().remove(u'&'));
+        if (auto* group = qobject_cast<QGroupBox*>(w)) add(name, group->title().remove(u'&'));
+        if (auto* line = qobject_cast<QLineEdit*>(w)) add(name + u" placeholder"_s, line->placeholderText());
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < combo->count(); ++i) add(name + u" item"_s, combo->itemText(i));
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->model()) {
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QModelIndex index = view->model()->index(row, 0);
+                add(name + u" item"_s, index.data(Qt::DisplayRole).toString());
+                add(name + u" item tooltip"_s, index.data(Qt::ToolTipRole).toString());
+                add(name + u" item accessible name"_s, index.data(Qt::AccessibleTextRole).toString());
+            }
+        }
+    }
+    for (QAction* action : top->findChildren<QAction*>()) addAction(action);
+    return texts;
+}
+
+}  // namespace
+
+// Run in a process of its own by the table below, the language chosen from its environment.
+TEST_F(MainWindowTest, DISABLED_EveryScreenSpeaksOneLanguage) {
+    const bool french = qEnvironmentVariable("PLUMO_EXPECT_FRENCH") == u"1"_s;
+    ASSERT_EQ(Language::french(), french);
+    const Translations translations = readTranslations();
+    ASSERT_FALSE(translations.sources.isEmpty());
+    const QSet<QString> frenchList = frenchWords(translations);
+    const QList<QRegularExpression> englishList = englishOnly(translations);
+    ASSERT_FALSE(frenchList.isEmpty());
+    ASSERT_FALSE(englishList.isEmpty());
+
+    QStringList texts;
+    window.show();
+    for (const Screen screen : allScreens) {
+        model.setScreen(screen);
+        QApplication::processEvents();
+        for (const QString& text : visibleTexts(&window)) texts << rawValue(screen) + u" "_s + text;
+    }
+    window.action(u"preferences"_s)->trigger();
+    QApplication::processEvents();
+    const QList<SettingsView*> settings = window.findChildren<SettingsView*>();
+    ASSERT_EQ(settings.size(), 1);
+    for (const QString& text : visibleTexts(settings.front()->window())) texts << u"settings "_s + text;
+    ASSERT_FALSE(texts.isEmpty());
+
+    QStringList wrong;
+    for (const QString& line : texts) {
+        const QString text = line.section(u": "_s, 1);
+        if (french) {
+            for (const QRegularExpression& english : englishList) {
+                if (english.match(text.trimmed()).hasMatch()) wrong << line;
+            }
+        } else {
+            for (const QString& w : wordsOf(text)) {
+                if (frenchList.contains(w)) wrong << line + u" («"_s + w + u"»)"_s;
+            }
+        }
+    }
+    wrong.removeDuplicates();
+    EXPECT_TRUE(wrong.isEmpty()) << qPrintable(wrong.join(u'\n'));
+}
+
+TEST(MainWindowLanguage, EveryScreenSpeaksTheChosenLanguage) {
+    struct Case {
+        QString lang, language;
+        bool french;
+    };
+    const std::vector<Case> cases = {
+        {u"en_US.UTF-8"_s, {}, false},
+        {u"C.UTF-8"_s, {}, false},
+        {u"en_US.UTF-8"_s, u"fr:en"_s, true},
+        {u"fr_FR.UTF-8"_s, {}, true},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LANG"_s, c.lang);
+        environment.insert(u"LANGUAGE"_s, c.language);
+        environment.remove(u"LC_ALL"_s);
+        environment.remove(u"LC_MESSAGES"_s);
+        environment.insert(u"PLUMO_EXPECT_FRENCH"_s, c.french ? u"1"_s : u"0"_s);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_also_run_disabled_tests"_s,
+                     u"--gtest_filter=MainWindowTest.DISABLED_EveryScreenSpeaksOneLanguage"_s});
+        ASSERT_TRUE(child.waitForFinished(-1));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << "LANG=" << qPrintable(c.lang) << " LANGUAGE="
+                                       << qPrintable(c.language) << "\n"
+                                       << output.constData();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    }
 }

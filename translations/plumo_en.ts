@@ -175,6 +175,10 @@ To convert without a window: plumo-cli --help
         <source> (écran « %1 »)</source>
         <translation> (“%1” screen)</translation>
     </message>
+    <message>
+        <source>&amp;Quitter</source>
+        <translation>&amp;Quit</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>

@@ -57,7 +57,7 @@ MainWindow::MainWindow(Model& model, AppHooks& hooks, QWidget* parent)
     preferences->setMenuRole(QAction::PreferencesRole);
     connect(preferences, &QAction::triggered, this, &MainWindow::showSettings);
     file->addSeparator();
-    QAction* quit = addAction(file, QStringLiteral("quit"), QStringLiteral("&Quitter"));
+    QAction* quit = addAction(file, QStringLiteral("quit"), AppText::tr("&Quitter"));
     quit->setShortcut(QKeySequence::Quit);
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows);
 
