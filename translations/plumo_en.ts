@@ -2325,5 +2325,13 @@ Videos</translation>
         <source>Vide : toute la vidéo.</source>
         <translation>Empty: the whole video.</translation>
     </message>
+    <message>
+        <source>fin</source>
+        <translation>end</translation>
+    </message>
+    <message>
+        <source>secondes</source>
+        <translation>seconds</translation>
+    </message>
 </context>
 </TS>
