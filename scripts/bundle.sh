@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Plumo AppImage: bash scripts/bundle.sh [VERSION]
 # The next line is the development version (the window's footer reads it in a development run).
-VERSION=0.1.0
+VERSION=0.2.0
 #
 # The result, build-bundle/Plumo-VERSION-x86_64.AppImage, carries plumo, plumo-cli, their
 # plumo-worker and the libraries and Qt plugins they use. With appimagetool on the PATH it is a real AppImage

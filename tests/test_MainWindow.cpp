@@ -290,7 +290,7 @@ QSet<QString> frenchWords(const Translations& t) {
                            u"fermer"_s, u"quitter"_s, u"aide"_s, u"enregistrer"_s, u"supprimer"_s,
                            u"remplacer"_s, u"garder"_s, u"ignorer"_s, u"ouvrir"_s, u"choisir"_s,
                            u"convertir"_s, u"qualité"_s, u"taille"_s, u"largeur"_s, u"hauteur"_s,
-                           u"vidéos"_s};
+                           u"vidéos"_s, u"secondes"_s};
     for (const QString& source : t.sources) {
         for (const QString& w : wordsOf(source)) {
             if (w.contains(accent)) words.insert(w);

@@ -75,6 +75,35 @@ TEST(Packaging, TheDesktopToolsAcceptTheFiles) {
         << out.toStdString();
 }
 
+TEST(Packaging, TheAppStreamPageIsEnglishWithFrenchTranslations) {
+    const QByteArray page =
+        test::contents(source(u"packaging/"_s + AppInfo::bundleID() + u".metainfo.xml"_s));
+    EXPECT_TRUE(
+        page.contains("<summary>Convert photos, videos and sounds on your computer</summary>"));
+    EXPECT_TRUE(page.contains(
+        "<summary xml:lang=\"fr\">Convertit photos, vidéos et sons sur ton ordinateur</summary>"));
+    // Every paragraph and item of the description, and the release notes, have a French twin.
+    for (const char* tag : {"p", "li"}) {
+        const QByteArray open = QByteArray("<") + tag;
+        const qsizetype english = page.count(open + ">");
+        EXPECT_GT(english, 0) << tag;
+        EXPECT_EQ(page.count(open + " xml:lang=\"fr\">"), english) << tag;
+    }
+}
+
+TEST(Packaging, TheReadmeInEachLanguageGivesTheSameSetUpAndLinksToTheOther) {
+    const QByteArray english = test::contents(source(u"README.md"_s));
+    const QByteArray french = test::contents(source(u"README.fr.md"_s));
+    EXPECT_TRUE(english.contains("](README.fr.md)"));
+    EXPECT_TRUE(french.contains("](README.md)"));
+    EXPECT_TRUE(english.contains("On a fresh Debian 13 or 12"));
+    EXPECT_TRUE(french.contains("Sur une Debian 13 ou 12 neuve"));
+    for (const QByteArray& readme : {english, french}) {
+        EXPECT_TRUE(readme.contains("\n    bash scripts/dev.sh run "));
+        EXPECT_TRUE(readme.contains("\n    bash scripts/dev.sh test "));
+    }
+}
+
 TEST(Packaging, InstallPutsEverythingWhereTheDesktopLooks) {
     // As the .deb stages it (prefix /usr under DESTDIR), and as `cmake --install --prefix DIR`
     // does for a prefix chosen at install time, not at configure time.
@@ -111,6 +140,14 @@ TEST(Packaging, InstallPutsEverythingWhereTheDesktopLooks) {
             EXPECT_TRUE(QFileInfo(top + file).isFile()) << file.toStdString();
         }
         EXPECT_TRUE(QFileInfo(top + u"/bin/plumo"_s).isExecutable());
+        // The window's man page: English where man looks by default, French where it looks
+        // under a French locale.
+        const QByteArray english = test::contents(top + u"/share/man/man1/plumo.1"_s);
+        const QByteArray french = test::contents(top + u"/share/man/fr/man1/plumo.1"_s);
+        EXPECT_TRUE(english.contains("\n.SH NAME\nplumo \\- photo, video and sound converter"))
+            << english.toStdString();
+        EXPECT_TRUE(french.contains("\n.SH NOM\nplumo \\- convertisseur de photos"))
+            << french.toStdString();
         // The service menu must be executable, or Dolphin ignores it.
         EXPECT_TRUE(
             QFileInfo(top + u"/share/kio/servicemenus/plumo-convert.desktop"_s).isExecutable());

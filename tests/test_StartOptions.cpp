@@ -124,3 +124,43 @@ TEST(StartOptions, WithoutADisplayOneFrenchLineAndStatus1) {
     EXPECT_EQ(test::runPlumo({home.file(u"Images/a.jpg"_s)}, &out, &err), 1);
     EXPECT_EQ(QString::fromUtf8(err), noDisplayMessage() + u"\n"_s);
 }
+
+// What it prints before any window speaks the chosen language too.
+TEST(StartOptions, ItsLinesFollowTheLanguage) {
+    struct Case {
+        QString lang, language, usage, sizeError, noDisplay;
+    };
+    const std::vector<Case> cases = {
+        {u"en_US.UTF-8"_s, {}, u"Usage: plumo"_s, u"--size needs"_s, u"Plumo has no screen"_s},
+        {u"C.UTF-8"_s, {}, u"Usage: plumo"_s, u"--size needs"_s, u"Plumo has no screen"_s},
+        {u"en_US.UTF-8"_s, u"fr:en"_s, u"Utilisation : plumo"_s, u"--size attend"_s,
+         u"Plumo n’a pas d’écran"_s},
+        {u"fr_FR.UTF-8"_s, {}, u"Utilisation : plumo"_s, u"--size attend"_s,
+         u"Plumo n’a pas d’écran"_s},
+    };
+    test::TempHome home;
+    for (const Case& c : cases) {
+        const auto run = [&](const QStringList& arguments, QByteArray& out) {
+            QProcess plumo;
+            QProcessEnvironment environment = test::withoutDisplay();
+            environment.insert(u"LANG"_s, c.lang);
+            environment.insert(u"LANGUAGE"_s, c.language);
+            environment.remove(u"LC_ALL"_s);
+            environment.remove(u"LC_MESSAGES"_s);
+            environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+            plumo.setProcessEnvironment(environment);
+            plumo.start(qEnvironmentVariable("PLUMO_APP"), arguments);
+            plumo.waitForFinished(-1);
+            out = plumo.readAllStandardOutput() + plumo.readAllStandardError();
+            return plumo.exitCode();
+        };
+        const std::string where = (u"LANG="_s + c.lang + u" LANGUAGE="_s + c.language).toStdString();
+        QByteArray out;
+        EXPECT_EQ(run({u"--help"_s}, out), 0) << where;
+        EXPECT_TRUE(QString::fromUtf8(out).startsWith(c.usage)) << where << "\n" << out.toStdString();
+        EXPECT_EQ(run({u"--snapshot"_s, u"a.png"_s, u"--size"_s, u"big"_s}, out), 2) << where;
+        EXPECT_TRUE(QString::fromUtf8(out).startsWith(c.sizeError)) << where << "\n" << out.toStdString();
+        EXPECT_EQ(run({home.file(u"Images/a.jpg"_s)}, out), 1) << where;
+        EXPECT_TRUE(QString::fromUtf8(out).startsWith(c.noDisplay)) << where << "\n" << out.toStdString();
+    }
+}

@@ -1658,6 +1658,10 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <source>La conversion a été arrêtée de l’extérieur (mémoire insuffisante ?)</source>
         <translation>The conversion was stopped from outside (not enough memory?)</translation>
     </message>
+    <message>
+        <source>Le résultat de la conversion a été refusé : ce n’était pas un simple fichier de son dossier de travail.</source>
+        <translation>The conversion’s result was refused: it was not a plain file of its work folder.</translation>
+    </message>
 </context>
 <context>
     <name>Model</name>
@@ -2324,6 +2328,14 @@ Videos</translation>
     <message>
         <source>Vide : toute la vidéo.</source>
         <translation>Empty: the whole video.</translation>
+    </message>
+    <message>
+        <source>fin</source>
+        <translation>end</translation>
+    </message>
+    <message>
+        <source>secondes</source>
+        <translation>seconds</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "batch/WorkerResult.h"
 
+#include "base/CoreText.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -47,11 +49,10 @@ int copyFrom(int in, const QByteArray& to) {
 
 }  // namespace
 
-const QString& refusedResultText() {
-    static const QString text = QStringLiteral(
+QString refusedResultText() {
+    return CoreText::tr(
         "Le résultat de la conversion a été refusé : ce n’était pas un simple fichier de son "
         "dossier de travail.");
-    return text;
 }
 
 Outcome takeResult(int folder, const QString& name, const QString& staged) {

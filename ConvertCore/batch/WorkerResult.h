@@ -12,7 +12,7 @@
 namespace plumo::Workers {
 
 // The sentence of a result that was refused.
-const QString& refusedResultText();
+QString refusedResultText();
 
 // Takes `name` from the folder open as `folder` into `staged`, a new path in a folder of the
 // program's own on the same file system: a hard link of the very file checked (through its

@@ -84,10 +84,14 @@ int main(int argc, char** argv) {
     const StartOptions arguments = StartOptions::parse(given);
 
     // What needs neither a display nor the running instance.
-    if (arguments.help) return print(stdout, StartOptions::helpText(), 0);
     if (arguments.version) return print(stdout, QStringLiteral("plumo %1\n").arg(versionText()), 0);
-    if (arguments.error) {
-        return print(stderr, *arguments.error + QStringLiteral("\n") +
+    if (arguments.help || arguments.error) {
+        // The translation needs an application to hang on, and the error is worded again in it.
+        QCoreApplication core(argc, argv);
+        Language::install(Language::fromEnvironment());
+        const StartOptions worded = StartOptions::parse(given);
+        if (worded.help) return print(stdout, StartOptions::helpText(), 0);
+        return print(stderr, worded.error.value_or(QString()) + QStringLiteral("\n") +
                                  AppText::tr("Aide : plumo --help\n"), 2);
     }
     if (arguments.shortcutsJson) {
@@ -110,11 +114,16 @@ int main(int argc, char** argv) {
             arguments.action ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
                              : InstanceBus::handOver(uris, AppInfo::bundleID());
         if (reply == InstanceBus::Reply::answered) return 0;
-        // Its name is on the bus: a second window beside it would write the same stores.
-        if (reply == InstanceBus::Reply::noAnswer)
-            return print(stderr, InstanceBus::noAnswerMessage() + QStringLiteral("\n"), 1);
-        // Qt would abort in English: say it in a sentence and end.
-        if (!hasDisplay()) return print(stderr, noDisplayMessage() + QStringLiteral("\n"), 1);
+        if (reply == InstanceBus::Reply::noAnswer || !hasDisplay()) {
+            // Said before the window's application exists: one of its own carries the language.
+            QCoreApplication core(argc, argv);
+            Language::install(Language::fromEnvironment());
+            // Its name is on the bus: a second window beside it would write the same stores.
+            if (reply == InstanceBus::Reply::noAnswer)
+                return print(stderr, InstanceBus::noAnswerMessage() + QStringLiteral("\n"), 1);
+            // Qt would abort in English: say it in a sentence and end.
+            return print(stderr, noDisplayMessage() + QStringLiteral("\n"), 1);
+        }
     }
 
     // The open and save dialogs through the desktop's portal when one answers and the desktop

@@ -57,7 +57,7 @@ VideoSettings::VideoSettings(QWidget* parent)
           new NumberField(NumberField::Sort::secondsFromZero, ViewText::tr("début"), trimRow_)),
       trimTo_(new QLabel(ViewText::tr("à"), trimRow_)),
       trimEnd_(
-          new NumberField(NumberField::Sort::secondsFromZero, QStringLiteral("fin"), trimRow_)),
+          new NumberField(NumberField::Sort::secondsFromZero, ViewText::tr("fin"), trimRow_)),
       keepAudio_(new QCheckBox(ViewText::tr("Garder le son"), this)) {
     form_->setContentsMargins(0, 0, 0, 0);
     form_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -92,7 +92,7 @@ VideoSettings::VideoSettings(QWidget* parent)
     trim->setContentsMargins(0, 0, 0, 0);
     trimStart_->setFixedWidth(70);
     trimEnd_->setFixedWidth(70);
-    auto* seconds = new QLabel(QStringLiteral("secondes"), trimRow_);
+    auto* seconds = new QLabel(ViewText::tr("secondes"), trimRow_);
     seconds->setForegroundRole(QPalette::PlaceholderText);
     trim->addWidget(trimStart_);
     trim->addWidget(trimTo_);
