@@ -14,6 +14,7 @@ command -v debootstrap >/dev/null || apt-get install -y -q --no-install-recommen
 jobs=${PLUMO_JOBS:-4}
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/plumo-$suite-XXXXXX")
+chmod 755 "$root"   # the chroot's "/": the tests that run a program as nobody must get through
 log=${TMPDIR:-/tmp}/plumo-check-$suite.log   # the whole build and test output, kept
 mounts=()
 cleanup() {
