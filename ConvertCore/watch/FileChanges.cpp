@@ -1,10 +1,10 @@
 #include "watch/FileChanges.h"
 
+#include "watch/InotifyEvents.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
-
-#include <cerrno>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -38,19 +38,11 @@ FileChanges::~FileChanges() {
 void FileChanges::readEvents() {
     const QByteArray name = QFile::encodeName(name_);
     bool ours = false;
-    alignas(struct inotify_event) char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t length = ::read(fd_, buffer, sizeof buffer);
-        if (length < 0 && errno == EINTR) continue;
-        if (length <= 0) break;
-        for (ssize_t offset = 0; offset < length;) {
-            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + offset);
-            offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-            // A lost queue may have held ours.
-            if (event->mask & IN_Q_OVERFLOW) ours = true;
-            if (event->len > 0 && name == event->name) ours = true;
-        }
-    }
+    readInotifyEvents<16 * 1024>(fd_, [&](const struct inotify_event& event) {
+        // A lost queue may have held ours.
+        if (event.mask & IN_Q_OVERFLOW) ours = true;
+        if (event.len > 0 && name == event.name) ours = true;
+    });
     if (ours) settle_.start();
 }
 

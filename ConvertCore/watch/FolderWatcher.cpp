@@ -1,6 +1,7 @@
 #include "watch/FolderWatcher.h"
 
 #include "base/CoreText.h"
+#include "watch/InotifyEvents.h"
 
 #include <QDir>
 #include <QFile>
@@ -341,64 +342,56 @@ void FolderWatcher::readEvents() {
     lastReadStart_ = readStart;
     bool overflow = false;
     bool aboveChanged = false;
-    alignas(struct inotify_event) char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t length = ::read(fd_, buffer, sizeof buffer);
-        if (length < 0 && errno == EINTR) continue;
-        if (length <= 0) break;
-        for (ssize_t offset = 0; offset < length;) {
-            const auto* event = reinterpret_cast<const struct inotify_event*>(buffer + offset);
-            offset += static_cast<ssize_t>(sizeof(struct inotify_event) + event->len);
-            ++eventsSinceDelivery_;
-            if (event->mask & IN_Q_OVERFLOW) {
-                overflow = true;
-                continue;
-            }
-            if (above_.contains(event->wd)) {
-                aboveChanged = true;
-                if (event->mask & IN_IGNORED) above_.remove(event->wd);
-            }
-            const auto folder = paths_.constFind(event->wd);
-            if (folder == paths_.constEnd()) continue;
-            const QString folderPath = *folder;
-            if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-                // A watched folder gone (deleted, moved away, its disk unmounted) is awaited.
-                // A moved one keeps its watch on the moved folder, whose paths no longer say
-                // where it is. A sub-folder's move is seen from its parent instead.
-                if (roots_.contains(folderPath)) {
-                    lose(folderPath);
-                } else if (event->mask & IN_IGNORED) {
-                    watches_.remove(folderPath);
-                    paths_.remove(event->wd);
-                }
-                continue;
-            }
-            if (event->len == 0) continue;
-            const QString name = QFile::decodeName(event->name);
-            const QString path = child(folderPath, name);
-            if (event->mask & IN_ISDIR) {
-                const bool hidden = name.startsWith(QLatin1Char('.'));
-                if (event->mask & IN_MOVED_FROM) {
-                    movedFrom_.insert(event->cookie, path);
-                } else if (event->mask & IN_MOVED_TO) {
-                    // Moved within the trees: the same folders under a new name. Moved in from
-                    // elsewhere (or from a hidden folder): new folders, with all their files.
-                    const QString from = movedFrom_.take(event->cookie);
-                    const bool known = !from.isEmpty() && watches_.contains(from);
-                    if (known && !hidden)
-                        renameTree(from, path);
-                    else if (known)
-                        removeTree(from);
-                    else if (!hidden)
-                        addTree(path, Take::all);
-                } else if ((event->mask & IN_CREATE) && !hidden) {
-                    addTree(path, Take::all);
-                }
-            } else if (event->mask & (IN_CREATE | IN_MOVED_TO)) {
-                queue(path);
-            }
+    readInotifyEvents<64 * 1024>(fd_, [&](const struct inotify_event& event) {
+        ++eventsSinceDelivery_;
+        if (event.mask & IN_Q_OVERFLOW) {
+            overflow = true;
+            return;
         }
-    }
+        if (above_.contains(event.wd)) {
+            aboveChanged = true;
+            if (event.mask & IN_IGNORED) above_.remove(event.wd);
+        }
+        const auto folder = paths_.constFind(event.wd);
+        if (folder == paths_.constEnd()) return;
+        const QString folderPath = *folder;
+        if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+            // A watched folder gone (deleted, moved away, its disk unmounted) is awaited.
+            // A moved one keeps its watch on the moved folder, whose paths no longer say
+            // where it is. A sub-folder's move is seen from its parent instead.
+            if (roots_.contains(folderPath)) {
+                lose(folderPath);
+            } else if (event.mask & IN_IGNORED) {
+                watches_.remove(folderPath);
+                paths_.remove(event.wd);
+            }
+            return;
+        }
+        if (event.len == 0) return;
+        const QString name = QFile::decodeName(event.name);
+        const QString path = child(folderPath, name);
+        if (event.mask & IN_ISDIR) {
+            const bool hidden = name.startsWith(QLatin1Char('.'));
+            if (event.mask & IN_MOVED_FROM) {
+                movedFrom_.insert(event.cookie, path);
+            } else if (event.mask & IN_MOVED_TO) {
+                // Moved within the trees: the same folders under a new name. Moved in from
+                // elsewhere (or from a hidden folder): new folders, with all their files.
+                const QString from = movedFrom_.take(event.cookie);
+                const bool known = !from.isEmpty() && watches_.contains(from);
+                if (known && !hidden)
+                    renameTree(from, path);
+                else if (known)
+                    removeTree(from);
+                else if (!hidden)
+                    addTree(path, Take::all);
+            } else if ((event.mask & IN_CREATE) && !hidden) {
+                addTree(path, Take::all);
+            }
+        } else if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
+            queue(path);
+        }
+    });
     if (overflow) {
         rescan(lastCleanRead_ > margin ? lastCleanRead_ - margin : 0);
     } else {
