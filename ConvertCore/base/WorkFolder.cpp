@@ -1,5 +1,6 @@
 #include "WorkFolder.h"
 
+#include "FileCopy.h"
 #include "FilePaths.h"
 #include "SourceMark.h"
 
@@ -121,27 +122,7 @@ std::variant<QByteArray, int> copyBeside(const QByteArray& from, const QString& 
         ::close(in);
         return e;
     }
-    int failure = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = errno;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                failure = errno;
-                break;
-            }
-            done += w;
-        }
-        if (failure) break;
-    }
+    int failure = FileCopy::contents(in, out);
     if (!failure) copyMark(in, out);
     if (!failure && ::fsync(out) != 0) failure = errno;
     if (::close(out) != 0 && !failure) failure = errno;

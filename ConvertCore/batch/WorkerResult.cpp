@@ -1,6 +1,7 @@
 #include "batch/WorkerResult.h"
 
 #include "base/CoreText.h"
+#include "base/FileCopy.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,28 +21,12 @@ bool bareName(const QByteArray& name) {
            !name.contains('/') && !name.contains('\0');
 }
 
-// Copies what `in` holds to a new file `to`; 0 or an errno.
+// Copies what `in` holds (from its start: it was only just opened) to a new file `to`; 0 or an
+// errno.
 int copyFrom(int in, const QByteArray& to) {
     const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (out < 0) return errno;
-    int failure = 0;
-    char buffer[1 << 16];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(in, buffer, sizeof buffer, at);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = errno;
-            break;
-        }
-        at += n;
-        for (ssize_t done = 0; done < n && !failure;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno != EINTR) failure = errno;
-            if (w > 0) done += w;
-        }
-        if (failure) break;
-    }
+    int failure = FileCopy::contents(in, out);
     if (::close(out) != 0 && !failure) failure = errno;
     if (failure) ::unlink(to.constData());
     return failure;
