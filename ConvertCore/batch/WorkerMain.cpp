@@ -3,6 +3,7 @@
 #include "base/FilePaths.h"
 #include "base/Json.h"
 #include "base/Landlock.h"
+#include "base/ProcessFd.h"
 #include "base/Seccomp.h"
 #include "base/Language.h"
 #include "base/Progress.h"
@@ -20,7 +21,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
@@ -99,15 +99,11 @@ void* watchParent(void* argument) {
 
 int parentPidfd(int given) {
     if (given >= 0) return given;
-#ifdef SYS_pidfd_open
     const pid_t parent = ::getppid();
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, parent, 0));
+    const int fd = ProcessFd::open(parent);
     // Gone already (this process was handed to init) before it could be watched.
     if (fd >= 0 && ::getppid() != parent) ::_exit(0);
     return fd;
-#else
-    return -1;
-#endif
 }
 
 // The folder of a path, or the path itself when it is a folder.

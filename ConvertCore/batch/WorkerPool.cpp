@@ -4,6 +4,7 @@
 
 #include "base/FilePaths.h"
 #include "base/Json.h"
+#include "base/ProcessFd.h"
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
 #include "batch/WorkerEnvironment.h"
@@ -39,15 +40,6 @@ using std::chrono::milliseconds;
 
 // How often a waiting parent looks at its worker between lines.
 constexpr int kTickMilliseconds = 200;
-
-int pidfdOpen(pid_t pid) {
-#ifdef SYS_pidfd_open
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    errno = ENOSYS;
-    return -1;
-#endif
-}
 
 // A signal to a process by its pidfd (never a process that took its number since), else by pid.
 void signalProcess(int pidfd, pid_t pid, int signal) {
@@ -259,7 +251,7 @@ struct Pool::Worker {
         for (const pid_t child : childrenOf(pid)) {
             const bool known = std::any_of(children.begin(), children.end(),
                                            [&](const Child& c) { return c.pid == child; });
-            if (!known) children.push_back({child, pidfdOpen(child)});
+            if (!known) children.push_back({child, ProcessFd::open(child)});
         }
     }
 
@@ -465,7 +457,7 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
         return nullptr;
     }
     worker->pid = pid;
-    worker->pidfd = pidfdOpen(pid);
+    worker->pidfd = ProcessFd::open(pid);
     worker->channel = ends[0];
     std::lock_guard lock(mutex_);
     ++started_;

@@ -1,5 +1,6 @@
 #include "batch/Zygote.h"
 
+#include "base/ProcessFd.h"
 #include "batch/FdPassing.h"
 #include "batch/Workers.h"
 #include "batch/ZygoteRequest.h"
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/signalfd.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -29,15 +29,6 @@ int threadCount() {
         if (e->d_name[0] != '.') ++n;
     ::closedir(tasks);
     return n;
-}
-
-int pidfdOpen(pid_t pid) {
-#ifdef SYS_pidfd_open
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    return -1;
-#endif
 }
 
 // The workers alive, each with the end of its status line.
@@ -98,7 +89,7 @@ int serve(int given) {
         if (null > STDERR_FILENO) ::close(null);
     }
     if (given > STDERR_FILENO) ::close(given);
-    const int program = pidfdOpen(::getppid());
+    const int program = ProcessFd::open(::getppid());
     // What every worker needs, once: libvips and its built-in loaders, exiv2; the modules that
     // few files need come when one does. (Each worker sets its malloc arenas itself, before its
     // first thread.)
@@ -150,7 +141,7 @@ int serve(int given) {
         if (channel >= 0) ::close(channel);
         if (reply.pid <= 0 && status >= 0) ::close(status);
         // Not reaped before the program has its pidfd: the number cannot be reused meanwhile.
-        const int pidfd = reply.pid > 0 ? pidfdOpen(reply.pid) : -1;
+        const int pidfd = reply.pid > 0 ? ProcessFd::open(reply.pid) : -1;
         const bool sent = FdPassing::send(line, &reply, sizeof reply, {pidfd});
         if (pidfd >= 0) ::close(pidfd);
         if (!sent) leave(line);
