@@ -503,6 +503,12 @@ Pool::Attempt Pool::once(const PlannedItem& item, const ConversionSettings& sett
         std::lock_guard lock(mutex_);
         std::erase(busy_, worker->pid);
     };
+    // A worker gone without an answer, by its wait status: ended from outside, or by its own
+    // crash on the file.
+    const auto goneWith = [](const std::optional<int>& status) -> Attempt {
+        if (endedFromOutside(status)) return {{Outcome::success(), false}, true};
+        return {{ConvertError::system(crashedText()), false}};
+    };
 
     WorkerProtocol::Job job{item, settings, tools, std::nullopt, settings_.threads};
     if (worker->files == 0 && settings_.sandbox) job.readable = readable_;
@@ -516,8 +522,7 @@ Pool::Attempt Pool::once(const PlannedItem& item, const ConversionSettings& sett
         if (!worker->send(WorkerProtocol::encode(job))) {
             const std::optional<int> status = worker->end(0);
             forget();
-            if (endedFromOutside(status)) return {{Outcome::success(), false}, true};
-            return {{ConvertError::system(crashedText()), false}};
+            return goneWith(status);
         }
     }
     if (taken) taken();
@@ -555,14 +560,12 @@ Pool::Attempt Pool::once(const PlannedItem& item, const ConversionSettings& sett
         worker.reset();  // its folder goes, with whatever the job left there
         return {{ConvertError::system(text), stopped}};
     };
-    // A worker gone without an answer: by its own crash, or ended from outside.
     const auto lost = [&]() -> Attempt {
         const std::optional<int> status = worker->end(settings_.graceMilliseconds);
         finish();
         forget();
         worker.reset();
-        if (endedFromOutside(status)) return {{Outcome::success(), false}, true};
-        return {{ConvertError::system(crashedText()), false}};
+        return goneWith(status);
     };
 
     std::optional<WorkerProtocol::Answer> answer;
