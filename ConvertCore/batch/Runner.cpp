@@ -152,31 +152,25 @@ Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
                     const Tools::Paths& tools) {
     if (!item.output) return ConvertError::encode();
     Current* here = current;
-    const std::function<void()> taken = [] { reportTaken(); };
-    if (here && here->shared && here->shared->covers(item.source)) {
-        if (Workers::Pool* pool = here->shared->pool()) {
-            Workers::Result result =
-                pool->convert(item, settings, tools, here->shared->stop(), taken);
-            if (result.stopped) {
-                here->stopped = true;
-                return stoppedOutcome();
-            }
-            if (!result.unavailable) return result.outcome;
-        }
-        reportTaken();
-        return convertHere(item, settings, tools);
-    }
-    // Outside a batch (or for a file it did not plan): a worker for this item alone.
     Shared* shared = here ? here->shared : nullptr;
-    const Workers::Settings limits = shared ? shared->settings() : Workers::Settings::standard();
-    if (Workers::available(limits)) {
-        Workers::Pool pool(Workers::program(limits).value_or(QString()), limits, {item.source});
-        Workers::Result result =
-            pool.convert(item, settings, tools, shared ? shared->stop() : nullptr, taken);
-        if (result.stopped && here) here->stopped = true;
-        if (result.stopped) return stoppedOutcome();
-        if (!result.unavailable) return result.outcome;
+    StopFlag* stop = shared ? shared->stop() : nullptr;
+    std::optional<Workers::Result> result;
+    if (shared && shared->covers(item.source)) {
+        if (Workers::Pool* pool = shared->pool())
+            result = pool->convert(item, settings, tools, stop, reportTaken);
+    } else {
+        // Outside a batch (or for a file it did not plan): a worker for this item alone.
+        const Workers::Settings limits = shared ? shared->settings() : Workers::Settings::standard();
+        if (Workers::available(limits)) {
+            Workers::Pool pool(Workers::program(limits).value_or(QString()), limits, {item.source});
+            result = pool.convert(item, settings, tools, stop, reportTaken);
+        }
     }
+    if (result && result->stopped) {
+        if (here) here->stopped = true;
+        return stoppedOutcome();
+    }
+    if (result && !result->unavailable) return result->outcome;
     reportTaken();
     return convertHere(item, settings, tools);
 }
