@@ -12,10 +12,12 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 
 namespace plumo::Zygote {
@@ -65,6 +67,7 @@ bool ask(int channel, int statusEnd, const QByteArray& folder, Reply* reply, int
     Request request{};
     std::memcpy(request.folder, folder.constData(), static_cast<size_t>(folder.size()));
     int fds[FdPassing::kMaxFds];
+    std::fill(std::begin(fds), std::end(fds), -1);  // none received when the send fails
     if (!FdPassing::send(line, &request, sizeof request, {channel, statusEnd}) ||
         FdPassing::receive(line, reply, sizeof *reply, fds) != static_cast<ssize_t>(sizeof *reply)) {
         for (int fd : fds)
