@@ -160,7 +160,8 @@ Outcome convertItem(const PlannedItem& item, const ConversionSettings& settings,
             result = pool->convert(item, settings, tools, stop, reportTaken);
     } else {
         // Outside a batch (or for a file it did not plan): a worker for this item alone.
-        const Workers::Settings limits = shared ? shared->settings() : Workers::Settings::standard();
+        const Workers::Settings limits =
+            shared ? shared->settings() : Workers::Settings::standard();
         if (Workers::available(limits)) {
             Workers::Pool pool(Workers::program(limits).value_or(QString()), limits, {item.source});
             result = pool.convert(item, settings, tools, stop, reportTaken);

@@ -22,7 +22,8 @@ bool start();
 bool running();
 
 // Ends the zygote once its workers have ended (so once the pools that hold them are gone), and
-// waits for it; one that was never asked for a worker is killed at once. For the end of main(); workers are started as programs afterwards.
+// waits for it; one that was never asked for a worker is killed at once. For the end of main();
+// workers are started as programs afterwards.
 void stop();
 
 // The zygote's process id, -1 when none runs (for tests).
