@@ -1928,16 +1928,8 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <translation>“Keep Both” adds a number to the new name. The originals are never replaced.</translation>
     </message>
     <message>
-        <source>Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Vidéos : MP4, MOV, M4V</source>
-        <translation>Images: JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Videos: MP4, MOV, M4V</translation>
-    </message>
-    <message>
         <source>, MKV, WebM, AVI</source>
         <translation>, MKV, WebM, AVI</translation>
-    </message>
-    <message>
-        <source> · Sons : M4A, WAV, AIFF, FLAC, MP3</source>
-        <translation> · Sounds: M4A, WAV, AIFF, FLAC, MP3</translation>
     </message>
     <message>
         <source>Ajouter des fichiers…</source>
@@ -1954,20 +1946,6 @@ With \-\-json, convert writes one line a file, an object with the following keys
     <message>
         <source>Dépose tes images, vidéos et sons ici</source>
         <translation>Drop your images, videos and sounds here</translation>
-    </message>
-    <message>
-        <source> · Vidéos</source>
-        <translation> · Videos</translation>
-    </message>
-    <message>
-        <source>
-Vidéos</source>
-        <translation>
-Videos</translation>
-    </message>
-    <message>
-        <source> · Sons</source>
-        <translation> · Sounds</translation>
     </message>
     <message>
         <source>Comment l’installer</source>
@@ -2336,6 +2314,18 @@ Videos</translation>
     <message>
         <source>secondes</source>
         <translation>seconds</translation>
+    </message>
+    <message>
+        <source>Vidéos : MP4, MOV, M4V</source>
+        <translation>Videos: MP4, MOV, M4V</translation>
+    </message>
+    <message>
+        <source>Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF</source>
+        <translation>Images: JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF</translation>
+    </message>
+    <message>
+        <source>Sons : M4A, WAV, AIFF, FLAC, MP3</source>
+        <translation>Sounds: M4A, WAV, AIFF, FLAC, MP3</translation>
     </message>
 </context>
 </TS>
