@@ -21,8 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSettings>
@@ -51,6 +51,16 @@ struct Window {
     }
 };
 
+// As a file manager's drag: it enters the drop zone, then drops there.
+void dropOn(Window& w, QMimeData& data) {
+    DropZone* zone = w.view.home()->dropZone();
+    const QPoint at = zone->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &enter);
+    QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(zone, &event);
+}
+
 int drop(int count) {
     Window w;
     QMimeData data;
@@ -59,15 +69,9 @@ int drop(int count) {
         urls << QUrl::fromLocalFile(QStringLiteral("/home/someone/Images/Vacances 2026/IMG_%1.jpg")
                                         .arg(i, 5, 10, QLatin1Char('0')));
     data.setUrls(urls);
-    DropZone* zone = w.view.home()->dropZone();
-    const QPoint at = zone->rect().center();
     QElapsedTimer clock;
     clock.start();
-    // As a file manager's drag: it enters the zone, then drops.
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(zone, &enter);
-    QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(zone, &event);
+    dropOn(w, data);
     // Shown: every posted layout request handled, and the visible part painted.
     for (int round = 0; round < 5; ++round) QApplication::processEvents();
     w.view.repaint();
@@ -125,7 +129,8 @@ int tree(int count) {
     QTemporaryDir root;
     // 100 files a folder, ten folders a level, as a photo library is kept.
     for (int i = 0; i < count; ++i) {
-        const QString folder = root.filePath(QStringLiteral("%1/%2").arg(i / 1000).arg(i / 100 % 10));
+        const QString folder =
+            root.filePath(QStringLiteral("%1/%2").arg(i / 1000).arg(i / 100 % 10));
         if (i % 100 == 0) QDir().mkpath(folder);
         QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
         if (!file.open(QIODevice::WriteOnly)) return 2;
@@ -133,15 +138,10 @@ int tree(int count) {
     Window w;
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(root.path())});
-    DropZone* zone = w.view.home()->dropZone();
-    const QPoint at = zone->rect().center();
     StallMeter meter;
     QElapsedTimer clock;
     clock.start();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(zone, &enter);
-    QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(zone, &event);
+    dropOn(w, data);
     const double dropMs = double(clock.nsecsElapsed()) / 1e6;
     QObject::connect(&w.model, &Model::queueChanged, [&] {
         if (int(w.model.queue().size()) >= count) QApplication::quit();
@@ -152,8 +152,8 @@ int tree(int count) {
     for (int round = 0; round < 5; ++round) QApplication::processEvents();
     w.view.repaint();
     const int queued = int(w.model.queue().size());
-    std::printf("files %d queued %d drop_ms %.1f all_ms %.1f worst_stall_ms %.2f\n", count,
-                queued, dropMs, double(clock.nsecsElapsed()) / 1e6, meter.worstMilliseconds());
+    std::printf("files %d queued %d drop_ms %.1f all_ms %.1f worst_stall_ms %.2f\n", count, queued,
+                dropMs, double(clock.nsecsElapsed()) / 1e6, meter.worstMilliseconds());
     return queued == count ? 0 : 1;
 }
 

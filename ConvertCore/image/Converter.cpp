@@ -1,7 +1,5 @@
 #include "image/Converter.h"
 
-#include "base/CoreText.h"
-
 #include "base/ChildProcess.h"
 #include "base/FilePaths.h"
 #include "base/SourceFile.h"

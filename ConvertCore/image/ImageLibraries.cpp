@@ -34,8 +34,9 @@ std::mutex modulesMutex;
 std::set<std::string> modulesLoaded;
 bool allModulesLoaded = false;
 
-// libvips' module folder: "vips-modules-MAJOR.MINOR" beside the library itself.
-std::string moduleFolder() {
+// libvips' module folder: "vips-modules-MAJOR.MINOR" beside the library itself. Found once: a
+// worker asks for the HEIF module at every HEIC or AVIF it writes.
+std::string findModuleFolder() {
     std::string library;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* found) {
@@ -51,6 +52,11 @@ std::string moduleFolder() {
     if (slash == std::string::npos) return {};
     return library.substr(0, slash) + "/vips-modules-" + std::to_string(vips_version(0)) + "." +
            std::to_string(vips_version(1));
+}
+
+const std::string& moduleFolder() {
+    static const std::string folder = findModuleFolder();
+    return folder;
 }
 
 // Loads one module file ("vips-heif.so") as libvips would; true when it was not loaded before.
@@ -131,7 +137,7 @@ bool loadModules() {
     std::lock_guard lock(modulesMutex);
     if (allModulesLoaded) return false;
     allModulesLoaded = true;
-    const std::string folder = moduleFolder();
+    const std::string& folder = moduleFolder();
     bool any = false;
     GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
     if (!dir) return false;

@@ -62,7 +62,8 @@ bool vectorsOn();
 constexpr double kMaxPixels = 268435456.0;
 
 // Opens a file by its content (the extension does not matter), header only: pixels are decoded
-// when first asked for. A file no loader reads is tried again once the modules left out are in. Damaged or truncated data fails then instead of giving a grey band.
+// when first asked for. A file no loader reads is tried again once the modules left out are in.
+// Damaged or truncated data fails then instead of giving a grey band.
 // Throws vips::VError.
 vips::VImage open(const QString& path, bool sequential, int jpegShrink = 1);
 

@@ -1,7 +1,5 @@
 #include "media/FFmpeg.h"
 
-#include "base/CoreText.h"
-
 #include "base/ChildProcess.h"
 #include "base/Progress.h"
 #include "media/Demuxers.h"

@@ -19,18 +19,14 @@ namespace {
 
 // The animation as libvips sees it, a tall strip of pages, made one page at a time while the
 // GIF writer asks for it: memory stays that of one frame whatever the number of frames.
-struct Pages {
+struct Pages : GifPages {
     av::VideoFrames* frames = nullptr;
-    TimeRange kept;
-    qint64 fps = 12;
-    int width = 0, height = 0, rotation = 0;
 
     std::mutex lock;
     int page = -1;  // the page held in `pixels`
     std::vector<uint8_t> pixels, scratch;
     av::RgbScaler scaler;
     AVFrame* current = nullptr;
-    int count = 0;
     Progress::Sink progress;
     bool ended = false;
     std::optional<ConvertError> failure;
@@ -115,8 +111,7 @@ Outcome gif(const QString& source, const VideoOptions& options, const QString& t
     pages.height = std::max(1, static_cast<int>(std::lround(shown.height * scale)));
     pages.pixels.resize(static_cast<size_t>(pages.width) * pages.height * 3);
 
-    auto palette = gifPalette(
-        source, {pages.kept, pages.fps, count, pages.width, pages.height, pages.rotation});
+    auto palette = gifPalette(source, pages);
     if (auto* e = std::get_if<ConvertError>(&palette)) return *e;
     const std::vector<int>& colours = std::get<std::vector<int>>(palette);
     frames.seek(pages.kept.start);

@@ -1,6 +1,7 @@
 #include "media/MediaErrors.h"
 
-#include <QCoreApplication>
+#include "base/CoreText.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -13,8 +14,7 @@ namespace {
 
 ConvertError unknownSound(int code) {
     return ConvertError::system(
-        QCoreApplication::translate("Core", "Le son n’a pas pu être lu. Code d’erreur : %1.")
-            .arg(code));
+        CoreText::tr("Le son n’a pas pu être lu. Code d’erreur : %1.").arg(code));
 }
 
 ConvertError refused() { return ConvertError::unreadableMedia(); }
@@ -50,30 +50,24 @@ const std::array kKnown{
 }  // namespace
 
 ConvertError damaged() {
-    return ConvertError::media(
-        QCoreApplication::translate("Core", "le fichier est endommagé ou illisible"));
+    return ConvertError::media(CoreText::tr("le fichier est endommagé ou illisible"));
 }
 ConvertError endOfFile() {
-    return ConvertError::media(
-        QCoreApplication::translate("Core", "le fichier s’arrête avant la fin attendue"));
+    return ConvertError::media(CoreText::tr("le fichier s’arrête avant la fin attendue"));
 }
 ConvertError unsupported() {
-    return ConvertError::media(
-        QCoreApplication::translate("Core", "ce format n’est pas pris en charge"));
+    return ConvertError::media(CoreText::tr("ce format n’est pas pris en charge"));
 }
 ConvertError noEncoder() {
-    return ConvertError::media(
-        QCoreApplication::translate("Core", "l’encodeur nécessaire est absent"));
+    return ConvertError::media(CoreText::tr("l’encodeur nécessaire est absent"));
 }
 ConvertError noStream() {
-    return ConvertError::media(
-        QCoreApplication::translate("Core", "le fichier n’a aucune piste à convertir"));
+    return ConvertError::media(CoreText::tr("le fichier n’a aucune piste à convertir"));
 }
 
 ConvertError unknown(int code) {
     return ConvertError::system(
-        QCoreApplication::translate("Core", "La vidéo n’a pas pu être lue. Code d’erreur : %1.")
-            .arg(code));
+        CoreText::tr("La vidéo n’a pas pu être lue. Code d’erreur : %1.").arg(code));
 }
 
 ConvertError forSound(const ConvertError& error) {
@@ -87,8 +81,7 @@ ConvertError fromProgram(const QString& said, int exitCode) {
     QStringList lines;
     for (const QString& line : said.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         if (!line.trimmed().isEmpty()) lines << line;
-    if (lines.isEmpty())
-        return ConvertError::media(QCoreApplication::translate("Core", "ffmpeg a échoué"));
+    if (lines.isEmpty()) return ConvertError::media(CoreText::tr("ffmpeg a échoué"));
     for (const Known& known : kKnown) {
         const QRegularExpression pattern(QString::fromLatin1(known.pattern),
                                          QRegularExpression::CaseInsensitiveOption);
