@@ -30,11 +30,6 @@ const QString watchEventKey = QStringLiteral("watchLastEventID");
 constexpr std::chrono::milliseconds settleEvery = 1s;
 constexpr std::chrono::milliseconds settleTimeout = 120s;
 
-qint64 modifiedTime(const QString& path) {
-    const std::optional<Watch::Reading> r = Watch::reading(path);
-    return r && r->modified ? *r->modified : WatchLedger::distantPast;
-}
-
 QString lockFile(const QString& supportFolder) {
     return QDir(supportFolder).filePath(QStringLiteral("watch.lock"));
 }
@@ -136,8 +131,7 @@ void WatchService::recover() {
             // Only as it was then: a file moved out and back since is an arrival of its own.
             if (FolderWatcher::changeTime(record.path) == record.changed)
                 ledger_.done.insert(record.path, record.modified);
-        }
-        else if (FolderWatcher::changeTime(record.path))
+        } else if (FolderWatcher::changeTime(record.path))
             again << record.path;
         else
             gone << record.path;
@@ -274,7 +268,7 @@ void WatchService::arrived(const QStringList& files) {
         }
         if (!folder) continue;
         if (!ledger_.claim(file)) continue;
-        journal_.take(WatchLedger::key(file), modifiedTime(file));
+        journal_.take(WatchLedger::key(file), WatchLedger::modifiedTime(file));
         // A fresh model's settings, WebP for images, with the preset's options for its kind.
         ConversionSettings base;
         base.image.outputFormat = OutputFormat::webp;
@@ -307,11 +301,11 @@ void WatchService::convert(const QString& file, const WatchedFolder& folder,
 }
 
 std::optional<QString> WatchService::recognisedOutput(const QString& file,
-                                                     const ConversionSettings& settings,
-                                                     const WatchedFolder& folder) const {
+                                                      const ConversionSettings& settings,
+                                                      const WatchedFolder& folder) const {
     // Planned before its conversion started, so present only once that conversion landed.
     const WatchJournal::Record* record = journal_.find(WatchLedger::key(file));
-    if (record && record->output && record->modified == modifiedTime(file) &&
+    if (record && record->output && record->modified == WatchLedger::modifiedTime(file) &&
         FilePaths::exists(*record->output))
         return record->output;
     // The same file again (moved out and back, copied over with its date): its output, which
@@ -323,7 +317,8 @@ void WatchService::settled(const QString& file, const WatchedFolder& folder,
                            const ConversionSettings& settings, const Tools::Paths& tools) {
     const QString key = WatchLedger::key(file);
     if (const std::optional<QString> earlier = recognisedOutput(file, settings, folder)) {
-        journal_.finish(key, modifiedTime(file), FolderWatcher::changeTime(file).value_or(0));
+        journal_.finish(key, WatchLedger::modifiedTime(file),
+                        FolderWatcher::changeTime(file).value_or(0));
         saveJournalSoon();
         Q_EMIT alreadyConverted(file, *earlier);
         return finish(file);
@@ -385,7 +380,7 @@ void WatchService::done(const HistoryEntry& entry, const QString& folderName) {
         FileDates::copyModificationTime(entry.source, *entry.output);
     if (environment_.record) environment_.record(entry);
     // In the history: seen through, converted or not.
-    journal_.finish(WatchLedger::key(entry.source), modifiedTime(entry.source),
+    journal_.finish(WatchLedger::key(entry.source), WatchLedger::modifiedTime(entry.source),
                     FolderWatcher::changeTime(entry.source).value_or(0));
     saveJournalSoon();
     sendNotice(entry, folderName);
