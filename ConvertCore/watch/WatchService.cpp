@@ -317,9 +317,7 @@ void WatchService::settled(const QString& file, const WatchedFolder& folder,
                            const ConversionSettings& settings, const Tools::Paths& tools) {
     const QString key = WatchLedger::key(file);
     if (const std::optional<QString> earlier = recognisedOutput(file, settings, folder)) {
-        journal_.finish(key, WatchLedger::modifiedTime(file),
-                        FolderWatcher::changeTime(file).value_or(0));
-        saveJournalSoon();
+        seenThrough(file);
         Q_EMIT alreadyConverted(file, *earlier);
         return finish(file);
     }
@@ -380,10 +378,14 @@ void WatchService::done(const HistoryEntry& entry, const QString& folderName) {
         FileDates::copyModificationTime(entry.source, *entry.output);
     if (environment_.record) environment_.record(entry);
     // In the history: seen through, converted or not.
-    journal_.finish(WatchLedger::key(entry.source), WatchLedger::modifiedTime(entry.source),
-                    FolderWatcher::changeTime(entry.source).value_or(0));
-    saveJournalSoon();
+    seenThrough(entry.source);
     sendNotice(entry, folderName);
+}
+
+void WatchService::seenThrough(const QString& file) {
+    journal_.finish(WatchLedger::key(file), WatchLedger::modifiedTime(file),
+                    FolderWatcher::changeTime(file).value_or(0));
+    saveJournalSoon();
 }
 
 void WatchService::saveJournal() {

@@ -159,6 +159,8 @@ private:
                                             const WatchedFolder& folder) const;
     void finish(const QString& file);
     void done(const HistoryEntry& entry, const QString& folderName);
+    // Marks the file finished in the journal, as it is now, and writes the journal soon.
+    void seenThrough(const QString& file);
     void sendNotice(const HistoryEntry& entry, const QString& folder);
     // Writes the journal on the next turn of the event loop, then runs `then` (conversions wait
     // for their planned output to be on disk); a burst of files costs one write.
