@@ -63,9 +63,9 @@ WatchService::WatchService(const QString& supportFolder, QSettings* defaults,
       environment_(std::move(environment)),
       store_(QDir(supportFolder).filePath(QStringLiteral("watched.json"))),
       journal_(QDir(supportFolder).filePath(QStringLiteral("watch-journal.json"))) {
-    const ConversionLimit* limit =
-        environment_.batch.limit ? environment_.batch.limit : &ConversionLimit::shared();
-    tasks_ = std::make_unique<WatchTasks>(limit->size());
+    // Settled once: the tasks, the workers and the batches share it.
+    if (!environment_.batch.limit) environment_.batch.limit = &ConversionLimit::shared();
+    tasks_ = std::make_unique<WatchTasks>(environment_.batch.limit->size());
 }
 
 WatchService::~WatchService() {
@@ -195,12 +195,10 @@ void WatchService::restartWatcher(std::optional<quint64> since) {
         if (had) Q_EMIT watcherChanged();
         return;
     }
-    QStringList paths;
-    for (const WatchedFolder& folder : watched_) paths << folder.path;
     renewWorkers();
     const QPointer<WatchService> self(this);
     watcher_ = std::make_unique<FolderWatcher>(
-        paths, since,
+        watchedPaths(), since,
         [self](const QStringList& files) {
             if (self) self->arrived(files);
         },
@@ -223,24 +221,26 @@ void WatchService::restartWatcher(std::optional<quint64> since) {
     saveWatchEvent();
 }
 
-void WatchService::renewWorkers() {
+QStringList WatchService::watchedPaths() const {
     QStringList paths;
     for (const WatchedFolder& folder : watched_) paths << folder.path;
+    return paths;
+}
+
+void WatchService::renewWorkers() {
     // Workers that may read the watched folders only; tasks under way keep the previous ones.
     Workers::Settings workers =
         environment_.batch.workers ? *environment_.batch.workers : Workers::Settings();
     // As many run at once as the shared limit allows: the processors shared among them.
     if (workers.threads <= 0) {
-        const ConversionLimit* limit =
-            environment_.batch.limit ? environment_.batch.limit : &ConversionLimit::shared();
         const int processors = environment_.batch.processorCount
                                    ? environment_.batch.processorCount()
                                    : activeProcessorCount();
-        workers.threads = Workers::threadsPerWorker(limit->size(), processors);
+        workers.threads = Workers::threadsPerWorker(environment_.batch.limit->size(), processors);
     }
     workers_.reset();
     if (const std::optional<QString> program = Workers::program(workers))
-        workers_ = std::make_shared<Workers::Pool>(*program, workers, paths);
+        workers_ = std::make_shared<Workers::Pool>(*program, workers, watchedPaths());
 }
 
 void WatchService::saveWatchEvent() {

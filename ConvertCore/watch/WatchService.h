@@ -144,6 +144,8 @@ private:
     void followList();
     // The lock's file went: another Plumo stopped watching.
     void takeOver();
+    // The watched folders, as the watcher and the workers' sandbox take them.
+    QStringList watchedPaths() const;
     // Workers whose sandbox lets them read the watched folders as they are now.
     void renewWorkers();
     // The lock goes once nothing is watched and no file taken is left.
