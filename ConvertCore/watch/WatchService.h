@@ -82,7 +82,6 @@ public:
     FolderWatcher* watcher() const { return watcher_.get(); }
     const WatchLedger& ledger() const { return ledger_; }
     const WatchStore& store() const { return store_; }
-    const WatchJournal& journal() const { return journal_; }
 
     // Replaces the list in memory (announced when it differs); nothing is written.
     void setWatched(std::vector<WatchedFolder> watched);
