@@ -38,6 +38,11 @@ quint64 timesOf(const struct stat& st) {
     return std::max(ns(st.st_ctim), ns(st.st_mtim));
 }
 
+// File times come from a coarser clock than ours: what is compared with them stays this far back.
+quint64 marginBefore(quint64 time) {
+    return time > FolderWatcher::margin ? time - FolderWatcher::margin : 0;
+}
+
 bool isDirectory(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -393,7 +398,7 @@ void FolderWatcher::readEvents() {
         }
     });
     if (overflow) {
-        rescan(lastCleanRead_ > margin ? lastCleanRead_ - margin : 0);
+        rescan(marginBefore(lastCleanRead_));
     } else {
         lastCleanRead_ = readStart;
     }
@@ -409,8 +414,7 @@ void FolderWatcher::deliver() {
     // Every event queued before the last read began is handed over now; one queued just after
     // may concern a file stamped a little earlier, which a rescan from the position still finds.
     if (eventsSinceDelivery_ > 0)
-        lastEventID_ =
-            std::max(lastEventID_, lastReadStart_ > margin ? lastReadStart_ - margin : 0);
+        lastEventID_ = std::max(lastEventID_, marginBefore(lastReadStart_));
     eventsSinceDelivery_ = 0;
     QStringList files;
     for (const QString& file : std::as_const(pending_)) {
