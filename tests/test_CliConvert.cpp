@@ -46,14 +46,9 @@ CliResult cli(const QStringList& args, const QByteArray& input = {}) {
 
 QString photo(const test::Sandbox& box, const QString& name) { return test::smallPhoto(box, name); }
 
-// The support and config folders point into the sandbox, so nothing of the user's is read or
-// written.
 class CliConvert : public ::testing::Test {
 protected:
-    void SetUp() override {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(box.path(u"data"_s)));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(box.path(u"config"_s)));
-    }
+    void SetUp() override { test::storesInSandbox(box); }
     test::Sandbox box;
 };
 

@@ -19,8 +19,7 @@ namespace {
 class CliStart : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(box.path(u"data"_s)));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(box.path(u"config"_s)));
+        test::storesInSandbox(box);
         real = qgetenv("PLUMO_WORKER");
         ASSERT_FALSE(real.isEmpty());
         const QString script = box.write(

@@ -5,12 +5,16 @@
 
 #include "support/WidgetTesting.h"
 
+#include "base/Language.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -88,6 +92,23 @@ TEST(HomeView, TheFormatsLineFollowsFFmpeg) {
                            QStringLiteral("Sons : M4A, WAV, AIFF, FLAC, MP3")}));
     EXPECT_EQ(home.dropZone()->accessibleName(), QStringLiteral("Zone de dépôt des fichiers"));
     EXPECT_GE(home.dropZone()->minimumHeight(), 170);
+}
+
+// Broken into lines, the groups stay in the window's language.
+TEST(HomeView, TheFormatsLinesSpeakEnglishToo) {
+    const QLocale before;
+    Language::install(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto restore = qScopeGuard([&before] { Language::install(before); });
+    test::ModelBox m(true, false);
+    m.model->setFfmpeg(QStringLiteral("/usr/bin/ffmpeg"));
+    HomeView home(*m.model);
+    home.resize(500, 800);
+    home.show();
+    QApplication::processEvents();
+    EXPECT_EQ(home.dropZone()->formatsLabel()->text().split(QChar(u'\n')),
+              (QStringList{QStringLiteral("Images: JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF"),
+                           QStringLiteral("Videos: MP4, MOV, M4V, MKV, WebM, AVI"),
+                           QStringLiteral("Sounds: M4A, WAV, AIFF, FLAC, MP3")}));
 }
 
 TEST(HomeView, AddFilesAsksTheModelsPanel) {

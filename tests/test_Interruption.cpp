@@ -21,13 +21,10 @@ using namespace plumo;
 
 namespace {
 
-// The support and config folders point into the sandbox, so nothing of the user's is read or
-// written.
 class Interruption : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(box.path(u"data"_s)));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(box.path(u"config"_s)));
+        test::storesInSandbox(box);
         QDir().mkpath(out());
     }
     QString out() const { return box.path(u"out"_s); }

@@ -24,6 +24,26 @@ QueueItem itemWith(const QString& path, QueueItem::State state) {
     return QueueItem{QUuid::createUuid(), path, std::move(state)};
 }
 
+// A row 500 × 30 in the application's font and palette.
+QStyleOptionViewItem rowOption() {
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 500, 30);
+    option.font = QApplication::font();
+    option.fontMetrics = QFontMetrics(option.font);
+    option.palette = QApplication::palette();
+    return option;
+}
+
+// The row as the delegate draws it on white.
+QImage drawn(const QueueRow& delegate, const QStyleOptionViewItem& option,
+             const QModelIndex& index) {
+    QImage image(option.rect.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
 }  // namespace
 
 TEST(QueueRow, StatusTexts) {
@@ -182,19 +202,9 @@ TEST(QueueRow, RowsOfTheSameNameShowTheirFolders) {
     EXPECT_EQ(rows.data(rows.index(2), Qt::ToolTipRole).toString(), b);
 
     // Drawn: the folder after the name, so the two rows differ where the name is.
-    QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, 500, 30);
-    option.font = QApplication::font();
-    option.fontMetrics = QFontMetrics(option.font);
-    option.palette = QApplication::palette();
+    const QStyleOptionViewItem option = rowOption();
     QueueRow delegate;
-    const auto draw = [&](int row) {
-        QImage image(option.rect.size(), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        delegate.paint(&painter, option, rows.index(row));
-        return image;
-    };
+    const auto draw = [&](int row) { return drawn(delegate, option, rows.index(row)); };
     EXPECT_NE(draw(0), draw(2));
 
     // A queue cleared counts afresh: the name is no longer shared, nor once two more come in.
@@ -226,19 +236,11 @@ TEST(QueueRow, TheWaitingMarkDoesNotSpin) {
     };
     ASSERT_TRUE(test::waitFor([&] { return taken(0) || taken(1); }));
     const int under = taken(0) ? 0 : 1;
-    QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, 500, 30);
-    option.font = QApplication::font();
-    option.fontMetrics = QFontMetrics(option.font);
-    option.palette = QApplication::palette();
+    const QStyleOptionViewItem option = rowOption();
     QueueRow delegate;
     const auto draw = [&](int row, int phase) {
         delegate.setSpinnerPhase(phase);
-        QImage image(option.rect.size(), QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        delegate.paint(&painter, option, rows.index(row));
-        return image;
+        return drawn(delegate, option, rows.index(row));
     };
     EXPECT_NE(draw(under, 0), draw(under, 3));  // under way: it turns
     EXPECT_EQ(draw(2, 0), draw(2, 3));          // waiting: still

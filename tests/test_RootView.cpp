@@ -30,6 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
+#include <string>
+
 using namespace plumo;
 
 namespace {
@@ -201,37 +205,50 @@ TEST(RootView, SnapshotsOfTheConversionScreen) {
     vey::Appearance::apply(false);
 }
 
-// Every screen's backdrop, at the default snapshot's size and a large screen's, light and dark:
-// the pattern shows in each quarter of the screen area. (Smaller, the presets' panels cover a
-// whole quarter; test_AppTexture checks the backdrop alone there.)
-TEST(RootView, ThePatternCoversEveryScreenAtEverySize) {
-    test::ModelBox m;
+namespace {
+
+// Each of `screens` on a view of the model, light and dark, at the default snapshot's size and a
+// large screen's: `check` gets the view's picture, the screen's backdrop (translucency on) and
+// where the backdrop is in the picture. The light look is put back after.
+void onEveryBackdrop(
+    Model& model, std::span<const Screen> screens,
+    const std::function<void(const QImage&, vey::AppBackdrop&, QPoint origin)>& check) {
     for (const bool dark : {false, true}) {
         vey::Appearance::apply(dark);
         for (const QSize size : {QSize(1000, 820), QSize(1920, 1200)}) {
-            RootView view(*m.model);
+            RootView view(model);
             view.setPalette(vey::Appearance::palette(dark));
             view.resize(size);
             view.show();
-            for (const Screen screen : allScreens) {
-                m.model->setScreen(screen);
+            for (const Screen screen : screens) {
+                SCOPED_TRACE(rawValue(screen).toStdString() + " " + std::to_string(size.width()) +
+                             "x" + std::to_string(size.height()) + (dark ? " dark" : " light"));
+                model.setScreen(screen);
                 QApplication::processEvents();
                 auto* page = view.findChild<vey::AppBackdrop*>(QStringLiteral("screen-") +
                                                                rawValue(screen));
                 ASSERT_NE(page, nullptr);
                 ASSERT_TRUE(page->isVisible());
                 page->setReduceTransparency(false);
-                const QImage image = view.grab().toImage();
-                const std::array<int, 4> marks =
-                    test::patternMarks(image, page->mapTo(&view, QPoint(0, 0)), page->size());
-                for (int q = 0; q < 4; ++q)
-                    EXPECT_GT(marks[size_t(q)], 0)
-                        << rawValue(screen).toStdString() << " " << size.width() << "x"
-                        << size.height() << (dark ? " dark" : " light") << " quarter " << q;
+                check(view.grab().toImage(), *page, page->mapTo(&view, QPoint(0, 0)));
             }
         }
     }
     vey::Appearance::apply(false);
+}
+
+}  // namespace
+
+// Every screen's backdrop, at the default snapshot's size and a large screen's, light and dark:
+// the pattern shows in each quarter of the screen area. (Smaller, the presets' panels cover a
+// whole quarter; test_AppTexture checks the backdrop alone there.)
+TEST(RootView, ThePatternCoversEveryScreenAtEverySize) {
+    test::ModelBox m;
+    onEveryBackdrop(
+        *m.model, allScreens, [](const QImage& image, vey::AppBackdrop& page, QPoint origin) {
+            const std::array<int, 4> marks = test::patternMarks(image, origin, page.size());
+            for (int q = 0; q < 4; ++q) EXPECT_GT(marks[size_t(q)], 0) << "quarter " << q;
+        });
 }
 
 namespace {
@@ -317,46 +334,32 @@ TEST(RootView, NoTextOnTheGroundCrossesAPatternMark) {
     HistoryList failed{HistoryEntry(m.file(QStringLiteral("x.jpg")), std::nullopt, OutputFormat::webp, 10)};
     failed.front().error = QStringLiteral("Le fichier est illisible.");
     m.model->setLastBatch(failed);
-    for (const bool dark : {false, true}) {
-        vey::Appearance::apply(dark);
-        for (const QSize size : {QSize(1000, 820), QSize(1920, 1200)}) {
-            RootView view(*m.model);
-            view.setPalette(vey::Appearance::palette(dark));
-            view.resize(size);
-            view.show();
-            for (const Screen screen : {Screen::convertir, Screen::historique, Screen::prereglages}) {
-                m.model->setScreen(screen);
-                QApplication::processEvents();
-                auto* page = view.findChild<vey::AppBackdrop*>(QStringLiteral("screen-") + rawValue(screen));
-                ASSERT_NE(page, nullptr);
-                page->setReduceTransparency(false);
-                const QImage image = view.grab().toImage();
-                const QPoint origin = page->mapTo(&view, QPoint(0, 0));
-                const QList<QPoint> marks = test::markCentres(image, origin, page->size());
-                ASSERT_FALSE(marks.isEmpty());
-                int texts = 0;
-                for (QWidget* w : page->findChildren<QWidget*>()) {
-                    const bool text = qobject_cast<Greeting*>(w) ||
-                                      (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty());
-                    if (!text || !w->isVisible()) continue;
-                    bool held = false;
-                    for (QWidget* a = w->parentWidget(); a && a != page; a = a->parentWidget())
-                        held = held || qobject_cast<Panel*>(a) || qobject_cast<DropZone*>(a);
-                    if (held) continue;
-                    const QRect box = vey::AppBackdrop::textBox(*w).translated(w->mapTo(page, QPoint(0, 0)));
-                    if (!page->rect().intersects(box)) continue;
-                    ++texts;
-                    for (const QPoint& c : marks)
-                        EXPECT_FALSE(box.intersects(QRect(c - QPoint(7, 7), QSize(15, 15))))
-                            << rawValue(screen).toStdString() << " " << size.width()
-                            << (dark ? " dark " : " light ") << w->metaObject()->className() << " «"
-                            << w->accessibleName().toStdString() << "» at " << c.x() << "," << c.y();
-                }
-                EXPECT_GT(texts, 0) << rawValue(screen).toStdString();
+    const std::array screens{Screen::convertir, Screen::historique, Screen::prereglages};
+    onEveryBackdrop(
+        *m.model, screens, [](const QImage& image, vey::AppBackdrop& page, QPoint origin) {
+            const QList<QPoint> marks = test::markCentres(image, origin, page.size());
+            ASSERT_FALSE(marks.isEmpty());
+            int texts = 0;
+            for (QWidget* w : page.findChildren<QWidget*>()) {
+                const bool text =
+                    qobject_cast<Greeting*>(w) ||
+                    (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty());
+                if (!text || !w->isVisible()) continue;
+                bool held = false;
+                for (QWidget* a = w->parentWidget(); a && a != &page; a = a->parentWidget())
+                    held = held || qobject_cast<Panel*>(a) || qobject_cast<DropZone*>(a);
+                if (held) continue;
+                const QRect box =
+                    vey::AppBackdrop::textBox(*w).translated(w->mapTo(&page, QPoint(0, 0)));
+                if (!page.rect().intersects(box)) continue;
+                ++texts;
+                for (const QPoint& c : marks)
+                    EXPECT_FALSE(box.intersects(QRect(c - QPoint(7, 7), QSize(15, 15))))
+                        << w->metaObject()->className() << " «" << w->accessibleName().toStdString()
+                        << "» at " << c.x() << "," << c.y();
             }
-        }
-    }
-    vey::Appearance::apply(false);
+            EXPECT_GT(texts, 0);
+        });
 }
 
 namespace {

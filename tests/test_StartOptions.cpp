@@ -8,8 +8,8 @@
 #include "support/PrivateBus.h"
 #include "support/TempHome.h"
 #include "support/TestSupport.h"
+#include "support/Waiting.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -92,9 +92,15 @@ TEST(StartOptions, HelpAndVersionPrintWithoutADisplayOrAHandOver) {
         environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
         plumo.setProcessEnvironment(environment);
         plumo.start(qEnvironmentVariable("PLUMO_APP"), arguments);
-        // The instance's answers come from this thread's events: run them while it waits.
-        while (!plumo.waitForFinished(20)) QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        // The instance's answers come from this thread's events: run them while it waits. The
+        // state, not waitForFinished(), says it ended: once the event loop has seen the exit,
+        // waitForFinished() returns false at once, for ever.
+        const bool ended = test::waitUntil([&] { return plumo.state() == QProcess::NotRunning; });
+        EXPECT_TRUE(ended) << arguments.join(u' ').toStdString();
+        if (!ended) {
+            plumo.kill();
+            plumo.waitForFinished(-1);
+        }
         out = plumo.readAllStandardOutput();
         err = plumo.readAllStandardError();
         return plumo.exitStatus() == QProcess::NormalExit ? plumo.exitCode() : -1;

@@ -31,6 +31,15 @@ HistoryEntry failedWith(const QString& source, std::optional<QString> error) {
     return entry;
 }
 
+// Sends the notice of `entry` to `server` with the token "tk_abc"; whether it was over within
+// the wait.
+bool sent(const HistoryEntry& entry, const QUrl& server) {
+    QNetworkAccessManager network;
+    bool done = false;
+    TarvoNotice::send(entry, u"In"_s, u"tk_abc"_s, server, network, [&] { done = true; });
+    return test::waitUntil([&] { return done; });
+}
+
 }  // namespace
 
 TEST(TarvoNoticeMessage, SaysWhatWasConvertedWhere) {
@@ -137,11 +146,8 @@ TEST(TarvoNoticeRequest, IsAPostWithTheTwoHeaders) {
 
 TEST(TarvoNoticeSend, PostsToTheServerItself) {
     test::CaptureServer server;
-    QNetworkAccessManager network;
     const HistoryEntry entry = converted(u"/in/a.jpg"_s, u"/in/Convertis/a.webp"_s, 10, 5);
-    bool done = false;
-    TarvoNotice::send(entry, u"In"_s, u"tk_abc"_s, server.url(), network, [&] { done = true; });
-    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    ASSERT_TRUE(sent(entry, server.url()));
     ASSERT_EQ(server.requests().size(), 1u);
     const test::CapturedRequest& got = server.requests().front();
     EXPECT_EQ(got.method, QByteArray("POST"));
@@ -156,12 +162,8 @@ TEST(TarvoNoticeSend, ARedirectIsNotFollowedWithTheToken) {
     test::CaptureServer elsewhere;
     test::CaptureServer server("HTTP/1.1 302 Found\r\nLocation: " + elsewhere.url().toEncoded() +
                                "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    QNetworkAccessManager network;
-    const HistoryEntry entry = converted(u"/in/a.jpg"_s, u"/in/Convertis/a.webp"_s, 10, 5);
-    bool done = false;
-    TarvoNotice::send(entry, u"In"_s, u"tk_abc"_s, server.url(), network, [&] { done = true; });
     // A followed redirect would end only after the second server answered.
-    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    ASSERT_TRUE(sent(converted(u"/in/a.jpg"_s, u"/in/Convertis/a.webp"_s, 10, 5), server.url()));
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests().front().headers.value("authorization"),
               QByteArray("Bearer tk_abc"));
@@ -185,11 +187,6 @@ TEST(TarvoNoticeSend, NothingLeavesWithoutATokenOrToAPlainOutsideAddress) {
 }
 
 TEST(TarvoNoticeSend, AnUnreachableServerIsIgnored) {
-    QNetworkAccessManager network;
-    const HistoryEntry entry = failedWith(u"/in/a.jpg"_s, u"x"_s);
-    bool done = false;
     // Nothing listens on port 9 of this machine.
-    TarvoNotice::send(entry, u"In"_s, u"tk_abc"_s, QUrl(u"http://127.0.0.1:9/"_s), network,
-                      [&] { done = true; });
-    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_TRUE(sent(failedWith(u"/in/a.jpg"_s, u"x"_s), QUrl(u"http://127.0.0.1:9/"_s)));
 }

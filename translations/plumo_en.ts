@@ -1129,6 +1129,10 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <source> sur la machine %1</source>
         <translation> on the machine %1</translation>
     </message>
+    <message>
+        <source>Le module des dossiers surveillés de Plumo (libplumo-cli-watch.so) est introuvable.</source>
+        <translation>Plumo’s watched-folder module (libplumo-cli-watch.so) cannot be found.</translation>
+    </message>
 </context>
 <context>
     <name>Core</name>
@@ -1725,10 +1729,6 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <translation>Opens Vey’s website in the browser</translation>
     </message>
     <message>
-        <source>Mise à jour installée automatiquement (</source>
-        <translation>Update installed automatically (</translation>
-    </message>
-    <message>
         <source>%1 a été installé par le paquet « %2 » : ses mises à jour viennent de là où tu as pris ce paquet.</source>
         <translation>%1 was installed by the package “%2”: its updates come from where you got this package.</translation>
     </message>
@@ -1880,6 +1880,10 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <source>La mise à jour n’a pas pu remplacer « %1 » : %2</source>
         <translation>The update could not replace “%1”: %2</translation>
     </message>
+    <message>
+        <source>Mise à jour installée automatiquement (%1, %2)</source>
+        <translation>Update installed automatically (%1, %2)</translation>
+    </message>
 </context>
 <context>
     <name>Views</name>
@@ -1894,18 +1898,6 @@ With \-\-json, convert writes one line a file, an object with the following keys
     <message>
         <source>Sans perte : le son reste identique.</source>
         <translation>Lossless: the sound stays identical.</translation>
-    </message>
-    <message>
-        <source>« </source>
-        <translation>“</translation>
-    </message>
-    <message>
-        <source> » existe déjà</source>
-        <translation>” already exists</translation>
-    </message>
-    <message>
-        <source> fichiers existent déjà</source>
-        <translation> files already exist</translation>
     </message>
     <message>
         <source>Garder les deux</source>
@@ -1928,16 +1920,8 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <translation>“Keep Both” adds a number to the new name. The originals are never replaced.</translation>
     </message>
     <message>
-        <source>Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Vidéos : MP4, MOV, M4V</source>
-        <translation>Images: JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Videos: MP4, MOV, M4V</translation>
-    </message>
-    <message>
         <source>, MKV, WebM, AVI</source>
         <translation>, MKV, WebM, AVI</translation>
-    </message>
-    <message>
-        <source> · Sons : M4A, WAV, AIFF, FLAC, MP3</source>
-        <translation> · Sounds: M4A, WAV, AIFF, FLAC, MP3</translation>
     </message>
     <message>
         <source>Ajouter des fichiers…</source>
@@ -1954,20 +1938,6 @@ With \-\-json, convert writes one line a file, an object with the following keys
     <message>
         <source>Dépose tes images, vidéos et sons ici</source>
         <translation>Drop your images, videos and sounds here</translation>
-    </message>
-    <message>
-        <source> · Vidéos</source>
-        <translation> · Videos</translation>
-    </message>
-    <message>
-        <source>
-Vidéos</source>
-        <translation>
-Videos</translation>
-    </message>
-    <message>
-        <source> · Sons</source>
-        <translation> · Sounds</translation>
     </message>
     <message>
         <source>Comment l’installer</source>
@@ -2336,6 +2306,26 @@ Videos</translation>
     <message>
         <source>secondes</source>
         <translation>seconds</translation>
+    </message>
+    <message>
+        <source>Vidéos : MP4, MOV, M4V</source>
+        <translation>Videos: MP4, MOV, M4V</translation>
+    </message>
+    <message>
+        <source>Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF</source>
+        <translation>Images: JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF</translation>
+    </message>
+    <message>
+        <source>Sons : M4A, WAV, AIFF, FLAC, MP3</source>
+        <translation>Sounds: M4A, WAV, AIFF, FLAC, MP3</translation>
+    </message>
+    <message>
+        <source>« %1 » existe déjà</source>
+        <translation>“%1” already exists</translation>
+    </message>
+    <message>
+        <source>%1 fichiers existent déjà</source>
+        <translation>%1 files already exist</translation>
     </message>
 </context>
 </TS>

@@ -18,12 +18,14 @@
 
 namespace plumo {
 
-QString formatsLine(bool ffmpeg) {
-    QString line =
-        ViewText::tr("Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF · Vidéos : MP4, MOV, M4V");
-    if (ffmpeg) line += ViewText::tr(", MKV, WebM, AVI");
-    return line + ViewText::tr(" · Sons : M4A, WAV, AIFF, FLAC, MP3");
+QStringList formatGroups(bool ffmpeg) {
+    QString videos = ViewText::tr("Vidéos : MP4, MOV, M4V");
+    if (ffmpeg) videos += ViewText::tr(", MKV, WebM, AVI");
+    return {ViewText::tr("Images : JPEG, PNG, TIFF, GIF, WebP, HEIC, AVIF"), videos,
+            ViewText::tr("Sons : M4A, WAV, AIFF, FLAC, MP3")};
 }
+
+QString formatsLine(bool ffmpeg) { return formatGroups(ffmpeg).join(QStringLiteral(" · ")); }
 
 QStringList localFiles(const QMimeData* data) {
     QStringList out;
@@ -79,6 +81,7 @@ DropZone::DropZone(const QColor& accent, QWidget* parent)
 }
 
 void DropZone::setFFmpeg(bool ffmpeg) {
+    groups_ = formatGroups(ffmpeg);
     line_ = formatsLine(ffmpeg);
     formats_->setAccessibleName(line_);
     fitFormats();
@@ -90,10 +93,7 @@ void DropZone::fitFormats() {
     if (QFontMetrics(formats_->font()).horizontalAdvance(line_) <= room) {
         formats_->setText(line_);
     } else {
-        QString lines = line_;
-        lines.replace(ViewText::tr(" · Vidéos"), ViewText::tr("\nVidéos"));
-        lines.replace(ViewText::tr(" · Sons"), QStringLiteral("\nSons"));
-        formats_->setText(lines);
+        formats_->setText(groups_.join(QLatin1Char('\n')));
     }
 }
 

@@ -10,7 +10,9 @@ class QPushButton;
 
 namespace plumo {
 
-// The formats the drop zone lists; MKV, WebM and AVI only with ffmpeg.
+// The formats the drop zone lists, one group per kind; MKV, WebM and AVI only with ffmpeg.
+QStringList formatGroups(bool ffmpeg);
+// The groups on one line.
 QString formatsLine(bool ffmpeg);
 
 // The local files of a drag, in its order; empty when it carries none.
@@ -54,6 +56,7 @@ private:
 
     QColor accent_;
     bool targeted_ = false;
+    QStringList groups_;
     QString line_;
     QLabel* icon_;
     QLabel* formats_;

@@ -3,6 +3,7 @@
 #include "support/MediaClips.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,11 @@ QString smallPhoto(const Sandbox& box, const QString& name, const QString& size)
                      {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("testsrc2=size=") + size, QStringLiteral("-frames:v"),
                       QStringLiteral("1")});
+}
+
+void storesInSandbox(const Sandbox& box) {
+    qputenv("XDG_DATA_HOME", QFile::encodeName(box.path(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(box.path(QStringLiteral("config"))));
 }
 
 void startCli(QProcess& process, const QStringList& args) {

@@ -33,6 +33,10 @@ QSet<QString> errorLines(const QString& err);
 QString smallPhoto(const Sandbox& box, const QString& name,
                    const QString& size = QStringLiteral("160x120"));
 
+// The support and config folders plumo-cli uses pointed into the sandbox, so nothing of the
+// user's is read or written.
+void storesInSandbox(const Sandbox& box);
+
 // Starts plumo-cli with the arguments; waits for it to have started.
 void startCli(QProcess& process, const QStringList& args);
 
