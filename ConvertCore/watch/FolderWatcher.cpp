@@ -90,14 +90,14 @@ std::optional<quint64> FolderWatcher::changeTime(const QString& path) {
 }
 
 QString FolderWatcher::lostText(const QString& folder) {
-    return QStringLiteral(
+    return CoreText::tr(
                "Le dossier surveillé « %1 » a disparu : il sera de nouveau surveillé "
                "dès qu’il existera.")
         .arg(folder);
 }
 
 QString FolderWatcher::backText(const QString& folder) {
-    return QStringLiteral("Le dossier surveillé « %1 » est de nouveau là : il est surveillé.")
+    return CoreText::tr("Le dossier surveillé « %1 » est de nouveau là : il est surveillé.")
         .arg(folder);
 }
 
