@@ -220,10 +220,9 @@ TEST_F(CliWatch, AnUnreadableHistoryIsSaidOnStandardError) {
     auto watching = startWatching();
     ASSERT_EQ(watching->state(), QProcess::Running) << stderrText.constData();
     ASSERT_TRUE(stopWith(*watching, SIGTERM));
-    stderrText += watching->readAllStandardError();
-    const QString said = QString::fromUtf8(stderrText);
-    EXPECT_EQ(
-        said.count(u"L’historique enregistré ("_s + history.fileName() + u") est illisible"_s), 1)
+    EXPECT_EQ(said(*watching).count(u"L’historique enregistré ("_s + history.fileName() +
+                                    u") est illisible"_s),
+              1)
         << stderrText.constData();
 }
 

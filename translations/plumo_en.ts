@@ -1609,6 +1609,14 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <translation>The system’s watch limit is reached: some folders are not watched. Raise the setting fs.inotify.max_user_watches (for example “sudo sysctl fs.inotify.max_user_watches=524288”).</translation>
     </message>
     <message>
+        <source>Le dossier surveillé « %1 » a disparu : il sera de nouveau surveillé dès qu’il existera.</source>
+        <translation>The watched folder “%1” has disappeared: it will be watched again as soon as it exists.</translation>
+    </message>
+    <message>
+        <source>Le dossier surveillé « %1 » est de nouveau là : il est surveillé.</source>
+        <translation>The watched folder “%1” is back: it is watched.</translation>
+    </message>
+    <message>
         <source>Le dossier surveillé « %1 » est introuvable ou illisible : il n’est pas surveillé.</source>
         <translation>The watched folder “%1” cannot be found or read: it is not watched.</translation>
     </message>

@@ -12,7 +12,7 @@
 namespace plumo {
 
 FileChanges::FileChanges(const QString& file, std::chrono::milliseconds settle, QObject* parent)
-    : QObject(parent), name_(QFileInfo(file).fileName()) {
+    : QObject(parent), name_(QFile::encodeName(QFileInfo(file).fileName())) {
     settle_.setSingleShot(true);
     settle_.setInterval(settle);
     connect(&settle_, &QTimer::timeout, this, &FileChanges::changed);
@@ -36,12 +36,11 @@ FileChanges::~FileChanges() {
 }
 
 void FileChanges::readEvents() {
-    const QByteArray name = QFile::encodeName(name_);
     bool ours = false;
     readInotifyEvents<16 * 1024>(fd_, [&](const struct inotify_event& event) {
         // A lost queue may have held ours.
         if (event.mask & IN_Q_OVERFLOW) ours = true;
-        if (event.len > 0 && name == event.name) ours = true;
+        if (event.len > 0 && name_ == event.name) ours = true;
     });
     if (ours) settle_.start();
 }

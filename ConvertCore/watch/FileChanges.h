@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -33,7 +34,8 @@ Q_SIGNALS:
 private:
     void readEvents();
 
-    QString name_;
+    // The file's name as inotify gives it.
+    QByteArray name_;
     int fd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     QTimer settle_;

@@ -38,6 +38,11 @@ quint64 timesOf(const struct stat& st) {
     return std::max(ns(st.st_ctim), ns(st.st_mtim));
 }
 
+// File times come from a coarser clock than ours: what is compared with them stays this far back.
+quint64 marginBefore(quint64 time) {
+    return time > FolderWatcher::margin ? time - FolderWatcher::margin : 0;
+}
+
 bool isDirectory(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -85,14 +90,14 @@ std::optional<quint64> FolderWatcher::changeTime(const QString& path) {
 }
 
 QString FolderWatcher::lostText(const QString& folder) {
-    return QStringLiteral(
+    return CoreText::tr(
                "Le dossier surveillé « %1 » a disparu : il sera de nouveau surveillé "
                "dès qu’il existera.")
         .arg(folder);
 }
 
 QString FolderWatcher::backText(const QString& folder) {
-    return QStringLiteral("Le dossier surveillé « %1 » est de nouveau là : il est surveillé.")
+    return CoreText::tr("Le dossier surveillé « %1 » est de nouveau là : il est surveillé.")
         .arg(folder);
 }
 
@@ -393,7 +398,7 @@ void FolderWatcher::readEvents() {
         }
     });
     if (overflow) {
-        rescan(lastCleanRead_ > margin ? lastCleanRead_ - margin : 0);
+        rescan(marginBefore(lastCleanRead_));
     } else {
         lastCleanRead_ = readStart;
     }
@@ -409,8 +414,7 @@ void FolderWatcher::deliver() {
     // Every event queued before the last read began is handed over now; one queued just after
     // may concern a file stamped a little earlier, which a rescan from the position still finds.
     if (eventsSinceDelivery_ > 0)
-        lastEventID_ =
-            std::max(lastEventID_, lastReadStart_ > margin ? lastReadStart_ - margin : 0);
+        lastEventID_ = std::max(lastEventID_, marginBefore(lastReadStart_));
     eventsSinceDelivery_ = 0;
     QStringList files;
     for (const QString& file : std::as_const(pending_)) {

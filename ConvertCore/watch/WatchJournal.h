@@ -49,7 +49,6 @@ public:
     void load();
     // Writes it atomically (flushed to disk) when something changed; false when it could not be.
     bool save(QString* error = nullptr);
-    bool changed() const { return changed_; }
 
     const std::vector<Record>& records() const { return records_; }
     const Record* find(const QString& path) const;

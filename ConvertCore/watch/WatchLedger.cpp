@@ -18,6 +18,10 @@ std::optional<qint64> modified(const QString& path) {
 
 QString WatchLedger::key(const QString& path) { return FilePaths::standardized(path); }
 
+qint64 WatchLedger::modifiedTime(const QString& path) {
+    return modified(path).value_or(distantPast);
+}
+
 bool WatchLedger::claim(const QString& path) {
     const QString k = key(path);
     if (busy.contains(k)) return false;
@@ -32,7 +36,7 @@ bool WatchLedger::claim(const QString& path) {
 void WatchLedger::finish(const QString& path) {
     const QString k = key(path);
     busy.remove(k);
-    done.insert(k, modified(path).value_or(distantPast));
+    done.insert(k, modifiedTime(path));
 }
 
 }  // namespace plumo

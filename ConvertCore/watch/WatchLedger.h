@@ -29,6 +29,8 @@ struct WatchLedger {
     void finish(const QString& path);
 
     static QString key(const QString& path);
+    // The file's modification time as recorded here: `distantPast` when it cannot be read.
+    static qint64 modifiedTime(const QString& path);
 };
 
 }  // namespace plumo

@@ -30,11 +30,6 @@ const QString watchEventKey = QStringLiteral("watchLastEventID");
 constexpr std::chrono::milliseconds settleEvery = 1s;
 constexpr std::chrono::milliseconds settleTimeout = 120s;
 
-qint64 modifiedTime(const QString& path) {
-    const std::optional<Watch::Reading> r = Watch::reading(path);
-    return r && r->modified ? *r->modified : WatchLedger::distantPast;
-}
-
 QString lockFile(const QString& supportFolder) {
     return QDir(supportFolder).filePath(QStringLiteral("watch.lock"));
 }
@@ -68,9 +63,9 @@ WatchService::WatchService(const QString& supportFolder, QSettings* defaults,
       environment_(std::move(environment)),
       store_(QDir(supportFolder).filePath(QStringLiteral("watched.json"))),
       journal_(QDir(supportFolder).filePath(QStringLiteral("watch-journal.json"))) {
-    const ConversionLimit* limit =
-        environment_.batch.limit ? environment_.batch.limit : &ConversionLimit::shared();
-    tasks_ = std::make_unique<WatchTasks>(limit->size());
+    // Settled once: the tasks, the workers and the batches share it.
+    if (!environment_.batch.limit) environment_.batch.limit = &ConversionLimit::shared();
+    tasks_ = std::make_unique<WatchTasks>(environment_.batch.limit->size());
 }
 
 WatchService::~WatchService() {
@@ -136,8 +131,7 @@ void WatchService::recover() {
             // Only as it was then: a file moved out and back since is an arrival of its own.
             if (FolderWatcher::changeTime(record.path) == record.changed)
                 ledger_.done.insert(record.path, record.modified);
-        }
-        else if (FolderWatcher::changeTime(record.path))
+        } else if (FolderWatcher::changeTime(record.path))
             again << record.path;
         else
             gone << record.path;
@@ -201,12 +195,10 @@ void WatchService::restartWatcher(std::optional<quint64> since) {
         if (had) Q_EMIT watcherChanged();
         return;
     }
-    QStringList paths;
-    for (const WatchedFolder& folder : watched_) paths << folder.path;
     renewWorkers();
     const QPointer<WatchService> self(this);
     watcher_ = std::make_unique<FolderWatcher>(
-        paths, since,
+        watchedPaths(), since,
         [self](const QStringList& files) {
             if (self) self->arrived(files);
         },
@@ -229,24 +221,26 @@ void WatchService::restartWatcher(std::optional<quint64> since) {
     saveWatchEvent();
 }
 
-void WatchService::renewWorkers() {
+QStringList WatchService::watchedPaths() const {
     QStringList paths;
     for (const WatchedFolder& folder : watched_) paths << folder.path;
+    return paths;
+}
+
+void WatchService::renewWorkers() {
     // Workers that may read the watched folders only; tasks under way keep the previous ones.
     Workers::Settings workers =
         environment_.batch.workers ? *environment_.batch.workers : Workers::Settings();
     // As many run at once as the shared limit allows: the processors shared among them.
     if (workers.threads <= 0) {
-        const ConversionLimit* limit =
-            environment_.batch.limit ? environment_.batch.limit : &ConversionLimit::shared();
         const int processors = environment_.batch.processorCount
                                    ? environment_.batch.processorCount()
                                    : activeProcessorCount();
-        workers.threads = Workers::threadsPerWorker(limit->size(), processors);
+        workers.threads = Workers::threadsPerWorker(environment_.batch.limit->size(), processors);
     }
     workers_.reset();
     if (const std::optional<QString> program = Workers::program(workers))
-        workers_ = std::make_shared<Workers::Pool>(*program, workers, paths);
+        workers_ = std::make_shared<Workers::Pool>(*program, workers, watchedPaths());
 }
 
 void WatchService::saveWatchEvent() {
@@ -274,7 +268,7 @@ void WatchService::arrived(const QStringList& files) {
         }
         if (!folder) continue;
         if (!ledger_.claim(file)) continue;
-        journal_.take(WatchLedger::key(file), modifiedTime(file));
+        journal_.take(WatchLedger::key(file), WatchLedger::modifiedTime(file));
         // A fresh model's settings, WebP for images, with the preset's options for its kind.
         ConversionSettings base;
         base.image.outputFormat = OutputFormat::webp;
@@ -307,11 +301,11 @@ void WatchService::convert(const QString& file, const WatchedFolder& folder,
 }
 
 std::optional<QString> WatchService::recognisedOutput(const QString& file,
-                                                     const ConversionSettings& settings,
-                                                     const WatchedFolder& folder) const {
+                                                      const ConversionSettings& settings,
+                                                      const WatchedFolder& folder) const {
     // Planned before its conversion started, so present only once that conversion landed.
     const WatchJournal::Record* record = journal_.find(WatchLedger::key(file));
-    if (record && record->output && record->modified == modifiedTime(file) &&
+    if (record && record->output && record->modified == WatchLedger::modifiedTime(file) &&
         FilePaths::exists(*record->output))
         return record->output;
     // The same file again (moved out and back, copied over with its date): its output, which
@@ -323,8 +317,7 @@ void WatchService::settled(const QString& file, const WatchedFolder& folder,
                            const ConversionSettings& settings, const Tools::Paths& tools) {
     const QString key = WatchLedger::key(file);
     if (const std::optional<QString> earlier = recognisedOutput(file, settings, folder)) {
-        journal_.finish(key, modifiedTime(file), FolderWatcher::changeTime(file).value_or(0));
-        saveJournalSoon();
+        seenThrough(file);
         Q_EMIT alreadyConverted(file, *earlier);
         return finish(file);
     }
@@ -385,10 +378,14 @@ void WatchService::done(const HistoryEntry& entry, const QString& folderName) {
         FileDates::copyModificationTime(entry.source, *entry.output);
     if (environment_.record) environment_.record(entry);
     // In the history: seen through, converted or not.
-    journal_.finish(WatchLedger::key(entry.source), modifiedTime(entry.source),
-                    FolderWatcher::changeTime(entry.source).value_or(0));
-    saveJournalSoon();
+    seenThrough(entry.source);
     sendNotice(entry, folderName);
+}
+
+void WatchService::seenThrough(const QString& file) {
+    journal_.finish(WatchLedger::key(file), WatchLedger::modifiedTime(file),
+                    FolderWatcher::changeTime(file).value_or(0));
+    saveJournalSoon();
 }
 
 void WatchService::saveJournal() {

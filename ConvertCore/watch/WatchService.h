@@ -82,7 +82,6 @@ public:
     FolderWatcher* watcher() const { return watcher_.get(); }
     const WatchLedger& ledger() const { return ledger_; }
     const WatchStore& store() const { return store_; }
-    const WatchJournal& journal() const { return journal_; }
 
     // Replaces the list in memory (announced when it differs); nothing is written.
     void setWatched(std::vector<WatchedFolder> watched);
@@ -144,6 +143,8 @@ private:
     void followList();
     // The lock's file went: another Plumo stopped watching.
     void takeOver();
+    // The watched folders, as the watcher and the workers' sandbox take them.
+    QStringList watchedPaths() const;
     // Workers whose sandbox lets them read the watched folders as they are now.
     void renewWorkers();
     // The lock goes once nothing is watched and no file taken is left.
@@ -159,6 +160,8 @@ private:
                                             const WatchedFolder& folder) const;
     void finish(const QString& file);
     void done(const HistoryEntry& entry, const QString& folderName);
+    // Marks the file finished in the journal, as it is now, and writes the journal soon.
+    void seenThrough(const QString& file);
     void sendNotice(const HistoryEntry& entry, const QString& folder);
     // Writes the journal on the next turn of the event loop, then runs `then` (conversions wait
     // for their planned output to be on disk); a burst of files costs one write.

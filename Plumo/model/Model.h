@@ -238,11 +238,6 @@ public:
     // Replaces the running watcher by one over every watched folder, from `since` (none: from
     // now), and saves its position.
     void restartWatcher(std::optional<quint64> since);
-    // Stores the watcher's position under `watchLastEventID`.
-    void saveWatchEvent();
-    // Files created in or moved into the watched folders: each one wanted by a folder and not
-    // already handled is converted into that folder's "Convertis".
-    void arrived(const QStringList& files);
     // Records one result of a watched folder in the history.
     void watchedDone(const HistoryEntry& entry);
     // Asks for a folder ("Surveiller") and watches it with the web preset.
@@ -251,9 +246,6 @@ public:
     void setPreset(const QString& id, const WatchedFolder& folder);
     // Writes the list (the message when it fails) and restarts the watcher from now.
     bool persistWatched();
-    // Stops the watcher, after saving its position; files already taken go on. With `cancel`,
-    // their conversions are stopped too and no other starts.
-    void stopWatching(bool cancel = false);
     // Whether another Plumo process (the window or `plumo-cli watch`) watches the folders.
     bool watchedElsewhere() const { return watching_->watchedElsewhere(); }
     // Watched conversions under way, and notices not yet answered.

@@ -35,10 +35,6 @@ void Model::startWatching() {
 
 void Model::restartWatcher(std::optional<quint64> since) { watching_->restartWatcher(since); }
 
-void Model::saveWatchEvent() { watching_->saveWatchEvent(); }
-
-void Model::arrived(const QStringList& files) { watching_->arrived(files); }
-
 void Model::watchedDone(const HistoryEntry& entry) {
     HistoryList history;
     history.reserve(history_.size() + 1);
@@ -90,7 +86,5 @@ void Model::setPreset(const QString& id, const WatchedFolder& folder) {
 }
 
 bool Model::persistWatched() { return watching_->persist(); }
-
-void Model::stopWatching(bool cancel) { watching_->stop(cancel); }
 
 }  // namespace plumo
