@@ -85,14 +85,12 @@ struct Done {
     QString output;
 };
 
-QString doneText(const Done& done) { return alreadyConvertedText(done.output); }
-
 int dryRun(const std::vector<Done>& done, const std::vector<PlannedItem>& plan, bool json) {
     for (const Done& d : done) {
         if (json)
             out(QString::fromUtf8(alreadyConvertedJsonLine(d.source, d.output)));
         else
-            out(d.source + QStringLiteral(" → ") + doneText(d));
+            out(d.source + QStringLiteral(" → ") + alreadyConvertedText(d.output));
     }
     for (const PlannedItem& item : plan) {
         if (json) {
@@ -215,9 +213,9 @@ int convertCommand(const QStringList& args) {
         for (const Done& d : done) {
             HistoryEntry entry(d.source, std::nullopt, settings.label(d.source),
                                Batch::size(d.source));
-            entry.error = doneText(d);
+            entry.error = alreadyConvertedText(d.output);
             report(entry, ItemStatus::alreadyConverted, d.output,
-                   CliText::tr("%1 : %2").arg(FilePaths::fileName(d.source), doneText(d)));
+                   CliText::tr("%1 : %2").arg(FilePaths::fileName(d.source), *entry.error));
             bar.countDone();
         }
     }

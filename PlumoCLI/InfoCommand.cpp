@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CliText.h"
+#include "ConversionStart.h"
 #include "FileArgument.h"
 
 #include "HelpText.h"
@@ -78,6 +79,10 @@ int infoCommand(const QStringList& args) {
     if (files.size() != 1) {
         err(usage);
         return 2;
+    }
+    if (!startImagesHere()) {
+        err(imagesFailText());
+        return 1;
     }
     const QString path = QFileInfo(files.first()).absoluteFilePath();
     std::optional<ConvertError> bad = unreadableName(files.first());

@@ -112,7 +112,7 @@ ProgressBar::~ProgressBar() {
 
 void ProgressBar::started(qsizetype index, const QString& name) {
     std::lock_guard lock(mutex_);
-    running_[index] = Running{name, clock_.msecs(), 0};
+    running_[index] = Running{name, 0};
     // Files refused or already done before the first start took no time: not throughput.
     if (!started_) timeLeft_.sample(clock_.msecs(), double(done_));
     started_ = true;

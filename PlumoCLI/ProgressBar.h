@@ -76,7 +76,6 @@ public:
 private:
     struct Running {
         QString name;
-        qint64 startedAt = 0;
         double fraction = 0;
     };
     void drawLocked();

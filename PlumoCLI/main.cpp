@@ -57,17 +57,11 @@ int main(int argc, char** argv) {
     }
     if (args.first().startsWith(QLatin1Char('-'))) return programOption(args);
     const QString command = args.takeFirst();
-    // `convert` and `watch` start their zygote (or libvips here) themselves, once their
-    // arguments are parsed; the others that read images start libvips here.
+    // `convert` and `watch` start their zygote (or libvips here) and `info` its libvips
+    // themselves, once their arguments are parsed; the others read no image.
     const bool converting =
         command == QLatin1String("convert") || command == QLatin1String("watch");
-    if (!converting) {
-        if (!startImagesHere()) {
-            err(imagesFailText());
-            return 1;
-        }
-        removeLeftovers();
-    }
+    if (!converting) removeLeftovers();
     int status = 2;
     if (command == QLatin1String("convert"))
         status = convertCommand(args);
