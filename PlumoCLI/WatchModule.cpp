@@ -1,5 +1,6 @@
 #include "WatchModule.h"
 
+#include "CliText.h"
 #include "Commands.h"
 
 #include "base/ModuleFile.h"
@@ -22,8 +23,8 @@ int watchFromModule(const QStringList& args) {
     const auto entry =
         module ? reinterpret_cast<WatchEntry>(::dlsym(module, kWatchEntryName)) : nullptr;
     if (!entry) {
-        err(QStringLiteral("Le module des dossiers surveillés de Plumo (libplumo-cli-watch.so) "
-                           "est introuvable."));
+        err(CliText::tr("Le module des dossiers surveillés de Plumo (libplumo-cli-watch.so) "
+                        "est introuvable."));
         return 1;
     }
     return entry(&args);

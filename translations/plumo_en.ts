@@ -1129,6 +1129,10 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <source> sur la machine %1</source>
         <translation> on the machine %1</translation>
     </message>
+    <message>
+        <source>Le module des dossiers surveillés de Plumo (libplumo-cli-watch.so) est introuvable.</source>
+        <translation>Plumo’s watched-folder module (libplumo-cli-watch.so) cannot be found.</translation>
+    </message>
 </context>
 <context>
     <name>Core</name>
