@@ -3,8 +3,12 @@
 
 #include "support/WidgetTesting.h"
 
+#include "base/Language.h"
+
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -36,6 +40,15 @@ TEST(ConflictQuestion, TitlesForOneNameAndForMany) {
     EXPECT_EQ(conflictTitle({QStringLiteral("/a/1.webp"), QStringLiteral("/a/2.webp"),
                              QStringLiteral("/a/3.webp")}),
               QStringLiteral("3 fichiers existent déjà"));
+    {
+        const QLocale before;
+        Language::install(QLocale(QLocale::English, QLocale::UnitedStates));
+        const auto restore = qScopeGuard([&before] { Language::install(before); });
+        EXPECT_EQ(conflictTitle({QStringLiteral("/a/photo.webp")}),
+                  QStringLiteral("“photo.webp” already exists"));
+        EXPECT_EQ(conflictTitle({QStringLiteral("/a/1.webp"), QStringLiteral("/a/2.webp")}),
+                  QStringLiteral("2 files already exist"));
+    }
     for (const int count : {1, 3}) {
         Taken t(count);
         QWidget window;

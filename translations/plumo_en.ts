@@ -1729,10 +1729,6 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <translation>Opens Vey’s website in the browser</translation>
     </message>
     <message>
-        <source>Mise à jour installée automatiquement (</source>
-        <translation>Update installed automatically (</translation>
-    </message>
-    <message>
         <source>%1 a été installé par le paquet « %2 » : ses mises à jour viennent de là où tu as pris ce paquet.</source>
         <translation>%1 was installed by the package “%2”: its updates come from where you got this package.</translation>
     </message>
@@ -1884,6 +1880,10 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <source>La mise à jour n’a pas pu remplacer « %1 » : %2</source>
         <translation>The update could not replace “%1”: %2</translation>
     </message>
+    <message>
+        <source>Mise à jour installée automatiquement (%1, %2)</source>
+        <translation>Update installed automatically (%1, %2)</translation>
+    </message>
 </context>
 <context>
     <name>Views</name>
@@ -1898,18 +1898,6 @@ With \-\-json, convert writes one line a file, an object with the following keys
     <message>
         <source>Sans perte : le son reste identique.</source>
         <translation>Lossless: the sound stays identical.</translation>
-    </message>
-    <message>
-        <source>« </source>
-        <translation>“</translation>
-    </message>
-    <message>
-        <source> » existe déjà</source>
-        <translation>” already exists</translation>
-    </message>
-    <message>
-        <source> fichiers existent déjà</source>
-        <translation> files already exist</translation>
     </message>
     <message>
         <source>Garder les deux</source>
@@ -2330,6 +2318,14 @@ With \-\-json, convert writes one line a file, an object with the following keys
     <message>
         <source>Sons : M4A, WAV, AIFF, FLAC, MP3</source>
         <translation>Sounds: M4A, WAV, AIFF, FLAC, MP3</translation>
+    </message>
+    <message>
+        <source>« %1 » existe déjà</source>
+        <translation>“%1” already exists</translation>
+    </message>
+    <message>
+        <source>%1 fichiers existent déjà</source>
+        <translation>%1 files already exist</translation>
     </message>
 </context>
 </TS>

@@ -56,6 +56,15 @@ Connection connect() {
     return connection;
 }
 
+// Whether the name has an owner on the bus; no when the bus cannot say.
+bool hasOwner(DBusConnection* connection, const QByteArray& name) {
+    DBusError error;
+    dbus_error_init(&error);
+    const bool owned = dbus_bus_name_has_owner(connection, name.constData(), &error);
+    dbus_error_free(&error);
+    return owned;
+}
+
 // The empty platform-data dictionary a{sv}.
 bool appendPlatformData(DBusMessageIter* args) {
     DBusMessageIter dict;
@@ -81,11 +90,7 @@ Reply call(const QString& busName, const char* method,
     Connection connection = connect();
     if (!connection) return Reply::noInstance;
     // No owner: nobody to hand over to. Asking first keeps the bus from trying to start one.
-    DBusError error;
-    dbus_error_init(&error);
-    const bool owned = dbus_bus_name_has_owner(connection.get(), name.constData(), &error);
-    dbus_error_free(&error);
-    if (!owned) return Reply::noInstance;
+    if (!hasOwner(connection.get(), name)) return Reply::noInstance;
 
     const QByteArray path = objectPath().toUtf8();
     const QByteArray interface = interfaceName().toUtf8();
@@ -95,13 +100,15 @@ Reply call(const QString& busName, const char* method,
     DBusMessageIter args;
     dbus_message_iter_init_append(message.get(), &args);
     if (!fill(&args)) return Reply::noAnswer;
+    DBusError error;
+    dbus_error_init(&error);
     DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection.get(), message.get(),
                                                                    kReplyTimeoutMs, &error);
     // An error reply is an answer too: the instance is alive and took the call.
     const bool answered = reply != nullptr;
     if (reply != nullptr) dbus_message_unref(reply);
     // The owner left while we asked: nobody is in the way any more.
-    const bool gone = !answered && !dbus_bus_name_has_owner(connection.get(), name.constData(), nullptr);
+    const bool gone = !answered && !hasOwner(connection.get(), name);
     dbus_error_free(&error);
     if (answered) return Reply::answered;
     return gone ? Reply::noInstance : Reply::noAnswer;
@@ -167,12 +174,7 @@ bool nameOwned(const QString& name) {
     const QByteArray utf8 = name.toUtf8();
     if (!dbus_validate_bus_name(utf8.constData(), nullptr)) return false;
     Connection connection = connect();
-    if (!connection) return false;
-    DBusError error;
-    dbus_error_init(&error);
-    const bool owned = dbus_bus_name_has_owner(connection.get(), utf8.constData(), &error);
-    dbus_error_free(&error);
-    return owned;
+    return connection && hasOwner(connection.get(), utf8);
 }
 
 QStringList urisFromArguments(const QStringList& arguments, const QString& workingFolder) {

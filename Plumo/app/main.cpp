@@ -104,15 +104,18 @@ int main(int argc, char** argv) {
     vey::waitForPredecessor();
     const QStringList uris =
         InstanceBus::urisFromArguments(arguments.operands, QDir::currentPath());
+    // What this start asks of a running instance: the menu command, or the files and links.
+    const auto handOver = [&] {
+        return arguments.action ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
+                                : InstanceBus::handOver(uris, AppInfo::bundleID());
+    };
     if (arguments.snapshot) {
         // A picture needs no screen: draw offscreen when there is none.
         if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
     } else {
-        const InstanceBus::Reply reply =
-            arguments.action ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
-                             : InstanceBus::handOver(uris, AppInfo::bundleID());
+        const InstanceBus::Reply reply = handOver();
         if (reply == InstanceBus::Reply::answered) return 0;
         if (reply == InstanceBus::Reply::noAnswer || !hasDisplay()) {
             // Said before the window's application exists: one of its own carries the language.
@@ -187,9 +190,7 @@ int main(int argc, char** argv) {
     // Another instance may have claimed the name since we asked: give it the files after all.
     // Never a second window while another owns the name, whether it answers or not.
     if (service.claim(AppInfo::bundleID()) == InstanceService::Claim::taken) {
-        const InstanceBus::Reply reply =
-            arguments.action ? InstanceBus::activateAction(*arguments.action, AppInfo::bundleID())
-                             : InstanceBus::handOver(uris, AppInfo::bundleID());
+        const InstanceBus::Reply reply = handOver();
         if (reply == InstanceBus::Reply::answered) return 0;
         return print(stderr, InstanceBus::noAnswerMessage() + QStringLiteral("\n"), 1);
     }

@@ -19,9 +19,8 @@ namespace plumo {
 
 QString conflictTitle(const QStringList& conflicts) {
     if (conflicts.size() == 1)
-        return ViewText::tr("« ") + FilePaths::fileName(conflicts.first()) +
-               ViewText::tr(" » existe déjà");
-    return QString::number(conflicts.size()) + ViewText::tr(" fichiers existent déjà");
+        return ViewText::tr("« %1 » existe déjà").arg(FilePaths::fileName(conflicts.first()));
+    return ViewText::tr("%1 fichiers existent déjà").arg(conflicts.size());
 }
 
 ConflictQuestion::ConflictQuestion(Model& model, QWidget* parent)

@@ -22,11 +22,9 @@ std::optional<QString> note(const std::optional<QString>& current, QSettings& de
     if (!version.isValid() || version.toString() != *current) return std::nullopt;
     const QDateTime date = defaults.value(installedDateKey()).toDateTime();
     if (!date.isValid()) return std::nullopt;
-    // Day, abbreviated month, hour and minutes, as fr_FR writes them: "4 janv. 14:05".
-    const QString when = QLocale()
-                             .toString(date.toLocalTime(), QStringLiteral("d MMM HH:mm"));
-    return KitText::tr("Mise à jour installée automatiquement (") + *current +
-           QStringLiteral(", ") + when + QStringLiteral(")");
+    // Day, abbreviated month, hour and minutes, in the window's language: "4 janv. 14:05".
+    const QString when = QLocale().toString(date.toLocalTime(), QStringLiteral("d MMM HH:mm"));
+    return KitText::tr("Mise à jour installée automatiquement (%1, %2)").arg(*current, when);
 }
 
 std::optional<QString> note() {
