@@ -86,6 +86,13 @@ TEST(WindowSnapshot, WritesTheViewAsLaidOutAtTheGivenSize) {
 TEST(WindowSnapshot, AtTheSizeAskedWithoutTouchingTheStores) {
     plumo::test::TempHome home;
     plumo::test::Sandbox box;
+    // The window as it is drawn when the user has nothing: what the user has must not change it.
+    const QString bare = box.path(u"vierge.png"_s);
+    QByteArray err;
+    ASSERT_EQ(
+        plumo::test::runPlumo({u"--snapshot"_s, bare, u"--size"_s, u"1920x1200"_s}, nullptr, &err),
+        0)
+        << err.toStdString();
     const QString watched = home.folder(u"Images/Surveillé"_s);
     const QString support = home.folder(u".local/share/Plumo"_s);
     const QByteArray list = "[{\"id\":\"8C1A5A2E-3E0B-4C5A-9D0F-1B2C3D4E5F60\",\"path\":\"" +
@@ -93,14 +100,16 @@ TEST(WindowSnapshot, AtTheSizeAskedWithoutTouchingTheStores) {
     home.file(u".local/share/Plumo/watched.json"_s, list);
     home.file(u".local/share/Plumo/history.json"_s, "pas du JSON");
     const QString path = box.path(u"grand.png"_s);
-    QByteArray err;
     ASSERT_EQ(plumo::test::runPlumo({u"--snapshot"_s, path, u"--size"_s, u"1920x1200"_s}, nullptr,
                                     &err),
               0)
         << err.toStdString();
     EXPECT_EQ(QImage(path).size(), QSize(1920, 1200));
+    EXPECT_EQ(QImage(path), QImage(bare)) << "the user's history or watched folder was drawn";
     EXPECT_EQ(QDir(support).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{u"history.json"_s, u"watched.json"_s}));
+    EXPECT_EQ(plumo::test::contents(support + u"/history.json"_s), QByteArray("pas du JSON"));
+    EXPECT_EQ(plumo::test::contents(support + u"/watched.json"_s), list);
     EXPECT_FALSE(QFileInfo::exists(home.path() + u"/.config/Plumo/Plumo.conf"_s));
     EXPECT_TRUE(QDir(watched).isEmpty());
 }
