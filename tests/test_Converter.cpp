@@ -1,5 +1,6 @@
 #include "base/SourceMark.h"
 #include "image/Converter.h"
+#include "image/ImageLibraries.h"
 #include "media/ConversionSettings.h"
 
 #include "base/FilePaths.h"
@@ -684,24 +685,34 @@ TEST(ConverterCwebp, ArgumentListIsExact) {
         qint64 quality;
         bool lossless;
         MetadataHandling metadata;
+        int threads;  // the file's libvips threads: from two, cwebp gets a second one
         QStringList expected;
     };
     const std::vector<Case> cases = {
         {80,
          true,
          MetadataHandling::preserve(),
+         1,
          {u"-quiet"_s, u"-lossless"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
         {75,
          false,
          MetadataHandling::strip(),
-         {u"-quiet"_s, u"-q"_s, u"75"_s, u"-metadata"_s, u"icc"_s, in, u"-o"_s, out}},
+         2,
+         {u"-quiet"_s, u"-q"_s, u"75"_s, u"-mt"_s, u"-metadata"_s, u"icc"_s, in, u"-o"_s, out}},
         {0,
          false,
          MetadataHandling::selective({}),
+         1,
          {u"-quiet"_s, u"-q"_s, u"1"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
+        {250,
+         true,
+         MetadataHandling::preserve(),
+         8,
+         {u"-quiet"_s, u"-lossless"_s, u"-mt"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
         {250,
          false,
          MetadataHandling::preserve(),
+         0,
          {u"-quiet"_s, u"-q"_s, u"100"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
     };
     for (const Case& c : cases) {
@@ -709,7 +720,7 @@ TEST(ConverterCwebp, ArgumentListIsExact) {
         o.quality = c.quality;
         o.lossless = c.lossless;
         o.metadataHandling = c.metadata;
-        EXPECT_EQ(Converter::cwebpArguments(in, out, o), c.expected);
+        EXPECT_EQ(Converter::cwebpArguments(in, out, o, c.threads), c.expected);
     }
 }
 
@@ -726,13 +737,58 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
         save(gradient(16, 16), box.path(u"dir with 'quotes' and \"more\"/a b.png"_s));
     const QString to = box.path(u"dir with 'quotes' and \"more\"/a b.webp"_s);
     EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool));
-    const QList<QByteArray> lines = readAll(args).split('\n');
-    ASSERT_GE(lines.size(), 8);
-    EXPECT_TRUE(lines[5].endsWith("/in.png"));
-    EXPECT_EQ(lines[6], "-o");
-    EXPECT_EQ(lines[7], "-");  // its standard output: the converter writes the file
+    QList<QByteArray> lines = readAll(args).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    lines.removeLast();  // after the last newline
+    EXPECT_TRUE(lines[lines.size() - 3].endsWith("/in.png"));
+    EXPECT_EQ(lines[lines.size() - 2], "-o");
+    EXPECT_EQ(lines.last(), "-");  // its standard output: the converter writes the file
     EXPECT_EQ(load(to).width(), 16);
     EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+// The file's threads decide "-mt"; its environment asks for huge pages unless the user set
+// glibc's tunables.
+TEST(ConverterCwebp, GetsTheFilesThreadsAndHugePages) {
+    Sandbox box;
+    const QString src = save(gradient(16, 16), box.path(u"t.png"_s));
+    const QString seen = box.path(u"seen.txt"_s);
+    const QString tool = fakeTool(
+        box, u"env-cwebp"_s,
+        "printf '%s|%s\\n' \"${GLIBC_TUNABLES-unset}\" \"$*\" > '" + QFile::encodeName(seen) +
+            "'\nexec " + QFile::encodeName(*kCwebp) + " \"$@\"");
+    struct Case {
+        int threads;
+        std::optional<QByteArray> tunables;  // the user's, if any
+        QByteArray tunablesSeen;
+        bool secondThread;
+    };
+    const std::vector<Case> cases = {
+        {1, std::nullopt, "glibc.malloc.hugetlb=1", false},
+        {2, std::nullopt, "glibc.malloc.hugetlb=1", true},
+        {4, QByteArray("glibc.malloc.arena_max=1"), "glibc.malloc.arena_max=1", true},
+        {1, QByteArray(""), "", false},
+    };
+    const int threadsBefore = ImageLibraries::threads();
+    const bool hadTunables = qEnvironmentVariableIsSet("GLIBC_TUNABLES");
+    const QByteArray tunablesBefore = qgetenv("GLIBC_TUNABLES");
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i);
+        ImageLibraries::setThreads(c.threads);
+        if (c.tunables) qputenv("GLIBC_TUNABLES", *c.tunables);
+        else qunsetenv("GLIBC_TUNABLES");
+        const QString to = box.path(u"t%1.webp"_s.arg(i++));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool));
+        const QList<QByteArray> fields = readAll(seen).trimmed().split('|');
+        ASSERT_EQ(fields.size(), 2);
+        EXPECT_EQ(fields[0], c.tunablesSeen);
+        EXPECT_EQ(fields[1].split(' ').contains("-mt"), c.secondThread) << fields[1].constData();
+        EXPECT_EQ(load(to).width(), 16);
+    }
+    ImageLibraries::setThreads(threadsBefore);
+    if (hadTunables) qputenv("GLIBC_TUNABLES", tunablesBefore);
+    else qunsetenv("GLIBC_TUNABLES");
 }
 
 TEST(ConverterCwebp, ExitStatusAndWhatItWroteDecide) {

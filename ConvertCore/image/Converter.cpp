@@ -453,14 +453,23 @@ Outcome writeNewFile(const QString& path, const QByteArray& bytes) {
     return ConvertError::fromErrno(failure);
 }
 
+// cwebp's buffers (the PNG read, its pixels, the picture, the encoder's) are new memory in a new
+// process: in huge pages it takes a third of the page faults and half the system time. Tunables
+// the user gives are left as they are.
+std::vector<QByteArray> cwebpEnvironment() {
+    if (qEnvironmentVariableIsSet("GLIBC_TUNABLES")) return {};
+    return {QByteArrayLiteral("GLIBC_TUNABLES=glibc.malloc.hugetlb=1")};
+}
+
 // cwebp writes to its standard output and the file is written here: on a full disk cwebp only
 // exits 255 (printing "Error code: 0 (OK)"), where a write of our own says why. Its error stream
 // goes nowhere: its words are English, and a failure is `encode` whatever it says.
 Outcome runCwebp(const QString& tool, const QString& input, const QString& output,
                  const ImageOptions& options) {
-    const ChildProcess::Result child =
-        ChildProcess::run(tool, cwebpArguments(input, QStringLiteral("-"), options),
-                          ChildProcess::Stream::capture, ChildProcess::Stream::nullDevice);
+    const ChildProcess::Result child = ChildProcess::run(
+        tool, cwebpArguments(input, QStringLiteral("-"), options, ImageLibraries::threads()),
+        ChildProcess::Stream::capture, ChildProcess::Stream::nullDevice,
+        cwebpEnvironment());
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
     if (!child.exitedWithZero() || !isWebP(child.captured)) return ConvertError::encode();
     return writeNewFile(output, child.captured);
@@ -514,14 +523,16 @@ int shrinkOnLoad(double reduction) {
     return 1;
 }
 
-QStringList cwebpArguments(const QString& input, const QString& output,
-                           const ImageOptions& options) {
+QStringList cwebpArguments(const QString& input, const QString& output, const ImageOptions& options,
+                           int threads) {
     QStringList args{QStringLiteral("-quiet")};
     if (options.lossless) {
         args << QStringLiteral("-lossless");
     } else {
         args << QStringLiteral("-q") << QString::number(clampedQuality(options));
     }
+    // A second thread for the analysis (lossy) or the trials (lossless): the same bytes, sooner.
+    if (threads >= 2) args << QStringLiteral("-mt");
     args << QStringLiteral("-metadata")
          << (options.metadataHandling.keeps() ? QStringLiteral("all") : QStringLiteral("icc"));
     args << input << QStringLiteral("-o") << output;
