@@ -122,10 +122,29 @@ template <int Blocks>
     }
 }
 
-void toPlanes(const uint8_t* row, int width, int bands, int16_t* planes, int stride) {
-    for (int b = 0; b < bands; ++b) {
+template <int Bands>
+[[gnu::always_inline]] inline void toPlanesWith(const uint8_t* row, int width, int16_t* planes,
+                                                int stride) {
+    for (int b = 0; b < Bands; ++b) {
         int16_t* plane = planes + static_cast<ptrdiff_t>(b) * stride;
-        for (int i = 0; i < width; ++i) plane[i] = row[i * bands + b];
+        for (int i = 0; i < width; ++i) plane[i] = row[i * Bands + b];
+    }
+}
+
+// The bands of a row apart, as 16-bit values, for the dot products. -O2's cheapest cost model
+// would leave this scalar.
+[[gnu::target_clones("avx2", "default"), gnu::optimize("O3")]] void toPlanes(const uint8_t* row, int width, int bands,
+                                                        int16_t* planes, int stride) {
+    switch (bands) {
+        case 1:
+            toPlanesWith<1>(row, width, planes, stride);
+            break;
+        case 3:
+            toPlanesWith<3>(row, width, planes, stride);
+            break;
+        default:
+            toPlanesWith<4>(row, width, planes, stride);
+            break;
     }
 }
 
@@ -162,7 +181,9 @@ int generate(VipsRegion* out, void* seq, void*, void* b, gboolean*) {
 
     const int bands = out->im->Bands;
     const int stride = need.width + plan.taps;
-    sequence->planes.assign(static_cast<size_t>(bands) * static_cast<size_t>(stride), 0);
+    // What lies past a row's end in its plane is only ever weighted by zero.
+    const size_t size = static_cast<size_t>(bands) * static_cast<size_t>(stride);
+    if (sequence->planes.size() < size) sequence->planes.resize(size);
     const int* start = plan.start.data() + r.left;
     const int16_t* weights =
         plan.weights.data() + static_cast<ptrdiff_t>(r.left) * plan.taps;
