@@ -79,7 +79,7 @@ QString Thumbnails::cacheName(const QString& path) {
 
 bool Thumbnails::make(const QString& source, const QString& target) {
     // Never falls back to converting here: a file that no worker can take keeps its icon.
-    const Workers::Settings limits = Workers::Settings::standard();
+    const Workers::Settings& limits = Model::backgroundWorkers();
     if (!Workers::available(limits)) return false;
     Workers::Pool pool(Workers::program(limits).value_or(QString()), limits, {source});
     const PlannedItem item{source, target, true, WhenTaken::fail};
