@@ -3,10 +3,9 @@
 #include "CliText.h"
 
 #include "FileArgument.h"
+#include "ImagesHere.h"
 
 #include "batch/Zygote.h"
-
-#include <vips/vips.h>
 
 namespace plumo::cli {
 
@@ -20,7 +19,7 @@ bool imagesHere = false;
 QString imagesFailText() { return CliText::tr("libvips ne démarre pas."); }
 
 bool startImagesHere() {
-    if (!imagesHere) imagesHere = VIPS_INIT("plumo-cli") == 0;
+    if (!imagesHere) imagesHere = ImagesHere::start();
     return imagesHere;
 }
 
@@ -34,7 +33,7 @@ bool startConverting() {
 
 void stopConverting() {
     if (zygote) Zygote::stop();
-    if (imagesHere) vips_shutdown();
+    if (imagesHere) ImagesHere::stop();
     zygote = imagesHere = false;
 }
 

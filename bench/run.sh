@@ -12,4 +12,5 @@ build=${1:-build}
 "$here/app.sh" "$build"
 "$here/window.sh" "$build"
 "$here/workers.sh" "$build"
+"$here/one-photo.sh" "$build"
 "$here/soak.sh" "$build"

@@ -338,6 +338,40 @@ TEST(ConverterScaling, ResizedPhotosAreAsGoodAsLibvipsThumbnails) {
     }
 }
 
+TEST(ConverterScaling, CropsAndStretchesShowLibvipsResizeOfTheWholePicture) {
+    Sandbox box;
+    // Whichever resampler libvips' version calls for, a cut or stretched output is libvips'
+    // Lanczos resize of the picture, at the window the centre rule gives.
+    const QString src = grainyPhoto(box.path(u"p.jpg"_s), 1000, 700);
+    const VImage whole = VImage::new_from_file(QFile::encodeName(src).constData()).copy_memory();
+    const struct {
+        ResizeOptions resize;
+        double hscale, vscale;
+        int width, height;
+    } cases[] = {
+        {{ResizeMode::cover, 400, 400}, 0.4 / 0.7, 0.4 / 0.7, 400, 400},  // sides cut
+        {{ResizeMode::fill, 300, 500}, 5.0 / 7, 5.0 / 7, 300, 500},
+        {{ResizeMode::exact, 333, 250}, 0.333, 2.5 / 7, 333, 250},
+    };
+    for (const auto& c : cases) {
+        const QString to = box.path(u"p-%1x%2.png"_s.arg(c.width).arg(c.height));
+        EXPECT_SUCCEEDS(Converter::convert(src, resized(c.resize), to, false, kCwebp));
+        const VImage out = load(to);
+        ASSERT_EQ(out.width(), c.width);
+        ASSERT_EQ(out.height(), c.height);
+        const VImage scaled = whole.resize(c.hscale, VImage::option()
+                                                         ->set("vscale", c.vscale)
+                                                         ->set("kernel", VIPS_KERNEL_LANCZOS3));
+        const int left = (scaled.width() - c.width) / 2;
+        const int top = scaled.height() - c.height - (scaled.height() - c.height) / 2;
+        const VImage expected = scaled.crop(left, top, c.width, c.height);
+        const VImage difference =
+            (out.cast(VIPS_FORMAT_INT) - expected.cast(VIPS_FORMAT_INT)).abs();
+        EXPECT_LE(difference.avg(), 0.25) << c.width << "x" << c.height;
+        EXPECT_LE(difference.max(), 1) << c.width << "x" << c.height;
+    }
+}
+
 TEST(ConverterScaling, ReducedJPEGDecodeKeepsTheExactSizeAndPicture) {
     Sandbox box;
     // Big reductions decode the JPEG at a fraction of its size first; the result must still be
@@ -873,6 +907,33 @@ TEST(ConverterInput, BadFilesAreRefusedAsUnreadable) {
     EXPECT_FAILS_WITH(Converter::convert(box.path(u"missing.jpg"_s), optionsFor(OutputFormat::jpeg),
                                          box.path(u"missing-out.jpg"_s), false, kCwebp),
                       ConvertError::fromErrno(ENOENT));
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+TEST(ConverterInput, APictureCutShortFailsCleanlyWhileBeingResized) {
+    Sandbox box;
+    // The header reads; the missing rows show only once the resize asks for them (the JPEG's
+    // missing end is seen before).
+    const QByteArray jpeg = readAll(noisyJpeg(box.path(u"n.jpg"_s), 1200, 900));
+    const QByteArray png = readAll(save(load(box.path(u"n.jpg"_s)), box.path(u"n.png"_s)));
+    const struct {
+        QString file;
+        QByteArray bytes;
+    } cases[] = {
+        {u"cut.jpg"_s, jpeg.left(jpeg.size() / 2)},
+        {u"cut.png"_s, png.left(png.size() * 3 / 5)},
+    };
+    for (const auto& c : cases) {
+        const QString src = box.write(c.file, c.bytes);
+        for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::png}) {
+            const QString to = box.path(u"out-"_s + c.file + u"."_s + fileExtension(format));
+            EXPECT_FAILS_WITH(
+                Converter::convert(src, resized({ResizeMode::fit, 500, 500}, format), to, false,
+                                   kCwebp),
+                ConvertError::unreadable());
+            EXPECT_FALSE(FilePaths::exists(to));
+        }
+    }
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 

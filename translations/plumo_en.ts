@@ -1133,6 +1133,14 @@ With \-\-json, convert writes one line a file, an object with the following keys
         <source>Le module des dossiers surveillés de Plumo (libplumo-cli-watch.so) est introuvable.</source>
         <translation>Plumo’s watched-folder module (libplumo-cli-watch.so) cannot be found.</translation>
     </message>
+    <message>
+        <source>Le module des images de Plumo (libplumo-cli-images.so) est introuvable.</source>
+        <translation>Plumo’s images module (libplumo-cli-images.so) cannot be found.</translation>
+    </message>
+    <message>
+        <source>le module des images de Plumo (libplumo-cli-images.so) est introuvable</source>
+        <translation>Plumo’s images module (libplumo-cli-images.so) cannot be found</translation>
+    </message>
 </context>
 <context>
     <name>Core</name>

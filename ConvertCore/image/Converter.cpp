@@ -7,6 +7,7 @@
 #include "base/WorkFolder.h"
 #include "image/ImageHeader.h"
 #include "image/ImageLibraries.h"
+#include "image/LanczosReduce.h"
 #include "media/ConversionSettings.h"
 
 #include <QFile>
@@ -92,8 +93,13 @@ VImage scaleImage(VImage image, QSize target, ResizeMode mode) {
     const bool alpha = image.has_alpha();
     const VipsBandFormat format = image.format();
     if (alpha) image = image.premultiply();
-    image = image.resize(
-        horizontal, VImage::option()->set("vscale", vertical)->set("kernel", VIPS_KERNEL_LANCZOS3));
+    if (LanczosReduce::takes(image, horizontal, vertical, vips_version(0), vips_version(1))) {
+        image = LanczosReduce::reduce(image, horizontal, vertical);
+    } else {
+        image = image.resize(horizontal, VImage::option()
+                                             ->set("vscale", vertical)
+                                             ->set("kernel", VIPS_KERNEL_LANCZOS3));
+    }
     if (alpha) image = image.unpremultiply().cast(format);
 
     // Rounding can leave a side one pixel short of its target: repeat the edge.
