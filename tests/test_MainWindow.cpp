@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -178,6 +180,16 @@ TEST_F(MainWindowTest, TheShortcutsWindowListsTheCatalogue) {
     // Asked again, the same window comes forward.
     window.action(u"shortcuts"_s)->trigger();
     EXPECT_EQ(window.findChildren<QWidget*>(u"shortcuts"_s).size(), 1);
+    // Escape closes it, wherever its focus is; asked again, it opens anew.
+    QPointer<QWidget> open = sheet;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(sheet->findChildren<QLabel*>().constLast(), &escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull());
+    window.action(u"shortcuts"_s)->trigger();
+    auto* again = window.findChild<QWidget*>(u"shortcuts"_s);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->isVisible());
 }
 
 TEST_F(MainWindowTest, AboutNamesTheLicenceAndTheLibrariesAndOpensOnce) {

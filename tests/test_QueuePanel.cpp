@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -253,7 +254,38 @@ TEST(QueuePanelThumbnails, ADamagedFileKeepsItsKindIcon) {
     EXPECT_EQ(countIn(*m.model, Case::waiting), 1);
 }
 
-TEST(QueuePanelThumbnails, TheSameFileAgainIsTakenFromTheCacheAChangedOneMadeAgain) {
+TEST(QueuePanelThumbnails, ARequestReturnsAtOnceAndTheRowGetsItsPictureLater) {
+    test::ModelBox m;
+    const QString cache = m.box.path(QStringLiteral("cache"));
+    const QString photo =
+        test::save(test::gradient(300, 200), m.box.path(QStringLiteral("photo.png")));
+    {
+        QueuePanel panel(*m.model, Qt::red);
+        panel.thumbnails()->setFolder(cache);
+        m.model->add(QStringList{photo});
+        ASSERT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
+        m.model->clearQueue();
+    }
+    // On disk now. Another window asks again: the file is looked at and its picture read on
+    // another thread, so nothing is there when the request returns, and the row is told later.
+    QueuePanel panel(*m.model, Qt::red);
+    panel.thumbnails()->setFolder(cache);
+    QStringList told;
+    QObject::connect(panel.rows(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& first, const QModelIndex&, const QList<int>& roles) {
+                         if (roles.contains(QueueListModel::ThumbnailRole))
+                             told << first.data(QueueListModel::PathRole).toString();
+                     });
+    m.model->add(QStringList{photo});
+    EXPECT_TRUE(thumbnailOf(panel, 0).isNull());
+    EXPECT_TRUE(panel.thumbnails()->busy());
+    EXPECT_TRUE(told.isEmpty());
+    ASSERT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
+    EXPECT_EQ(told, QStringList{photo});
+    EXPECT_FALSE(thumbnailOf(panel, 0).isNull());
+}
+
+TEST(QueuePanelThumbnails, ThePictureIsKeptByPathSizeAndDateAChangedFileGetsANewOne) {
     test::ModelBox m;
     const QString cache = m.box.path(QStringLiteral("cache"));
     const QString photo =
@@ -263,31 +295,51 @@ TEST(QueuePanelThumbnails, TheSameFileAgainIsTakenFromTheCacheAChangedOneMadeAga
         ++made;
         return Thumbnails::make(source, target);
     };
-    {
+    const auto pictureOf = [&](const QString& path) {
         QueuePanel panel(*m.model, Qt::red);
         panel.thumbnails()->setFolder(cache);
         panel.thumbnails()->setMaker(counting);
-        m.model->add(QStringList{photo});
-        ASSERT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
-        ASSERT_FALSE(thumbnailOf(panel, 0).isNull());
-        m.model->clearQueue();
-        m.model->add(QStringList{photo});
-        EXPECT_FALSE(panel.thumbnails()->busy());
-        EXPECT_FALSE(thumbnailOf(panel, 0).isNull());
+        panel.thumbnails()->request(path);
+        EXPECT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
+        return panel.thumbnails()->image(path);
+    };
+    ASSERT_FALSE(pictureOf(photo).isNull());
+    ASSERT_EQ(made, 1);
+    const QDateTime date = QFileInfo(photo).lastModified();
+    const QString copy = m.box.path(QStringLiteral("copy.png"));
+    ASSERT_TRUE(QFile::copy(photo, copy));
+    struct Case {
+        const char* what;
+        std::function<QString()> change;  // the file to ask for, changed or not
+        bool madeAgain;
+    };
+    const Case cases[] = {
+        {"the same file", [&] { return photo; }, false},
+        {"another path, same bytes", [&] { return copy; }, true},
+        {"the same size, another date",
+         [&] {
+             QFile f(photo);
+             f.open(QIODevice::ReadWrite);
+             f.setFileTime(date.addSecs(-3600), QFileDevice::FileModificationTime);
+             return photo;
+         },
+         true},
+        {"another size",
+         [&] {
+             test::save(test::gradient(100, 300), photo);
+             return photo;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = made;
+        const QString path = c.change();
+        EXPECT_FALSE(pictureOf(path).isNull());
+        EXPECT_EQ(made - before, c.madeAgain ? 1 : 0);
     }
-    // A window opened later finds it on disk at once.
-    QueuePanel again(*m.model, Qt::red);
-    again.thumbnails()->setFolder(cache);
-    again.thumbnails()->setMaker(counting);
-    again.thumbnails()->request(photo);
-    EXPECT_FALSE(again.thumbnails()->image(photo).isNull());
-    EXPECT_EQ(made, 1);
-    // The file changed (another size): a new picture.
-    test::save(test::gradient(100, 300), photo);
-    again.thumbnails()->request(photo);
-    ASSERT_TRUE(test::waitFor([&] { return !again.thumbnails()->busy(); }));
-    EXPECT_EQ(made, 2);
-    const QImage tall = again.thumbnails()->image(photo);
+    // The last one is the tall photo's picture, not the wide one's.
+    const QImage tall = pictureOf(photo);
     ASSERT_FALSE(tall.isNull());
     EXPECT_LT(tall.width(), tall.height());
 }

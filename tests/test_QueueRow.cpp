@@ -75,7 +75,7 @@ TEST(QueueRow, AFailedWebPShowsItsHelpAndTheLinkOpensIt) {
     QueuePanel panel(*m.model, Qt::red);
     panel.resize(700, 300);
     panel.show();
-    m.model->add(QStringList{m.file(QStringLiteral("photo.png"))});
+    m.model->add(QStringList{m.file(QStringLiteral("photo.png")), m.file(QStringLiteral("next.png"))});
     const QUuid id = m.model->queue().front().id;
     m.model->setState(id, QueueItem::State::failed(Tools::noWebP()));
     const QueueItem& item = panel.rows()->item(0);
@@ -97,6 +97,10 @@ TEST(QueueRow, AFailedWebPShowsItsHelpAndTheLinkOpensIt) {
     // A message without an install page has no link.
     m.model->setState(id, QueueItem::State::failed(QStringLiteral("Le fichier est illisible.")));
     EXPECT_TRUE(QueueRow::parts(row, panel.list()->font(), panel.rows()->item(0)).help.isNull());
+    // Still failed, with one line: the row shrinks back to it, and the next one follows it.
+    const QRect shorter = panel.list()->visualRect(panel.rows()->index(0));
+    EXPECT_LT(shorter.height(), row.height());
+    EXPECT_EQ(panel.list()->visualRect(panel.rows()->index(1)).top(), shorter.bottom() + 1);
 }
 
 // A failed row's height is kept once measured: it must still follow its text, the list's

@@ -38,6 +38,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -729,6 +730,44 @@ TEST_F(WorkersTest, AWorkerRunsLibvipsWithItsThreadsAndItsVectorCode) {
         EXPECT_EQ(pool.libvips().threads, threads);
         // One conversion at a time in a worker: the vector code is safe on every libvips.
         EXPECT_EQ(pool.libvips().vectors, !qEnvironmentVariableIsSet("VIPS_NOVECTOR"));
+    }
+}
+
+// The niceness of one thread of a process, from its stat line.
+int niceOf(const QString& pid, const QString& thread) {
+    const QByteArray stat = test::contents(u"/proc/%1/task/%2/stat"_s.arg(pid, thread));
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 16 ? fields[16].toInt() : 100;  // field 19, counted from the state
+}
+
+TEST_F(WorkersTest, AWorkerAndEveryThreadOfItRunAsNiceAsAsked) {
+    const QString source = photo(u"nice.png"_s);
+    errno = 0;
+    const int ours = ::getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    for (const bool zygote : {false, true}) {
+        if (zygote) {
+            ASSERT_TRUE(Zygote::start());
+        }
+        for (const int niceness : {0, 5}) {
+            SCOPED_TRACE(testing::Message() << (zygote ? "zygote " : "spawned ") << niceness);
+            Workers::Settings settings;
+            settings.niceness = niceness;
+            settings.threads = 3;
+            Workers::Pool pool(*Workers::program(), settings, {source});
+            const PlannedItem item{source, out_ + u"/nice-%1-%2.jpg"_s.arg(zygote).arg(niceness),
+                                   false};
+            ASSERT_TRUE(pool.convert(item, jpegSettings(), {}, nullptr).outcome.ok());
+            ASSERT_EQ(pool.processes().size(), 1u);
+            const QString pid = QString::number(pool.processes()[0]);
+            const QStringList threads =
+                QDir(u"/proc/%1/task"_s.arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            // Its own thread and those the job started.
+            EXPECT_GT(threads.size(), 1);
+            for (const QString& thread : threads)
+                EXPECT_EQ(niceOf(pid, thread), std::min(19, ours + niceness)) << thread.toStdString();
+        }
+        if (zygote) Zygote::stop();
     }
 }
 

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -162,6 +163,20 @@ std::optional<QString> program(const Settings& settings) {
     }();
     return found;
 }
+
+namespace {
+
+// A worker starts its threads with its first job, which it has not had yet: the threads it
+// starts, and the tools it runs, take this niceness from its first one.
+void yieldProcessor(pid_t worker, int niceness) {
+    if (niceness <= 0) return;
+    errno = 0;
+    const int ours = ::getpriority(PRIO_PROCESS, 0);
+    if (errno != 0) return;
+    ::setpriority(PRIO_PROCESS, id_t(worker), std::min(19, ours + niceness));
+}
+
+}  // namespace
 
 Settings Settings::standard() {
     Settings settings;
@@ -433,6 +448,7 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
             worker->pid = spawned->pid;
             worker->pidfd = spawned->pidfd;
             worker->statusLine = spawned->status;
+            yieldProcessor(worker->pid, settings_.niceness);
             worker->channel = ends[0];
             worker->ours = false;
             std::lock_guard lock(mutex_);
@@ -458,6 +474,7 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
     }
     worker->pid = pid;
     worker->pidfd = ProcessFd::open(pid);
+    yieldProcessor(pid, settings_.niceness);
     worker->channel = ends[0];
     std::lock_guard lock(mutex_);
     ++started_;

@@ -50,6 +50,9 @@ struct Settings {
     bool sandbox = true;
     // The threads each worker's libvips uses; 0: libvips' own count, the processors.
     int threads = 0;
+    // How much nicer than the thread that starts them the workers run (their tools too): the
+    // window's conversions leave the processor to the window first. 0: as nice as it.
+    int niceness = 0;
 };
 
 // libvips threads for each of `workers` conversions running at once on `processors`, so that

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace plumo {
@@ -58,6 +59,14 @@ ShortcutsWindow::ShortcutsWindow(const QList<QAction*>& menuActions, QWidget* pa
         ++row;
     }
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ShortcutsWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace plumo

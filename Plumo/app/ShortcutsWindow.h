@@ -7,8 +7,10 @@
 
 #include <vector>
 
-class QAction;
 #include <QWidget>
+
+class QAction;
+class QKeyEvent;
 
 namespace plumo {
 
@@ -29,6 +31,10 @@ public:
     static std::vector<Entry> entries(const QList<QAction*>& menuActions);
 
     explicit ShortcutsWindow(const QList<QAction*>& menuActions = {}, QWidget* parent = nullptr);
+
+protected:
+    // Escape closes it, as it does a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace plumo

@@ -34,6 +34,15 @@ HistoryStore loaded(HistoryStore store, HistoryList& entries) {
 
 }  // namespace
 
+const Workers::Settings& Model::backgroundWorkers() {
+    static const Workers::Settings settings = [] {
+        Workers::Settings s = Workers::Settings::standard();
+        s.niceness = backgroundNiceness;
+        return s;
+    }();
+    return settings;
+}
+
 Model::Model(const QString& folder, QSettings* defaults, Environment environment, QObject* parent)
     : QObject(parent),
       folder_(folder),

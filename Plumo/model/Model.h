@@ -8,6 +8,7 @@
 #include "batch/Batch.h"
 #include "batch/HistoryEntry.h"
 #include "batch/HistoryStore.h"
+#include "batch/Workers.h"
 #include "media/ConversionSettings.h"
 #include "media/MediaKind.h"
 #include "presets/Preset.h"
@@ -108,6 +109,12 @@ public:
     // Makes the support folder, loads the stores from it and reads the defaults.
     Model(const QString& folder, QSettings* defaults, Environment environment = {},
           QObject* parent = nullptr);
+
+    // How the batches run their workers unless the environment says: nicer than the window, so
+    // that a batch filling the processors leaves the window's own thread its turn at once.
+    static const Workers::Settings& backgroundWorkers();
+    static constexpr int backgroundNiceness = 10;
+
     // Stops a running batch and waits for it.
     ~Model() override;
     Model(const Model&) = delete;

@@ -138,6 +138,7 @@ void Model::run(ConflictChoice choice) {
 
     stop_ = std::make_unique<Batch::StopFlag>();
     Batch::Environment environment = environment_.batch;
+    if (!environment.workers) environment.workers = &backgroundWorkers();
     environment.stop = stop_.get();
     environment.onStart = nullptr;
     environment.onTaken = [this, ids](qsizetype index) {

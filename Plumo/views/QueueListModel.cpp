@@ -17,13 +17,14 @@ namespace plumo {
 QueueListModel::QueueListModel(Model& model, QObject* parent, Thumbnails* thumbnails)
     : QAbstractListModel(parent), model_(model), thumbnails_(thumbnails) {
     rows_ = model.queue();
-    for (int r = 0; r < int(rows_.size()); ++r) rowOf_.insert(rows_[size_t(r)].id, r);
+    indexRows(0);
     countNames();
     if (thumbnails_) {
         connect(thumbnails_, &Thumbnails::ready, this, [this](const QString& path) {
-            for (int r = 0; r < int(rows_.size()); ++r)
-                if (rows_[size_t(r)].url == path)
-                    Q_EMIT dataChanged(index(r), index(r), {ThumbnailRole});
+            // A picture comes for each of a thousand rows dropped: found by path, not searched.
+            const auto row = rowOfPath_.constFind(path);
+            if (row != rowOfPath_.constEnd())
+                Q_EMIT dataChanged(index(*row), index(*row), {ThumbnailRole});
         });
         askThumbnails(0);
     }
@@ -50,8 +51,7 @@ void QueueListModel::sync() {
     if (!sameItems || next.size() < rows_.size()) {
         beginResetModel();
         rows_ = next;
-        rowOf_.clear();
-        for (int r = 0; r < int(rows_.size()); ++r) rowOf_.insert(rows_[size_t(r)].id, r);
+        indexRows(0);
         endResetModel();
         countNames();
         askThumbnails(0);
@@ -72,13 +72,22 @@ void QueueListModel::sync() {
     }
     if (next.size() > common) {
         beginInsertRows({}, int(common), int(next.size()) - 1);
-        for (size_t r = common; r < next.size(); ++r) {
-            rowOf_.insert(next[r].id, int(r));
-            rows_.push_back(next[r]);
-        }
+        rows_.insert(rows_.end(), next.begin() + qsizetype(common), next.end());
+        indexRows(common);
         endInsertRows();
         countNames(common);
         askThumbnails(common);
+    }
+}
+
+void QueueListModel::indexRows(size_t from) {
+    if (from == 0) {
+        rowOf_.clear();
+        rowOfPath_.clear();
+    }
+    for (size_t r = from; r < rows_.size(); ++r) {
+        rowOf_.insert(rows_[r].id, int(r));
+        rowOfPath_.insert(rows_[r].url, int(r));
     }
 }
 

@@ -58,6 +58,8 @@ private:
     // changed are told.
     void countNames(size_t from = 0);
 
+    // Finds the rows from `from` on by id and by path (all of them from 0).
+    void indexRows(size_t from);
     // Asks for the pictures of rows from `first` on.
     void askThumbnails(size_t first);
 
@@ -65,6 +67,7 @@ private:
     Thumbnails* thumbnails_;
     std::vector<QueueItem> rows_;
     QHash<QUuid, int> rowOf_;
+    QHash<QString, int> rowOfPath_;
     QHash<QString, int> nameCounts_;
     QSet<QString> sharedNames_;
 };

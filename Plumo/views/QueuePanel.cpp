@@ -85,6 +85,35 @@ void QueueListView::relayout() {
     updateGeometry();
 }
 
+void QueueListView::doItemsLayout() {
+    QListView::doItemsLayout();
+    laidOut_.clear();
+    if (const auto* rows = qobject_cast<const QueueListModel*>(model())) {
+        const QFont f = font();
+        laidOut_.reserve(size_t(rows->rowCount()));
+        for (int r = 0; r < rows->rowCount(); ++r)
+            laidOut_.push_back(QueueRow::height(f, rows->item(r), width()));
+    }
+}
+
+void QueueListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles) {
+    // QListView lays every row out again and draws every row in sight at each change, ten times
+    // a second per working file during a batch. Here a change draws its own rows, and lays the
+    // list out only when a row's height changed (a row failed, or its message did).
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    const auto* rows = qobject_cast<const QueueListModel*>(model());
+    if (!roles.isEmpty() || !rows || !topLeft.isValid() || !bottomRight.isValid()) return;
+    const QFont f = font();
+    for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+        if (size_t(r) >= laidOut_.size() ||
+            QueueRow::height(f, rows->item(r), width()) != laidOut_[size_t(r)]) {
+            relayout();
+            return;
+        }
+    }
+}
+
 void QueueListView::resizeEvent(QResizeEvent* event) {
     QListView::resizeEvent(event);
     // Wrapped errors take more lines when the list narrows.

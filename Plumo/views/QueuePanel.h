@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <utility>
+#include <vector>
 
 class QLabel;
 class QProgressBar;
@@ -31,11 +32,14 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
     // Lays the rows out again after their heights changed.
     void relayout();
+    void doItemsLayout() override;
 
 Q_SIGNALS:
     void menuRequested(const QModelIndex& index, const QPoint& globalPos);
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -43,6 +47,8 @@ protected:
 private:
     // The rows' total height, measured again after relayout().
     mutable int height_ = -1;
+    // Each row's height when the list was last laid out.
+    std::vector<int> laidOut_;
 };
 
 // "Fichiers (N)": the rows of the queue, then the batch's progress with "Arrêter" while it

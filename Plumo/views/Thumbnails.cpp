@@ -37,6 +37,12 @@ QImage load(const QString& file) {
     return reader.read();
 }
 
+// Photos and videos have a picture; sounds keep their icon.
+bool hasPicture(const QString& path) {
+    const std::optional<MediaKind> kind = MediaKinds::of(path);
+    return kind == MediaKind::image || kind == MediaKind::video;
+}
+
 }  // namespace
 
 Thumbnails::Thumbnails(Model& model, QObject* parent)
@@ -45,6 +51,8 @@ Thumbnails::Thumbnails(Model& model, QObject* parent)
       maker_(&Thumbnails::make),
       folder_(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
               QStringLiteral("/thumbnails")) {
+    // One thread: the lookups are small, and come back in the order they were asked.
+    lookupPool_.setMaxThreadCount(1);
     pool_.setMaxThreadCount(atOnce);
     pool_.setThreadPriority(QThread::LowestPriority);
     connect(&model_, &Model::runningChanged, this, &Thumbnails::pump);
@@ -52,12 +60,13 @@ Thumbnails::Thumbnails(Model& model, QObject* parent)
 
 Thumbnails::~Thumbnails() {
     pending_.clear();
+    lookupPool_.clear();
+    lookupPool_.waitForDone();
     pool_.waitForDone();
 }
 
 QString Thumbnails::cacheName(const QString& path) {
-    const std::optional<MediaKind> kind = MediaKinds::of(path);
-    if (kind != MediaKind::image && kind != MediaKind::video) return {};
+    if (!hasPicture(path)) return {};
     const QFileInfo info(path);
     if (!info.isFile()) return {};
     const QByteArray key = QFile::encodeName(path) + '\0' + QByteArray::number(info.size()) +
@@ -70,7 +79,7 @@ QString Thumbnails::cacheName(const QString& path) {
 
 bool Thumbnails::make(const QString& source, const QString& target) {
     // Never falls back to converting here: a file that no worker can take keeps its icon.
-    const Workers::Settings limits = Workers::Settings::standard();
+    const Workers::Settings& limits = Model::backgroundWorkers();
     if (!Workers::available(limits)) return false;
     Workers::Pool pool(Workers::program(limits).value_or(QString()), limits, {source});
     const PlannedItem item{source, target, true, WhenTaken::fail};
@@ -81,6 +90,10 @@ bool Thumbnails::make(const QString& source, const QString& target) {
 
 void Thumbnails::setFolder(QString folder) {
     folder_ = std::move(folder);
+    ++generation_;
+    lookupPool_.clear();
+    lookupPool_.waitForDone();
+    lookups_ = 0;
     pending_.clear();
     asked_.clear();
     images_.clear();
@@ -89,21 +102,33 @@ void Thumbnails::setFolder(QString folder) {
 }
 
 void Thumbnails::request(const QString& path) {
-    const QString name = cacheName(path);
-    if (name.isEmpty()) return;
-    nameOf_.insert(path, name);
-    if (asked_.contains(name)) return;
-    asked_.insert(name);
-    const QString file = folder_ + QLatin1Char('/') + name;
-    if (QFileInfo::exists(file)) {
-        const QImage picture = load(file);
-        if (!picture.isNull()) {
-            images_.insert(name, picture);
-            Q_EMIT ready(path);
-            return;
+    if (!hasPicture(path)) return;
+    ++lookups_;
+    lookupPool_.start([this, path, folder = folder_, generation = generation_] {
+        Found f{path, cacheName(path), {}};
+        if (!f.name.isEmpty()) {
+            const QString file = folder + QLatin1Char('/') + f.name;
+            if (QFileInfo::exists(file)) f.picture = load(file);
         }
+        QMetaObject::invokeMethod(
+            this, [this, f, generation] { found(f, generation); }, Qt::QueuedConnection);
+    });
+}
+
+void Thumbnails::found(const Found& f, int generation) {
+    if (generation != generation_) return;
+    --lookups_;
+    if (f.name.isEmpty()) return;
+    nameOf_.insert(f.path, f.name);
+    if (!f.picture.isNull() && !images_.contains(f.name)) images_.insert(f.name, f.picture);
+    if (images_.contains(f.name)) {
+        asked_.insert(f.name);
+        Q_EMIT ready(f.path);
+        return;
     }
-    pending_.emplace_back(path, name);
+    if (asked_.contains(f.name)) return;
+    asked_.insert(f.name);
+    pending_.emplace_back(f.path, f.name);
     pump();
 }
 

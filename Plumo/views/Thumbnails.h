@@ -20,7 +20,9 @@ class Model;
 // background thread, a few at a time and only while no batch runs, so the batch's own
 // conversions come first. They are kept in a cache folder under a name made of the file's path,
 // size and date: a changed file gets a new name and its old picture is simply never hit again.
-// This process only loads the small finished file.
+// This process only loads the small finished file, and looks a file up (its date and size, the
+// name, the cached picture) on a thread of its own: a thousand files dropped cost the window
+// nothing while their pictures come in.
 class Thumbnails : public QObject {
     Q_OBJECT
 public:
@@ -43,12 +45,13 @@ public:
     const QString& folder() const { return folder_; }
 
     // Asks for the picture of a photo or video (other files have none), once per version of it.
+    // Returns at once: `ready` tells when the picture is there.
     void request(const QString& path);
     // The picture of `path`, or a null image while there is none (not asked, not yet made, or
     // the file could not be read).
     QImage image(const QString& path) const;
-    // Whether pictures are waiting or being made.
-    bool busy() const { return inFlight_ > 0 || !pending_.empty(); }
+    // Whether files are being looked up, or pictures waiting or being made.
+    bool busy() const { return lookups_ > 0 || inFlight_ > 0 || !pending_.empty(); }
 
     // The cache file's name for a file as it is now; empty when it has no picture or cannot be
     // read.
@@ -62,6 +65,13 @@ Q_SIGNALS:
     void ready(const QString& path);
 
 private:
+    // What the lookup thread found of a file: its cache name, and the picture when made before.
+    struct Found {
+        QString path;
+        QString name;
+        QImage picture;
+    };
+    void found(const Found& found, int generation);
     void pump();
     void finished(const QString& path, const QString& name, bool made);
 
@@ -73,6 +83,10 @@ private:
     QSet<QString> asked_;             // cache names waiting, under way, made or failed
     std::deque<std::pair<QString, QString>> pending_;  // path, cache name
     int inFlight_ = 0;
+    int lookups_ = 0;
+    // Lookups of an earlier cache folder are dropped when they come back.
+    int generation_ = 0;
+    QThreadPool lookupPool_;
     QThreadPool pool_;
 };
 

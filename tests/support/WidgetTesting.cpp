@@ -4,7 +4,10 @@
 
 #include "base/Progress.h"
 #include "Appearance.h"
+#include "HomeView.h"
+#include "QueuePanel.h"
 #include "RootView.h"
+#include "Thumbnails.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,6 +58,9 @@ void snapshotScreen(Model& model, Screen screen, const QString& name) {
         RootView root(model);
         root.resize(1000, 820);
         root.show();
+        // The queue's pictures are looked up off the main thread: in the picture once there.
+        const Thumbnails& pictures = *root.home()->queuePanel()->thumbnails();
+        EXPECT_TRUE(waitFor([&] { return !pictures.busy(); }));
         const QImage shot =
             keepSnapshot(root, name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
         EXPECT_EQ(shot.size(), QSize(1000, 820) * shot.devicePixelRatio());
