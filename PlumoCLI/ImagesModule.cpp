@@ -2,10 +2,10 @@
 // module on first use and calls its copy. Linked into the program ahead of the libraries, they
 // take the place of the core's image converter and of plumo-cli's `info` and ImagesHere.cpp,
 // which therefore never come into the program, nor libvips and exiv2 with them.
+#include "ImagesModule.h"
 #include "CliText.h"
 #include "Commands.h"
 #include "ImagesHere.h"
-#include "ImagesModule.h"
 
 #include "base/ModuleFile.h"
 #include "image/Converter.h"
@@ -30,9 +30,9 @@ const cli::ImagesModule::Functions* images() {
 #endif
         const QString path = ModuleFile::find(QStringLiteral("libplumo-cli-images.so"), {}, fixed);
         // Never unloaded: libvips keeps threads and globals until the end.
-        void* module = path.isEmpty() ? nullptr
-                                      : ::dlopen(QFile::encodeName(path).constData(),
-                                                 RTLD_NOW | RTLD_LOCAL);
+        void* module = path.isEmpty()
+                           ? nullptr
+                           : ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
         const auto entry = module ? reinterpret_cast<cli::ImagesModule::Entry>(
                                         ::dlsym(module, cli::ImagesModule::kEntryName))
                                   : nullptr;
@@ -43,8 +43,8 @@ const cli::ImagesModule::Functions* images() {
 }
 
 QString missingSentence() {
-    return cli::CliText::tr("Le module des images de Plumo (libplumo-cli-images.so) est "
-                            "introuvable.");
+    return cli::CliText::tr(
+        "Le module des images de Plumo (libplumo-cli-images.so) est introuvable.");
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ Outcome Converter::convert(const QString& source, const ImageOptions& options, c
                            bool replace, const std::optional<QString>& cwebp, WhenTaken whenTaken) {
     if (const auto* module = images())
         return module->convert(source, options, to, replace, cwebp, whenTaken);
-    return ConvertError::media(cli::CliText::tr(
-        "le module des images de Plumo (libplumo-cli-images.so) est introuvable"));
+    return ConvertError::media(
+        cli::CliText::tr("le module des images de Plumo (libplumo-cli-images.so) est introuvable"));
 }
 
 namespace cli {

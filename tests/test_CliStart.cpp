@@ -174,7 +174,8 @@ TEST_F(CliStart, AMissingImagesModuleIsSaidInTheUsersLanguage) {
         const char* lang;
         QString says;
     } languages[] = {
-        {"fr_FR.UTF-8", u"Le module des images de Plumo (libplumo-cli-images.so) est introuvable."_s},
+        {"fr_FR.UTF-8",
+         u"Le module des images de Plumo (libplumo-cli-images.so) est introuvable."_s},
         {"C.UTF-8", u"Plumo’s images module (libplumo-cli-images.so) cannot be found."_s},
     };
     for (const auto& language : languages) {

@@ -359,9 +359,9 @@ TEST(ConverterScaling, CropsAndStretchesShowLibvipsResizeOfTheWholePicture) {
         const VImage out = load(to);
         ASSERT_EQ(out.width(), c.width);
         ASSERT_EQ(out.height(), c.height);
-        const VImage scaled = whole.resize(c.hscale, VImage::option()
-                                                         ->set("vscale", c.vscale)
-                                                         ->set("kernel", VIPS_KERNEL_LANCZOS3));
+        const VImage scaled = whole.resize(
+            c.hscale,
+            VImage::option()->set("vscale", c.vscale)->set("kernel", VIPS_KERNEL_LANCZOS3));
         const int left = (scaled.width() - c.width) / 2;
         const int top = scaled.height() - c.height - (scaled.height() - c.height) / 2;
         const VImage expected = scaled.crop(left, top, c.width, c.height);
@@ -927,10 +927,9 @@ TEST(ConverterInput, APictureCutShortFailsCleanlyWhileBeingResized) {
         const QString src = box.write(c.file, c.bytes);
         for (OutputFormat format : {OutputFormat::jpeg, OutputFormat::webp, OutputFormat::png}) {
             const QString to = box.path(u"out-"_s + c.file + u"."_s + fileExtension(format));
-            EXPECT_FAILS_WITH(
-                Converter::convert(src, resized({ResizeMode::fit, 500, 500}, format), to, false,
-                                   kCwebp),
-                ConvertError::unreadable());
+            EXPECT_FAILS_WITH(Converter::convert(src, resized({ResizeMode::fit, 500, 500}, format),
+                                                 to, false, kCwebp),
+                              ConvertError::unreadable());
             EXPECT_FALSE(FilePaths::exists(to));
         }
     }

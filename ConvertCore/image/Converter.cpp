@@ -96,9 +96,9 @@ VImage scaleImage(VImage image, QSize target, ResizeMode mode) {
     if (LanczosReduce::takes(image, horizontal, vertical, vips_version(0), vips_version(1))) {
         image = LanczosReduce::reduce(image, horizontal, vertical);
     } else {
-        image = image.resize(horizontal, VImage::option()
-                                             ->set("vscale", vertical)
-                                             ->set("kernel", VIPS_KERNEL_LANCZOS3));
+        image = image.resize(
+            horizontal,
+            VImage::option()->set("vscale", vertical)->set("kernel", VIPS_KERNEL_LANCZOS3));
     }
     if (alpha) image = image.unpremultiply().cast(format);
 
