@@ -4,6 +4,7 @@
 #include "Appearance.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextDocumentFragment>
 
@@ -44,6 +45,7 @@ void AppBackdrop::setContent(QWidget* content) {
 void AppBackdrop::setReduceTransparency(bool reduce) {
     if (reduce == reduce_) return;
     reduce_ = reduce;
+    drawn_ = QPixmap();
     update();
 }
 
@@ -106,20 +108,36 @@ QRegion AppBackdrop::clearOfText() const {
     return clear;
 }
 
-void AppBackdrop::paintEvent(QPaintEvent*) {
+void AppBackdrop::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(background_));
-    const QRegion clear = reduce_ ? QRegion() : clearOfText();
-    if (!clear.isEmpty()) painter.setClipRegion(QRegion(rect()) - clear);
-    paintTexture(painter, identity_, pattern_, reduce_);
+    painter.fillRect(event->rect(), palette().color(background_));
+    if (reduce_) return;
+    const qreal ratio = devicePixelRatioF();
+    if (drawn_.isNull() || drawn_.devicePixelRatio() != ratio ||
+        drawn_.deviceIndependentSize() != QSizeF(size())) {
+        drawn_ = QPixmap(size() * ratio);
+        drawn_.setDevicePixelRatio(ratio);
+        drawn_.fill(Qt::transparent);
+        QPainter pattern(&drawn_);
+        paintTexture(pattern, identity_, pattern_, false);
+    }
+    const QRegion clear = clearOfText();
+    painter.setClipRegion(event->region() - clear);
+    painter.drawPixmap(0, 0, drawn_);
 }
 
 void AppBackdrop::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The pattern covers the whole size: made again for each new one.
     pattern_ = morphPath(size());
+    drawn_ = QPixmap();
     band_->setGeometry(0, 0, width(), bandHeight);
     band_->raise();
+}
+
+void AppBackdrop::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    drawn_ = QPixmap();
 }
 
 }  // namespace vey

@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <QPalette>
+#include <QPixmap>
 #include <QRegion>
 #include <QWidget>
 
@@ -36,6 +37,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Hidden, it keeps no picture of its pattern.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     AppIdentity identity_;
@@ -43,8 +46,11 @@ private:
     bool reduce_;
     QWidget* content_ = nullptr;
     QWidget* band_;
-    // The pattern for the current size, made again only when it changes.
+    // The pattern for the current size, made again only when it changes, and drawn once into a
+    // picture: a part of the screen drawn again (a row, a label) copies its part of the picture
+    // instead of stroking the whole pattern's hundreds of curves.
     QPainterPath pattern_;
+    QPixmap drawn_;
 };
 
 }  // namespace vey

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace vey;
 
 namespace {
@@ -144,4 +146,33 @@ TEST(AppBackdrop, ThePatternCoversEverySize) {
                                                << ground.name().toStdString() << " quarter " << q;
         }
     }
+}
+
+// The pattern is drawn once per size and then copied: after reduced transparency was turned on
+// and off and the window grew, it is what a new backdrop draws, and a part drawn alone is that
+// part of the whole.
+TEST(AppBackdrop, ThePatternDrawnAgainIsTheSameAsANewOne) {
+    const auto made = [](QSize size) {
+        auto backdrop = std::make_unique<AppBackdrop>(AppIdentity::plumo(), QPalette::Base);
+        QPalette palette = backdrop->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        backdrop->setPalette(palette);
+        backdrop->setReduceTransparency(false);
+        backdrop->resize(size);
+        return backdrop;
+    };
+    const QSize size(500, 400);
+    const QImage fresh = render(*made(size));
+    auto backdrop = made(QSize(200, 150));
+    backdrop->setReduceTransparency(true);
+    render(*backdrop);
+    backdrop->setReduceTransparency(false);
+    render(*backdrop);
+    backdrop->resize(size);
+    EXPECT_EQ(render(*backdrop), fresh);
+    const QRect part(130, 90, 70, 50);
+    QImage alone(part.size(), QImage::Format_ARGB32);
+    alone.fill(Qt::transparent);
+    backdrop->render(&alone, QPoint(), QRegion(part));
+    EXPECT_EQ(alone, fresh.copy(part));
 }

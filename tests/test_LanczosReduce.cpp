@@ -15,11 +15,10 @@ namespace {
 VImage photoLike(int width, int height, int bands) {
     VImage image;
     for (int b = 0; b < bands; ++b) {
-        const VImage shapes = VImage::sines(width, height,
-                                            VImage::option()
-                                                ->set("hfreq", 2.0 + b)
-                                                ->set("vfreq", 3.0 + 2 * b));
-        const VImage grain = VImage::gaussnoise(width, height, VImage::option()->set("sigma", 25.0));
+        const VImage shapes = VImage::sines(
+            width, height, VImage::option()->set("hfreq", 2.0 + b)->set("vfreq", 3.0 + 2 * b));
+        const VImage grain =
+            VImage::gaussnoise(width, height, VImage::option()->set("sigma", 25.0));
         const VImage band = (shapes * 90 + 128 + grain).cast(VIPS_FORMAT_UCHAR);
         image = b == 0 ? band : image.bandjoin(band);
     }
@@ -33,9 +32,12 @@ VImage libvipsResize(const VImage& image, double hscale, double vscale) {
 
 }  // namespace
 
-TEST(LanczosReduce, GivesLibvipsResizeWithinALevelOfRounding) {
-    // libvips quantises each output's position to 1/64 pixel and rounds after each axis; the
-    // exact weights here may differ from it by a level now and then, never by a shape.
+TEST(LanczosReduce, GivesTheSamePixelsAsLibvips814Resize) {
+    // Before 8.15 the pixels are libvips' own; later ones compute each output's weights apart
+    // (the step is not used with them), a level away at most.
+    const bool copied = vips_version(0) == 8 && vips_version(1) < 15;
+    const double meanDifference = copied ? 0 : 0.25;
+    const double largestDifference = copied ? 0 : 1;
     const struct {
         const char* name;
         int width, height, bands;
@@ -61,13 +63,13 @@ TEST(LanczosReduce, GivesLibvipsResizeWithinALevelOfRounding) {
         ASSERT_EQ(ours.bands(), c.bands) << c.name;
         EXPECT_EQ(ours.format(), VIPS_FORMAT_UCHAR) << c.name;
         const VImage difference = (ours.cast(VIPS_FORMAT_INT) - theirs.cast(VIPS_FORMAT_INT)).abs();
-        EXPECT_LE(difference.avg(), 0.25) << c.name;
-        EXPECT_LE(difference.max(), 1) << c.name;
+        EXPECT_LE(difference.avg(), meanDifference) << c.name;
+        EXPECT_LE(difference.max(), largestDifference) << c.name;
     }
 }
 
 TEST(LanczosReduce, FlatAreasKeepTheirExactLevel) {
-    // The weights add up to one exactly, edges included.
+    // Whatever the weights, edges included, a flat area stays at its level.
     for (const int level : {0, 1, 128, 254, 255}) {
         const VImage flat = (VImage::black(123, 77, VImage::option()->set("bands", 3)) + level)
                                 .cast(VIPS_FORMAT_UCHAR);
@@ -96,8 +98,8 @@ TEST(LanczosReduce, TakesOnlyWhatLibvipsDoesSlowerAndTheSame) {
         {"16 bits", rgb.cast(VIPS_FORMAT_USHORT), 0.48, 0.48, 8, 14, false},
         {"float, as premultiplied", rgb.cast(VIPS_FORMAT_FLOAT), 0.48, 0.48, 8, 14, false},
         {"grey", rgb.extract_band(0), 0.48, 0.48, 8, 14, true},
-        {"grey and alpha", rgb.extract_band(0, VImage::option()->set("n", 2)), 0.48, 0.48, 8,
-         14, false},
+        {"grey and alpha", rgb.extract_band(0, VImage::option()->set("n", 2)), 0.48, 0.48, 8, 14,
+         false},
         {"four bands", rgb.bandjoin(rgb.extract_band(0)), 0.48, 0.48, 8, 14, true},
     };
     for (const auto& c : cases)

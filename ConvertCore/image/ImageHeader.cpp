@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 namespace plumo::ImageHeader {
 
 namespace {
@@ -18,10 +20,11 @@ bool standalone(Byte marker) {
 qsizetype skipEntropyData(QByteArrayView data, qsizetype pos) {
     const qsizetype n = data.size();
     while (pos + 1 < n) {
-        if (at(data, pos) != 0xFF) {
-            ++pos;
-            continue;
-        }
+        // Most of a photo is entropy data: memchr runs through it many bytes at a time.
+        const void* mark = std::memchr(data.data() + pos, 0xFF, static_cast<size_t>(n - pos));
+        if (!mark) return n;
+        pos = static_cast<const char*>(mark) - data.data();
+        if (pos + 1 >= n) return n;
         const Byte next = at(data, pos + 1);
         if (next == 0xFF) {
             ++pos;  // fill byte before a marker

@@ -12,13 +12,14 @@ using vips::VImage;
 
 namespace {
 
-// Weights in 1/16384: 255 times the largest sum of their magnitudes stays far inside 32 bits.
-constexpr int kShift = 14;
+// libvips' fixed point: weights in 1/4096, each output position rounded to 1/64 of a pixel.
+constexpr int kShift = 12;
 constexpr int kOne = 1 << kShift;
+constexpr int kPositions = 64;
 // Taps per output pixel are padded to a multiple of this, so that each dot product has a length
 // known when compiling.
 constexpr int kTapBlock = 8;
-constexpr int kMaxTapBlocks = 3;  // 2 * 3 * 4 taps, the widest below a reduction by 4
+constexpr int kMaxTapBlocks = 4;  // 2 * rint(3 * 4) + 1 taps, the widest below a reduction by 4
 
 double lanczos3(double x) {
     if (x == 0) return 1;
@@ -37,60 +38,64 @@ struct Plan {
     std::vector<int16_t> weights;
 };
 
+// The weights libvips 8.14's horizontal reduction uses, so that the pixels are its own: a mask
+// of 2 * rint(3 * shrink) + 1 taps for each of 65 positions between two input columns, weights
+// truncated to 1/4096, the output's centre found by adding the shrink up from the left.
 Plan planFor(int inWidth, double scale) {
     Plan plan;
-    plan.outWidth = std::max(1, static_cast<int>(std::lround(inWidth * scale)));
-    const double factor = 1 / scale;
-    const double support = 3 * factor;
-    // When the output's width is not exactly the input's times the scale, the sampling grid is
-    // centred on the input.
-    const double offset = (plan.outWidth * factor - inWidth) / 2;
-    plan.span = std::min(static_cast<int>(std::floor(2 * support)) + 1, inWidth);
+    const double shrink = 1 / scale;
+    plan.outWidth = std::max(1, static_cast<int>(inWidth / shrink + 0.5));
+    const int points = 2 * static_cast<int>(std::rint(3 * shrink)) + 1;
+    // Output columns beyond the input's (or short of it) are shared out on both sides.
+    const double extra = plan.outWidth * shrink - inWidth;
+    const double offset = (1 + extra) / 2 - 1;
+    plan.span = std::min(points, inWidth);
     plan.taps = (plan.span + kTapBlock - 1) / kTapBlock * kTapBlock;
     plan.start.resize(static_cast<size_t>(plan.outWidth));
     plan.weights.assign(static_cast<size_t>(plan.outWidth) * static_cast<size_t>(plan.taps), 0);
 
-    std::vector<double> weights(static_cast<size_t>(plan.span));
-    for (int x = 0; x < plan.outWidth; ++x) {
-        const double centre = (x + 0.5) * factor - 0.5 - offset;
-        const int low = static_cast<int>(std::floor(centre - support)) + 1;
-        const int high = static_cast<int>(std::ceil(centre + support)) - 1;
-        const int first = std::clamp(low, 0, inWidth - plan.span);
-        std::fill(weights.begin(), weights.end(), 0.0);
+    std::vector<int> masks(static_cast<size_t>((kPositions + 1) * points));
+    std::vector<double> mask(static_cast<size_t>(points));
+    for (int position = 0; position <= kPositions; ++position) {
+        const double half = static_cast<float>(position) / kPositions + points / 2.0 - 1;
         double sum = 0;
-        for (int i = low; i <= high; ++i) {
-            const double w = lanczos3((i - centre) / factor);
-            // Outside the picture the edge column repeats: its weight goes to that column.
-            const int at = std::clamp(std::clamp(i, 0, inWidth - 1) - first, 0, plan.span - 1);
-            weights[static_cast<size_t>(at)] += w;
-            sum += w;
+        for (int i = 0; i < points; ++i) {
+            mask[static_cast<size_t>(i)] = lanczos3((i - half) / shrink);
+            sum += mask[static_cast<size_t>(i)];
         }
+        for (int i = 0; i < points; ++i) {
+            masks[static_cast<size_t>(position * points + i)] =
+                static_cast<int>(mask[static_cast<size_t>(i)] / sum * kOne);
+        }
+    }
+    double centre = 0.5 * shrink - 0.5 - offset;
+    for (int x = 0; x < plan.outWidth; ++x, centre += shrink) {
+        const int whole = static_cast<int>(centre);
+        const int position =
+            ((static_cast<int>(centre * kPositions * 2) & (kPositions * 2 - 1)) + 1) >> 1;
+        const int left = whole - points / 2;  // the input column under the mask's first tap
+        const int first = std::clamp(left, 0, inWidth - plan.span);
         int16_t* fixed = &plan.weights[static_cast<size_t>(x) * static_cast<size_t>(plan.taps)];
-        int total = 0;
-        int largest = 0;
-        for (int k = 0; k < plan.span; ++k) {
-            fixed[k] = static_cast<int16_t>(std::lround(weights[static_cast<size_t>(k)] / sum * kOne));
-            total += fixed[k];
-            if (fixed[k] > fixed[largest]) largest = k;
+        for (int i = 0; i < points; ++i) {
+            // Outside the picture the edge column repeats: its weight goes to that column.
+            const int at =
+                std::clamp(std::clamp(left + i, 0, inWidth - 1) - first, 0, plan.span - 1);
+            fixed[at] =
+                static_cast<int16_t>(fixed[at] + masks[static_cast<size_t>(position * points + i)]);
         }
-        // Rounded weights still add up to one: flat areas keep their exact level.
-        fixed[largest] = static_cast<int16_t>(fixed[largest] + kOne - total);
         plan.start[static_cast<size_t>(x)] = first;
     }
     return plan;
 }
 
-uint8_t toByte(int32_t sum) {
-    return static_cast<uint8_t>(std::clamp(sum >> kShift, 0, 255));
-}
+uint8_t toByte(int32_t sum) { return static_cast<uint8_t>(std::clamp(sum >> kShift, 0, 255)); }
 
 // One row: `planes` holds the input columns from `first` on, one band after the other, each
 // `stride` long and zero past its end.
 template <int Blocks>
 [[gnu::always_inline]] inline void reduceRowWith(const int16_t* planes, int stride, int bands,
                                                  const int* start, int first,
-                                                 const int16_t* weights, int width,
-                                                 uint8_t* out) {
+                                                 const int16_t* weights, int width, uint8_t* out) {
     constexpr int taps = Blocks * kTapBlock;
     for (int x = 0; x < width; ++x) {
         const int16_t* w = weights + static_cast<ptrdiff_t>(x) * taps;
@@ -115,17 +120,40 @@ template <int Blocks>
         case 2:
             reduceRowWith<2>(planes, stride, bands, start, first, weights, width, out);
             break;
+        case 3:
+            reduceRowWith<3>(planes, stride, bands, start, first, weights, width, out);
+            break;
         default:
-            reduceRowWith<kMaxTapBlocks>(planes, stride, bands, start, first, weights, width,
-                                         out);
+            reduceRowWith<kMaxTapBlocks>(planes, stride, bands, start, first, weights, width, out);
             break;
     }
 }
 
-void toPlanes(const uint8_t* row, int width, int bands, int16_t* planes, int stride) {
-    for (int b = 0; b < bands; ++b) {
+template <int Bands>
+[[gnu::always_inline]] inline void toPlanesWith(const uint8_t* row, int width, int16_t* planes,
+                                                int stride) {
+    for (int b = 0; b < Bands; ++b) {
         int16_t* plane = planes + static_cast<ptrdiff_t>(b) * stride;
-        for (int i = 0; i < width; ++i) plane[i] = row[i * bands + b];
+        for (int i = 0; i < width; ++i) plane[i] = row[i * Bands + b];
+    }
+}
+
+// The bands of a row apart, as 16-bit values, for the dot products. -O2's cheapest cost model
+// would leave this scalar.
+[[gnu::target_clones("avx2", "default"), gnu::optimize("O3")]] void toPlanes(const uint8_t* row,
+                                                                             int width, int bands,
+                                                                             int16_t* planes,
+                                                                             int stride) {
+    switch (bands) {
+        case 1:
+            toPlanesWith<1>(row, width, planes, stride);
+            break;
+        case 3:
+            toPlanesWith<3>(row, width, planes, stride);
+            break;
+        default:
+            toPlanesWith<4>(row, width, planes, stride);
+            break;
     }
 }
 
@@ -162,16 +190,17 @@ int generate(VipsRegion* out, void* seq, void*, void* b, gboolean*) {
 
     const int bands = out->im->Bands;
     const int stride = need.width + plan.taps;
-    sequence->planes.assign(static_cast<size_t>(bands) * static_cast<size_t>(stride), 0);
+    // What lies past a row's end in its plane is only ever weighted by zero.
+    const size_t size = static_cast<size_t>(bands) * static_cast<size_t>(stride);
+    if (sequence->planes.size() < size) sequence->planes.resize(size);
     const int* start = plan.start.data() + r.left;
-    const int16_t* weights =
-        plan.weights.data() + static_cast<ptrdiff_t>(r.left) * plan.taps;
+    const int16_t* weights = plan.weights.data() + static_cast<ptrdiff_t>(r.left) * plan.taps;
     for (int y = 0; y < r.height; ++y) {
-        const auto* row = reinterpret_cast<const uint8_t*>(
-            VIPS_REGION_ADDR(sequence->region, first, r.top + y));
+        const auto* row =
+            reinterpret_cast<const uint8_t*>(VIPS_REGION_ADDR(sequence->region, first, r.top + y));
         toPlanes(row, need.width, bands, sequence->planes.data(), stride);
-        reduceRow(sequence->planes.data(), stride, bands, start, first, weights, plan.taps,
-                  r.width, reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(out, r.left, r.top + y)));
+        reduceRow(sequence->planes.data(), stride, bands, start, first, weights, plan.taps, r.width,
+                  reinterpret_cast<uint8_t*>(VIPS_REGION_ADDR(out, r.left, r.top + y)));
     }
     return 0;
 }
