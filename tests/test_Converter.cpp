@@ -1,5 +1,6 @@
 #include "base/SourceMark.h"
 #include "image/Converter.h"
+#include "image/ImageLibraries.h"
 #include "media/ConversionSettings.h"
 
 #include "base/FilePaths.h"
@@ -718,24 +719,34 @@ TEST(ConverterCwebp, ArgumentListIsExact) {
         qint64 quality;
         bool lossless;
         MetadataHandling metadata;
+        int threads;  // the file's libvips threads: from two, cwebp gets a second one
         QStringList expected;
     };
     const std::vector<Case> cases = {
         {80,
          true,
          MetadataHandling::preserve(),
+         1,
          {u"-quiet"_s, u"-lossless"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
         {75,
          false,
          MetadataHandling::strip(),
-         {u"-quiet"_s, u"-q"_s, u"75"_s, u"-metadata"_s, u"icc"_s, in, u"-o"_s, out}},
+         2,
+         {u"-quiet"_s, u"-q"_s, u"75"_s, u"-mt"_s, u"-metadata"_s, u"icc"_s, in, u"-o"_s, out}},
         {0,
          false,
          MetadataHandling::selective({}),
+         1,
          {u"-quiet"_s, u"-q"_s, u"1"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
+        {250,
+         true,
+         MetadataHandling::preserve(),
+         8,
+         {u"-quiet"_s, u"-lossless"_s, u"-mt"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
         {250,
          false,
          MetadataHandling::preserve(),
+         0,
          {u"-quiet"_s, u"-q"_s, u"100"_s, u"-metadata"_s, u"all"_s, in, u"-o"_s, out}},
     };
     for (const Case& c : cases) {
@@ -743,7 +754,7 @@ TEST(ConverterCwebp, ArgumentListIsExact) {
         o.quality = c.quality;
         o.lossless = c.lossless;
         o.metadataHandling = c.metadata;
-        EXPECT_EQ(Converter::cwebpArguments(in, out, o), c.expected);
+        EXPECT_EQ(Converter::cwebpArguments(in, out, o, c.threads), c.expected);
     }
 }
 
@@ -760,13 +771,116 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
         save(gradient(16, 16), box.path(u"dir with 'quotes' and \"more\"/a b.png"_s));
     const QString to = box.path(u"dir with 'quotes' and \"more\"/a b.webp"_s);
     EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool));
-    const QList<QByteArray> lines = readAll(args).split('\n');
-    ASSERT_GE(lines.size(), 8);
-    EXPECT_TRUE(lines[5].endsWith("/in.png"));
-    EXPECT_EQ(lines[6], "-o");
-    EXPECT_EQ(lines[7], "-");  // its standard output: the converter writes the file
+    QList<QByteArray> lines = readAll(args).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    lines.removeLast();  // after the last newline
+    EXPECT_TRUE(lines[lines.size() - 3].endsWith("/in.ppm"));  // a work file: plain pixels
+    EXPECT_EQ(lines[lines.size() - 2], "-o");
+    EXPECT_EQ(lines.last(), "-");  // its standard output: the converter writes the file
     EXPECT_EQ(load(to).width(), 16);
     EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+// Plain 8-bit RGB goes over as PPM, the cheapest for cwebp to read; whatever else the output must
+// hold (alpha, a profile, EXIF, XMP) as PNG, which carries it.
+TEST(ConverterCwebp, HandsOverTheCheapestFileThatCarriesEverything) {
+    Sandbox box;
+    const QString seen = box.path(u"input.txt"_s);
+    const QString tool = fakeTool(box, u"input-cwebp"_s,
+                                  "for a in \"$@\"; do last3=\"$last2\"; last2=\"$last1\"; "
+                                  "last1=\"$a\"; done\nprintf '%s' \"${last3##*/}\" > '" +
+                                      QFile::encodeName(seen) + "'\nexec " +
+                                      QFile::encodeName(*kCwebp) + " \"$@\"");
+    const QString plain = save(gradient(48, 32), box.path(u"plain.png"_s));
+    const QString exifOnly = save(gradient(48, 32), box.path(u"exif.jpg"_s));
+    ASSERT_TRUE(exiftool({u"-overwrite_original"_s, u"-IFD0:Make=Canon"_s, exifOnly}));
+    const QString xmpOnly = save(gradient(48, 32), box.path(u"xmp.png"_s));
+    ASSERT_TRUE(exiftool({u"-overwrite_original"_s, u"-XMP-dc:Title=Ouessant"_s, xmpOnly}));
+    struct Case {
+        const char* name;
+        QString source;
+        MetadataHandling metadata;
+        QByteArray handedOver;
+        int bands;  // of the WebP
+    };
+    const std::vector<Case> cases = {
+        {"plain pixels", plain, MetadataHandling::preserve(), "in.ppm", 3},
+        {"plain pixels, stripped", plain, MetadataHandling::strip(), "in.ppm", 3},
+        {"alpha", save(withAlphaHalves(gradient(48, 32)), box.path(u"alpha.png"_s)),
+         MetadataHandling::strip(), "in.png", 4},
+        {"a profile, kept by strip", cameraPhoto(box.path(u"cam.jpg"_s), 48, 32),
+         MetadataHandling::strip(), "in.png", 3},
+        {"EXIF", exifOnly, MetadataHandling::preserve(), "in.png", 3},
+        {"EXIF, stripped", exifOnly, MetadataHandling::strip(), "in.ppm", 3},
+        {"XMP", xmpOnly, MetadataHandling::preserve(), "in.png", 3},
+        // Made 8-bit sRGB on the way, like every source without a profile to keep.
+        {"16 bits",
+         save((gradient(48, 32).cast(VIPS_FORMAT_USHORT) * 257)
+                  .cast(VIPS_FORMAT_USHORT)
+                  .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16)),
+              box.path(u"deep.png"_s)),
+         MetadataHandling::strip(), "in.ppm", 3},
+        {"grey", save(gradient(48, 32).extract_band(1), box.path(u"grey.png"_s)),
+         MetadataHandling::strip(), "in.ppm", 3},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString to = box.path(u"h%1.webp"_s.arg(i++));
+        EXPECT_SUCCEEDS(
+            Converter::convert(c.source, optionsFor(OutputFormat::webp, c.metadata), to, false, tool));
+        EXPECT_EQ(readAll(seen), c.handedOver);
+        const VImage out = load(to);
+        EXPECT_EQ(out.width(), 48);
+        EXPECT_EQ(out.bands(), c.bands);
+        // Green rises from the top to the bottom, whichever way the pixels came.
+        EXPECT_NEAR(pixel(out, 40, 24)[1], 24 * 255.0 / 31, 12);
+    }
+    EXPECT_TRUE(box.leftovers().isEmpty());
+}
+
+// The file's threads decide "-mt"; its environment asks for huge pages unless the user set
+// glibc's tunables.
+TEST(ConverterCwebp, GetsTheFilesThreadsAndHugePages) {
+    Sandbox box;
+    const QString src = save(gradient(16, 16), box.path(u"t.png"_s));
+    const QString seen = box.path(u"seen.txt"_s);
+    const QString tool = fakeTool(
+        box, u"env-cwebp"_s,
+        "printf '%s|%s\\n' \"${GLIBC_TUNABLES-unset}\" \"$*\" > '" + QFile::encodeName(seen) +
+            "'\nexec " + QFile::encodeName(*kCwebp) + " \"$@\"");
+    struct Case {
+        int threads;
+        std::optional<QByteArray> tunables;  // the user's, if any
+        QByteArray tunablesSeen;
+        bool secondThread;
+    };
+    const std::vector<Case> cases = {
+        {1, std::nullopt, "glibc.malloc.hugetlb=1", false},
+        {2, std::nullopt, "glibc.malloc.hugetlb=1", true},
+        {4, QByteArray("glibc.malloc.arena_max=1"), "glibc.malloc.arena_max=1", true},
+        {1, QByteArray(""), "", false},
+    };
+    const int threadsBefore = ImageLibraries::threads();
+    const bool hadTunables = qEnvironmentVariableIsSet("GLIBC_TUNABLES");
+    const QByteArray tunablesBefore = qgetenv("GLIBC_TUNABLES");
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i);
+        ImageLibraries::setThreads(c.threads);
+        if (c.tunables) qputenv("GLIBC_TUNABLES", *c.tunables);
+        else qunsetenv("GLIBC_TUNABLES");
+        const QString to = box.path(u"t%1.webp"_s.arg(i++));
+        EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool));
+        const QList<QByteArray> fields = readAll(seen).trimmed().split('|');
+        ASSERT_EQ(fields.size(), 2);
+        EXPECT_EQ(fields[0], c.tunablesSeen);
+        EXPECT_EQ(fields[1].split(' ').contains("-mt"), c.secondThread) << fields[1].constData();
+        EXPECT_EQ(load(to).width(), 16);
+    }
+    ImageLibraries::setThreads(threadsBefore);
+    if (hadTunables) qputenv("GLIBC_TUNABLES", tunablesBefore);
+    else qunsetenv("GLIBC_TUNABLES");
 }
 
 TEST(ConverterCwebp, ExitStatusAndWhatItWroteDecide) {

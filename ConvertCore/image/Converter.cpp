@@ -332,6 +332,17 @@ bool clearExif(const QString& path) {
     }
 }
 
+// The picture handed to cwebp. A binary PPM when 8-bit RGB pixels are all there is to carry:
+// cwebp reads it without PNG's inflating and checksums, which made the hand-over a tenth slower
+// than libvips' own WebP writer. Else an uncompressed PNG, for the alpha, the profile, XMP and
+// EXIF (appended as text, see appendPngText).
+QString handOverName(const VImage& image, bool withExif) {
+    const bool pixelsOnly = !withExif && image.format() == VIPS_FORMAT_UCHAR &&
+                            image.bands() == 3 && image.get_typeof(VIPS_META_ICC_NAME) == 0 &&
+                            image.get_typeof(VIPS_META_XMP_NAME) == 0;
+    return pixelsOnly ? QStringLiteral("in.ppm") : QStringLiteral("in.png");
+}
+
 void save(const VImage& image, const QString& path, const ImageOptions& options) {
     const QByteArray file = QFile::encodeName(path);
     const auto saving = [&](VOption* more = VImage::option()) {
@@ -369,11 +380,15 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
                                       ->set("effort", 2)));
             break;
         case OutputFormat::webp:
-            // Only a hand-over to cwebp: cheapest to write and to read, lossless.
-            image.pngsave(file.constData(),
-                          saving(VImage::option()
-                                     ->set("compression", 0)
-                                     ->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE)));
+            // Only a hand-over to cwebp (see handOverName): cheapest to write and to read.
+            if (path.endsWith(u".ppm")) {
+                image.ppmsave(file.constData());
+            } else {
+                image.pngsave(file.constData(),
+                              saving(VImage::option()
+                                         ->set("compression", 0)
+                                         ->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE)));
+            }
             break;
     }
 }
@@ -459,14 +474,23 @@ Outcome writeNewFile(const QString& path, const QByteArray& bytes) {
     return ConvertError::fromErrno(failure);
 }
 
+// cwebp's buffers (the PNG read, its pixels, the picture, the encoder's) are new memory in a new
+// process: in huge pages it takes a third of the page faults and half the system time. Tunables
+// the user gives are left as they are.
+std::vector<QByteArray> cwebpEnvironment() {
+    if (qEnvironmentVariableIsSet("GLIBC_TUNABLES")) return {};
+    return {QByteArrayLiteral("GLIBC_TUNABLES=glibc.malloc.hugetlb=1")};
+}
+
 // cwebp writes to its standard output and the file is written here: on a full disk cwebp only
 // exits 255 (printing "Error code: 0 (OK)"), where a write of our own says why. Its error stream
 // goes nowhere: its words are English, and a failure is `encode` whatever it says.
 Outcome runCwebp(const QString& tool, const QString& input, const QString& output,
                  const ImageOptions& options) {
-    const ChildProcess::Result child =
-        ChildProcess::run(tool, cwebpArguments(input, QStringLiteral("-"), options),
-                          ChildProcess::Stream::capture, ChildProcess::Stream::nullDevice);
+    const ChildProcess::Result child = ChildProcess::run(
+        tool, cwebpArguments(input, QStringLiteral("-"), options, ImageLibraries::threads()),
+        ChildProcess::Stream::capture, ChildProcess::Stream::nullDevice,
+        cwebpEnvironment());
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
     if (!child.exitedWithZero() || !isWebP(child.captured)) return ConvertError::encode();
     return writeNewFile(output, child.captured);
@@ -520,14 +544,16 @@ int shrinkOnLoad(double reduction) {
     return 1;
 }
 
-QStringList cwebpArguments(const QString& input, const QString& output,
-                           const ImageOptions& options) {
+QStringList cwebpArguments(const QString& input, const QString& output, const ImageOptions& options,
+                           int threads) {
     QStringList args{QStringLiteral("-quiet")};
     if (options.lossless) {
         args << QStringLiteral("-lossless");
     } else {
         args << QStringLiteral("-q") << QString::number(clampedQuality(options));
     }
+    // A second thread for the analysis (lossy) or the trials (lossless): the same bytes, sooner.
+    if (threads >= 2) args << QStringLiteral("-mt");
     args << QStringLiteral("-metadata")
          << (options.metadataHandling.keeps() ? QStringLiteral("all") : QStringLiteral("icc"));
     args << input << QStringLiteral("-o") << output;
@@ -609,8 +635,9 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
     if (auto* error = std::get_if<ConvertError>(&created)) return *error;
     const WorkFolder& work = std::get<WorkFolder>(created);
     const QString finished = work.fileFor(to);
-    const QString encoded =
-        options.outputFormat == OutputFormat::webp ? work.file(QStringLiteral("in.png")) : finished;
+    const QString encoded = options.outputFormat == OutputFormat::webp
+                                ? work.file(handOverName(image, !webpExif.isEmpty()))
+                                : finished;
     // An encoder that ran out of room says only that it failed.
     const auto writeFailure = [&work](const ConvertError& error) -> Outcome {
         return work.spaceProblem().value_or(error);
