@@ -1,7 +1,7 @@
 // plumo-cli's own definitions of what its images module holds (ImagesModule.h): each loads the
-// module on first use and calls its copy. Linked into the program ahead of the libraries, they
-// take the place of the core's image converter and of plumo-cli's `info` and ImagesHere.cpp,
-// which therefore never come into the program, nor libvips and exiv2 with them.
+// module on first use and calls its copy. Linked into the program (and the watch module) ahead of
+// the libraries, they take the place of the core's image converter and of plumo-cli's `info` and
+// ImagesHere.cpp, which therefore never come in, nor libvips and exiv2 with them.
 #include "ImagesModule.h"
 #include "CliText.h"
 #include "Commands.h"

@@ -8,9 +8,12 @@
 //   plumo-window-bench tree N           a folder of N files in nested folders dropped on the drop
 //                                       zone: milliseconds until all are queued, and the worst
 //                                       lateness of the same timer meanwhile
-// One line of "key value" pairs on standard output; bench/window.sh compares them.
+// One line of "key value" pairs on standard output; bench/window.sh compares them. With
+// $PLUMO_BENCH_TRACE set, a batch also tells on standard error what the main thread handled
+// during its worst stall (bench/EventTrace.h).
 #include "BenchBatch.h"
 #include "DropZone.h"
+#include "EventTrace.h"
 #include "HomeView.h"
 #include "Model.h"
 #include "QueueListModel.h"
@@ -107,7 +110,9 @@ int batch(const QString& out, const QStringList& files) {
     for (int round = 0; round < 5; ++round) QApplication::processEvents();
     w.view.home()->ensureWidgetVisible(w.view.home()->queuePanel());
     QApplication::processEvents();
+    auto* app = static_cast<TracedApplication*>(QCoreApplication::instance());
     StallMeter meter;
+    const double meterStart = app->now();
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&model, &Model::runningChanged, [&] {
@@ -118,6 +123,9 @@ int batch(const QString& out, const QStringList& files) {
     const qsizetype failed = std::count_if(model.lastBatch().begin(), model.lastBatch().end(),
                                            [](const HistoryEntry& e) { return e.failed(); });
     std::fprintf(stderr, "pire retard à %.3f s du début du lot\n", meter.worstAt());
+    const double worstEnd = meterStart + meter.worstAt() * 1000;
+    // The timer's period before the lateness: the wait began when it should have run.
+    app->print(worstEnd - meter.worstMilliseconds() - 5, worstEnd);
     std::printf("files %lld failed %lld seconds %.3f worst_stall_ms %.2f\n",
                 static_cast<long long>(files.size()), static_cast<long long>(failed),
                 double(clock.nsecsElapsed()) / 1e9, meter.worstMilliseconds());
@@ -160,7 +168,7 @@ int tree(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TracedApplication app(argc, argv);
     if (VIPS_INIT(argv[0]) != 0) return 2;
     const QStringList args = app.arguments().mid(1);
     const QString command = args.value(0);

@@ -139,6 +139,7 @@ TEST_F(CliStart, OnlyWhatReadsImagesHereLoadsLibvips) {
         {{u"--version"_s}, true, 0, false},
         {{u"convert"_s, u"-f"_s, u"bmp"_s, source}, true, 2, false},
         {{u"presets"_s, u"list"_s}, true, 0, false},
+        {{u"watch"_s, u"list"_s}, true, 0, false},
         {{u"convert"_s, u"-f"_s, u"png"_s, u"-o"_s, box.path(u"in"_s), source}, true, 0, false},
         {{u"info"_s, source}, true, 0, true},
         {{u"convert"_s, u"-f"_s, u"jpeg"_s, u"-o"_s, box.path(u"in"_s), source}, false, 0, true},

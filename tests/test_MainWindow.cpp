@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QGroupBox>
@@ -98,6 +99,34 @@ TEST_F(MainWindowTest, PreferencesOpenOneSettingsWindow) {
     ASSERT_EQ(views.size(), 1);
     EXPECT_EQ(views.front()->window()->windowTitle(), u"Préférences"_s);
     EXPECT_TRUE(views.front()->window()->isVisible());
+}
+
+// Alone on a screen with no window manager to size it, the window still follows its content: a
+// folder added makes it taller, and no wrapped note in it is cut.
+TEST_F(MainWindowTest, ThePreferencesGrowWithTheirFoldersAndNoNoteIsCut) {
+    window.action(u"preferences"_s)->trigger();
+    QWidget* sheet = window.findChild<SettingsView*>()->window();
+    QApplication::processEvents();
+    const auto cut = [&] {
+        QStringList notes;
+        for (const QLabel* label : sheet->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->wordWrap() &&
+                label->height() < label->heightForWidth(label->width()))
+                notes << label->text();
+        }
+        return notes;
+    };
+    EXPECT_EQ(cut(), QStringList{});
+    for (const QString& name : {u"Vacances"_s, u"Travail"_s, u"Famille"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const int before = sheet->height();
+        ASSERT_TRUE(QDir().mkpath(box.path(name)));
+        panels.openAnswers.push_back(QStringList{box.path(name)});
+        model.addWatchedFolder();
+        QApplication::processEvents();
+        EXPECT_GT(sheet->height(), before);
+        EXPECT_EQ(cut(), QStringList{});
+    }
 }
 
 TEST_F(MainWindowTest, AddFilesAsksForImagesVideosAndSounds) {

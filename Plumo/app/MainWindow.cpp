@@ -133,6 +133,9 @@ void MainWindow::showSettings() {
         auto* layout = new QVBoxLayout(settings_);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new SettingsView(model_));
+        // Its width is the view's; its height, that of its wrapped notes at that width, again
+        // each time a folder comes or goes: a window manager's minimum size would cut them.
+        layout->setSizeConstraint(QLayout::SetFixedSize);
     }
     settings_->show();
     settings_->raise();
