@@ -774,69 +774,10 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
     QList<QByteArray> lines = readAll(args).split('\n');
     ASSERT_GE(lines.size(), 4);
     lines.removeLast();  // what follows the last newline
-    // A work file; the pixels are plain, so a PPM.
-    EXPECT_TRUE(lines[lines.size() - 3].endsWith("/in.ppm"));
+    EXPECT_TRUE(lines[lines.size() - 3].endsWith("/in.png"));
     EXPECT_EQ(lines[lines.size() - 2], "-o");
     EXPECT_EQ(lines.last(), "-");  // its standard output: the converter writes the file
     EXPECT_EQ(load(to).width(), 16);
-    EXPECT_TRUE(box.leftovers().isEmpty());
-}
-
-// Plain 8-bit RGB goes over as PPM, the cheapest for cwebp to read; whatever else the output must
-// hold (alpha, a profile, EXIF, XMP) as PNG, which carries it.
-TEST(ConverterCwebp, HandsOverTheCheapestFileThatCarriesEverything) {
-    Sandbox box;
-    const QString seen = box.path(u"input.txt"_s);
-    const QString tool =
-        fakeTool(box, u"input-cwebp"_s,
-                 "for a in \"$@\"; do last3=\"$last2\"; last2=\"$last1\"; "
-                 "last1=\"$a\"; done\nprintf '%s' \"${last3##*/}\" > '" +
-                     QFile::encodeName(seen) + "'\nexec " + QFile::encodeName(*kCwebp) + " \"$@\"");
-    const QString plain = save(gradient(48, 32), box.path(u"plain.png"_s));
-    const QString exifOnly = save(gradient(48, 32), box.path(u"exif.jpg"_s));
-    ASSERT_TRUE(exiftool({u"-overwrite_original"_s, u"-IFD0:Make=Canon"_s, exifOnly}));
-    const QString xmpOnly = save(gradient(48, 32), box.path(u"xmp.png"_s));
-    ASSERT_TRUE(exiftool({u"-overwrite_original"_s, u"-XMP-dc:Title=Ouessant"_s, xmpOnly}));
-    struct Case {
-        const char* name;
-        QString source;
-        MetadataHandling metadata;
-        QByteArray handedOver;
-        int bands;  // of the WebP
-    };
-    const std::vector<Case> cases = {
-        {"plain pixels", plain, MetadataHandling::preserve(), "in.ppm", 3},
-        {"plain pixels, stripped", plain, MetadataHandling::strip(), "in.ppm", 3},
-        {"alpha", save(withAlphaHalves(gradient(48, 32)), box.path(u"alpha.png"_s)),
-         MetadataHandling::strip(), "in.png", 4},
-        {"a profile, kept by strip", cameraPhoto(box.path(u"cam.jpg"_s), 48, 32),
-         MetadataHandling::strip(), "in.png", 3},
-        {"EXIF", exifOnly, MetadataHandling::preserve(), "in.png", 3},
-        {"EXIF, stripped", exifOnly, MetadataHandling::strip(), "in.ppm", 3},
-        {"XMP", xmpOnly, MetadataHandling::preserve(), "in.png", 3},
-        // Made 8-bit sRGB on the way, like every source without a profile to keep.
-        {"16 bits",
-         save((gradient(48, 32).cast(VIPS_FORMAT_USHORT) * 257)
-                  .cast(VIPS_FORMAT_USHORT)
-                  .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_RGB16)),
-              box.path(u"deep.png"_s)),
-         MetadataHandling::strip(), "in.ppm", 3},
-        {"grey", save(gradient(48, 32).extract_band(1), box.path(u"grey.png"_s)),
-         MetadataHandling::strip(), "in.ppm", 3},
-    };
-    int i = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString to = box.path(u"h%1.webp"_s.arg(i++));
-        EXPECT_SUCCEEDS(Converter::convert(c.source, optionsFor(OutputFormat::webp, c.metadata), to,
-                                           false, tool));
-        EXPECT_EQ(readAll(seen), c.handedOver);
-        const VImage out = load(to);
-        EXPECT_EQ(out.width(), 48);
-        EXPECT_EQ(out.bands(), c.bands);
-        // Green rises from the top to the bottom, whichever way the pixels came.
-        EXPECT_NEAR(pixel(out, 40, 24)[1], 24 * 255.0 / 31, 12);
-    }
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 

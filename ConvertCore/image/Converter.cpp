@@ -332,17 +332,6 @@ bool clearExif(const QString& path) {
     }
 }
 
-// The picture handed to cwebp. A binary PPM when 8-bit RGB pixels are all there is to carry:
-// cwebp reads it without PNG's inflating and checksums, which made the hand-over a tenth slower
-// than libvips' own WebP writer. Else an uncompressed PNG, for the alpha, the profile, XMP and
-// EXIF (appended as text, see appendPngText).
-QString handOverName(const VImage& image, bool withExif) {
-    const bool pixelsOnly = !withExif && image.format() == VIPS_FORMAT_UCHAR &&
-                            image.bands() == 3 && image.get_typeof(VIPS_META_ICC_NAME) == 0 &&
-                            image.get_typeof(VIPS_META_XMP_NAME) == 0;
-    return pixelsOnly ? QStringLiteral("in.ppm") : QStringLiteral("in.png");
-}
-
 void save(const VImage& image, const QString& path, const ImageOptions& options) {
     const QByteArray file = QFile::encodeName(path);
     const auto saving = [&](VOption* more = VImage::option()) {
@@ -380,15 +369,12 @@ void save(const VImage& image, const QString& path, const ImageOptions& options)
                                       ->set("effort", 2)));
             break;
         case OutputFormat::webp:
-            // Only a hand-over to cwebp (see handOverName): cheapest to write and to read.
-            if (path.endsWith(u".ppm")) {
-                image.ppmsave(file.constData());
-            } else {
-                image.pngsave(file.constData(),
-                              saving(VImage::option()
-                                         ->set("compression", 0)
-                                         ->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE)));
-            }
+            // Only a hand-over to cwebp: cheapest to write and to read, lossless, and it carries
+            // the profile, XMP and EXIF. (A binary PPM, without checksums, was no faster.)
+            image.pngsave(file.constData(),
+                          saving(VImage::option()
+                                     ->set("compression", 0)
+                                     ->set("filter", VIPS_FOREIGN_PNG_FILTER_NONE)));
             break;
     }
 }
@@ -626,9 +612,8 @@ Outcome convert(const QString& source, const ImageOptions& options, const QStrin
     if (auto* error = std::get_if<ConvertError>(&created)) return *error;
     const WorkFolder& work = std::get<WorkFolder>(created);
     const QString finished = work.fileFor(to);
-    const QString encoded = options.outputFormat == OutputFormat::webp
-                                ? work.file(handOverName(image, !webpExif.isEmpty()))
-                                : finished;
+    const QString encoded =
+        options.outputFormat == OutputFormat::webp ? work.file(QStringLiteral("in.png")) : finished;
     // An encoder that ran out of room says only that it failed.
     const auto writeFailure = [&work](const ConvertError& error) -> Outcome {
         return work.spaceProblem().value_or(error);
