@@ -12,7 +12,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
 #include <csignal>
 
 using namespace Qt::StringLiterals;
@@ -74,26 +73,6 @@ TEST(ChildProcess, BothStreamsCapturedTogether) {
     const ChildProcess::Result missing = ChildProcess::run(
         u"/no/such/tool"_s, {}, ChildProcess::Stream::capture, ChildProcess::Stream::capture);
     EXPECT_EQ(missing.startError, ENOENT);
-}
-
-TEST(ChildProcess, AddedVariablesGoOverTheEnvironment) {
-    qputenv("PLUMO_TEST_KEPT", "kept");
-    qputenv("PLUMO_TEST_REPLACED", "old");
-    qputenv("PLUMO_TEST_REPLACED_NOT", "near name");
-    const ChildProcess::Result r = ChildProcess::run(
-        u"/usr/bin/env"_s, {}, ChildProcess::Stream::capture, ChildProcess::Stream::nullDevice,
-        {"PLUMO_TEST_REPLACED=new", "PLUMO_TEST_ADDED=a=b"});
-    qunsetenv("PLUMO_TEST_KEPT");
-    qunsetenv("PLUMO_TEST_REPLACED");
-    qunsetenv("PLUMO_TEST_REPLACED_NOT");
-    ASSERT_TRUE(r.exitedWithZero());
-    QList<QByteArray> ours;
-    for (const QByteArray& line : r.captured.split('\n'))
-        if (line.startsWith("PLUMO_TEST_")) ours << line;
-    std::sort(ours.begin(), ours.end());
-    EXPECT_EQ(ours, (QList<QByteArray>{"PLUMO_TEST_ADDED=a=b", "PLUMO_TEST_KEPT=kept",
-                                       "PLUMO_TEST_REPLACED=new",
-                                       "PLUMO_TEST_REPLACED_NOT=near name"}));
 }
 
 TEST(ChildProcess, DiesWithTheProcessThatWaitsForIt) {

@@ -773,8 +773,9 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
     EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool));
     QList<QByteArray> lines = readAll(args).split('\n');
     ASSERT_GE(lines.size(), 4);
-    lines.removeLast();  // after the last newline
-    EXPECT_TRUE(lines[lines.size() - 3].endsWith("/in.ppm"));  // a work file: plain pixels
+    lines.removeLast();  // what follows the last newline
+    // A work file; the pixels are plain, so a PPM.
+    EXPECT_TRUE(lines[lines.size() - 3].endsWith("/in.ppm"));
     EXPECT_EQ(lines[lines.size() - 2], "-o");
     EXPECT_EQ(lines.last(), "-");  // its standard output: the converter writes the file
     EXPECT_EQ(load(to).width(), 16);
@@ -786,11 +787,11 @@ TEST(ConverterCwebp, PathsReachTheToolAsSingleArguments) {
 TEST(ConverterCwebp, HandsOverTheCheapestFileThatCarriesEverything) {
     Sandbox box;
     const QString seen = box.path(u"input.txt"_s);
-    const QString tool = fakeTool(box, u"input-cwebp"_s,
-                                  "for a in \"$@\"; do last3=\"$last2\"; last2=\"$last1\"; "
-                                  "last1=\"$a\"; done\nprintf '%s' \"${last3##*/}\" > '" +
-                                      QFile::encodeName(seen) + "'\nexec " +
-                                      QFile::encodeName(*kCwebp) + " \"$@\"");
+    const QString tool =
+        fakeTool(box, u"input-cwebp"_s,
+                 "for a in \"$@\"; do last3=\"$last2\"; last2=\"$last1\"; "
+                 "last1=\"$a\"; done\nprintf '%s' \"${last3##*/}\" > '" +
+                     QFile::encodeName(seen) + "'\nexec " + QFile::encodeName(*kCwebp) + " \"$@\"");
     const QString plain = save(gradient(48, 32), box.path(u"plain.png"_s));
     const QString exifOnly = save(gradient(48, 32), box.path(u"exif.jpg"_s));
     ASSERT_TRUE(exiftool({u"-overwrite_original"_s, u"-IFD0:Make=Canon"_s, exifOnly}));
@@ -827,8 +828,8 @@ TEST(ConverterCwebp, HandsOverTheCheapestFileThatCarriesEverything) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString to = box.path(u"h%1.webp"_s.arg(i++));
-        EXPECT_SUCCEEDS(
-            Converter::convert(c.source, optionsFor(OutputFormat::webp, c.metadata), to, false, tool));
+        EXPECT_SUCCEEDS(Converter::convert(c.source, optionsFor(OutputFormat::webp, c.metadata), to,
+                                           false, tool));
         EXPECT_EQ(readAll(seen), c.handedOver);
         const VImage out = load(to);
         EXPECT_EQ(out.width(), 48);
@@ -839,48 +840,25 @@ TEST(ConverterCwebp, HandsOverTheCheapestFileThatCarriesEverything) {
     EXPECT_TRUE(box.leftovers().isEmpty());
 }
 
-// The file's threads decide "-mt"; its environment asks for huge pages unless the user set
-// glibc's tunables.
-TEST(ConverterCwebp, GetsTheFilesThreadsAndHugePages) {
+// The libvips threads the conversion has decide "-mt".
+TEST(ConverterCwebp, GetsASecondThreadWhenTheFileHasTwo) {
     Sandbox box;
     const QString src = save(gradient(16, 16), box.path(u"t.png"_s));
     const QString seen = box.path(u"seen.txt"_s);
-    const QString tool = fakeTool(
-        box, u"env-cwebp"_s,
-        "printf '%s|%s\\n' \"${GLIBC_TUNABLES-unset}\" \"$*\" > '" + QFile::encodeName(seen) +
-            "'\nexec " + QFile::encodeName(*kCwebp) + " \"$@\"");
-    struct Case {
-        int threads;
-        std::optional<QByteArray> tunables;  // the user's, if any
-        QByteArray tunablesSeen;
-        bool secondThread;
-    };
-    const std::vector<Case> cases = {
-        {1, std::nullopt, "glibc.malloc.hugetlb=1", false},
-        {2, std::nullopt, "glibc.malloc.hugetlb=1", true},
-        {4, QByteArray("glibc.malloc.arena_max=1"), "glibc.malloc.arena_max=1", true},
-        {1, QByteArray(""), "", false},
-    };
+    const QString tool = fakeTool(box, u"args-cwebp"_s,
+                                  "printf '%s' \"$*\" > '" + QFile::encodeName(seen) + "'\nexec " +
+                                      QFile::encodeName(*kCwebp) + " \"$@\"");
     const int threadsBefore = ImageLibraries::threads();
-    const bool hadTunables = qEnvironmentVariableIsSet("GLIBC_TUNABLES");
-    const QByteArray tunablesBefore = qgetenv("GLIBC_TUNABLES");
-    int i = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(i);
-        ImageLibraries::setThreads(c.threads);
-        if (c.tunables) qputenv("GLIBC_TUNABLES", *c.tunables);
-        else qunsetenv("GLIBC_TUNABLES");
-        const QString to = box.path(u"t%1.webp"_s.arg(i++));
+    for (const auto& [threads, secondThread] : {std::pair{1, false}, {2, true}, {6, true}}) {
+        SCOPED_TRACE(threads);
+        ImageLibraries::setThreads(threads);
+        const QString to = box.path(u"t%1.webp"_s.arg(threads));
         EXPECT_SUCCEEDS(Converter::convert(src, optionsFor(OutputFormat::webp), to, false, tool));
-        const QList<QByteArray> fields = readAll(seen).trimmed().split('|');
-        ASSERT_EQ(fields.size(), 2);
-        EXPECT_EQ(fields[0], c.tunablesSeen);
-        EXPECT_EQ(fields[1].split(' ').contains("-mt"), c.secondThread) << fields[1].constData();
+        EXPECT_EQ(readAll(seen).split(' ').contains("-mt"), secondThread)
+            << readAll(seen).constData();
         EXPECT_EQ(load(to).width(), 16);
     }
     ImageLibraries::setThreads(threadsBefore);
-    if (hadTunables) qputenv("GLIBC_TUNABLES", tunablesBefore);
-    else qunsetenv("GLIBC_TUNABLES");
 }
 
 TEST(ConverterCwebp, ExitStatusAndWhatItWroteDecide) {

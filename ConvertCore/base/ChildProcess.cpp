@@ -8,9 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
-#include <algorithm>
 #include <csignal>
-#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -46,8 +44,8 @@ int routeInChild(int fd, Stream stream, int pipeWrite) {
 
 // Runs in a vfork child, on the parent's memory: it only makes system calls, then execs or
 // exits, and never returns.
-[[noreturn]] void startChild(pid_t parent, const char* path, char* const* argv, char* const* envp,
-                             Stream out, Stream err, int pipeWrite, int reportWrite) {
+[[noreturn]] void startChild(pid_t parent, const char* path, char* const* argv, Stream out,
+                             Stream err, int pipeWrite, int reportWrite) {
     const auto fail = [reportWrite](int e) {
         (void)!::write(reportWrite, &e, sizeof e);
         ::_exit(127);
@@ -72,33 +70,14 @@ int routeInChild(int fd, Stream stream, int pipeWrite) {
     // Nothing else of this process reaches the child; the report pipe closes on exec.
     for (int fd = STDERR_FILENO + 1; fd < reportWrite; ++fd) ::close(fd);
     ::close_range(static_cast<unsigned>(reportWrite) + 1, ~0U, 0);
-    ::execve(path, argv, envp);
+    ::execve(path, argv, environ);
     fail(errno);
     ::_exit(127);
 }
 
-// This process's environment with `added` set over it; the pointers stay valid while `added` and
-// the environment are unchanged.
-std::vector<char*> environmentWith(const std::vector<QByteArray>& added) {
-    std::vector<char*> list;
-    for (char** e = environ; e && *e; ++e) {
-        const std::string_view entry(*e);
-        const auto replaced = [&](const QByteArray& a) {
-            const qsizetype equals = a.indexOf('=');
-            return equals > 0 &&
-                   entry.starts_with(std::string_view(a.constData(), static_cast<size_t>(equals) + 1));
-        };
-        if (std::none_of(added.begin(), added.end(), replaced)) list.push_back(*e);
-    }
-    for (const QByteArray& a : added) list.push_back(const_cast<char*>(a.constData()));
-    list.push_back(nullptr);
-    return list;
-}
-
 }  // namespace
 
-Result run(const QString& program, const QStringList& arguments, Stream out, Stream err,
-           const std::vector<QByteArray>& added) {
+Result run(const QString& program, const QStringList& arguments, Stream out, Stream err) {
     Result result;
     const bool capturing = out == Stream::capture || err == Stream::capture;
     int pipeFds[2] = {-1, -1};
@@ -123,7 +102,6 @@ Result run(const QString& program, const QStringList& arguments, Stream out, Str
     std::vector<char*> argv;
     for (QByteArray& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);
-    const std::vector<char*> envp = environmentWith(added);
 
     const pid_t parent = ::getpid();
     // vfork: no copy of this process's memory (a fork cost 9 ms a WebP file here). No signal
@@ -134,8 +112,7 @@ Result run(const QString& program, const QStringList& arguments, Stream out, Str
     ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     const pid_t pid = ::vfork();
     if (pid == 0)
-        startChild(parent, path.constData(), argv.data(), envp.data(), out, err, pipeFds[1],
-                   report[1]);
+        startChild(parent, path.constData(), argv.data(), out, err, pipeFds[1], report[1]);
     const int forkError = pid < 0 ? errno : 0;
     ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (capturing) ::close(pipeFds[1]);

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
-
 // Outside programs (cwebp, ffmpeg), started from an argument list, never through a shell.
 namespace plumo::ChildProcess {
 
@@ -31,8 +29,6 @@ struct Result {
 // The child is in a process group of its own, so a Ctrl-C meant for this program does not reach
 // it, and it is killed when the calling thread ends (this process killed included): it never
 // outlives the conversion that waits for it.
-// `added` ("NAME=value") is set in the child's environment, over this process's own variables.
-Result run(const QString& program, const QStringList& arguments, Stream out, Stream err,
-           const std::vector<QByteArray>& added = {});
+Result run(const QString& program, const QStringList& arguments, Stream out, Stream err);
 
 }  // namespace plumo::ChildProcess

@@ -474,14 +474,6 @@ Outcome writeNewFile(const QString& path, const QByteArray& bytes) {
     return ConvertError::fromErrno(failure);
 }
 
-// cwebp's buffers (the PNG read, its pixels, the picture, the encoder's) are new memory in a new
-// process: in huge pages it takes a third of the page faults and half the system time. Tunables
-// the user gives are left as they are.
-std::vector<QByteArray> cwebpEnvironment() {
-    if (qEnvironmentVariableIsSet("GLIBC_TUNABLES")) return {};
-    return {QByteArrayLiteral("GLIBC_TUNABLES=glibc.malloc.hugetlb=1")};
-}
-
 // cwebp writes to its standard output and the file is written here: on a full disk cwebp only
 // exits 255 (printing "Error code: 0 (OK)"), where a write of our own says why. Its error stream
 // goes nowhere: its words are English, and a failure is `encode` whatever it says.
@@ -489,8 +481,7 @@ Outcome runCwebp(const QString& tool, const QString& input, const QString& outpu
                  const ImageOptions& options) {
     const ChildProcess::Result child = ChildProcess::run(
         tool, cwebpArguments(input, QStringLiteral("-"), options, ImageLibraries::threads()),
-        ChildProcess::Stream::capture, ChildProcess::Stream::nullDevice,
-        cwebpEnvironment());
+        ChildProcess::Stream::capture, ChildProcess::Stream::nullDevice);
     if (child.startError != 0) return ConvertError::fromErrno(child.startError);
     if (!child.exitedWithZero() || !isWebP(child.captured)) return ConvertError::encode();
     return writeNewFile(output, child.captured);
