@@ -9,8 +9,8 @@
 //                                       zone: milliseconds until all are queued, and the worst
 //                                       lateness of the same timer meanwhile
 // One line of "key value" pairs on standard output; bench/window.sh compares them. With
-// $PLUMO_BENCH_TRACE set, a batch also tells on standard error what the main thread handled
-// during its worst stall (bench/EventTrace.h).
+// $PLUMO_BENCH_TRACE set, a batch or a tree also tells on standard error what the main thread
+// handled during its worst stall (bench/EventTrace.h).
 #include "BenchBatch.h"
 #include "DropZone.h"
 #include "EventTrace.h"
@@ -146,7 +146,9 @@ int tree(int count) {
     Window w;
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(root.path())});
+    auto* app = static_cast<TracedApplication*>(QCoreApplication::instance());
     StallMeter meter;
+    const double meterStart = app->now();
     QElapsedTimer clock;
     clock.start();
     dropOn(w, data);
@@ -160,6 +162,8 @@ int tree(int count) {
     for (int round = 0; round < 5; ++round) QApplication::processEvents();
     w.view.repaint();
     const int queued = int(w.model.queue().size());
+    const double worstEnd = meterStart + meter.worstAt() * 1000;
+    app->print(worstEnd - meter.worstMilliseconds() - 5, worstEnd);
     std::printf("files %d queued %d drop_ms %.1f all_ms %.1f worst_stall_ms %.2f\n", count, queued,
                 dropMs, double(clock.nsecsElapsed()) / 1e6, meter.worstMilliseconds());
     return queued == count ? 0 : 1;
