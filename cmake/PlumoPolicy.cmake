@@ -20,3 +20,17 @@ if(PLUMO_SANITIZE)
     $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
   target_link_options(plumo_policy INTERFACE -fsanitize=address,undefined)
 endif()
+
+# A module the programs load when a command or a file needs it, installed in libdir/plumo. Only
+# its entry is exported; the static parts it links are its own copies.
+function(plumo_module target)
+  include(GNUInstallDirs)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "lib" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  # A sanitized module takes its runtime from the program that loads it.
+  if(NOT PLUMO_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  install(TARGETS ${target} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/plumo)
+endfunction()
