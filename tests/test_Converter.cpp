@@ -755,6 +755,10 @@ TEST(ConverterCwebp, ArgumentListIsExact) {
         o.lossless = c.lossless;
         o.metadataHandling = c.metadata;
         EXPECT_EQ(Converter::cwebpArguments(in, out, o, c.threads), c.expected);
+        // Without a thread count, the plain list of a one-thread file.
+        if (c.threads == 1) {
+            EXPECT_EQ(Converter::cwebpArguments(in, out, o), c.expected);
+        }
     }
 }
 

@@ -40,9 +40,10 @@ std::optional<QSize> targetSize(double width, double height, const ResizeOptions
 int shrinkOnLoad(double reduction);
 
 // The arguments handed to `cwebp` (without the program path); the conversion gives "-" as the
-// output, to write the file itself, and the libvips threads the file has as `threads`.
+// output, to write the file itself, and the libvips threads the file has as `threads` (with one,
+// cwebp runs on one thread too).
 QStringList cwebpArguments(const QString& input, const QString& output, const ImageOptions& options,
-                           int threads);
+                           int threads = 1);
 
 // "<folder or the source's folder>/<source name without its last extension>.<ext>".
 QString outputURL(const QString& source, OutputFormat format, const std::optional<QString>& folder);
