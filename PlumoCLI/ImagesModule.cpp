@@ -10,10 +10,6 @@
 #include "base/ModuleFile.h"
 #include "image/Converter.h"
 
-#include <QFile>
-
-#include <dlfcn.h>
-
 #include <mutex>
 
 namespace plumo {
@@ -28,14 +24,9 @@ const cli::ImagesModule::Functions* images() {
 #ifdef PLUMO_CLI_IMAGES_INSTALLED
         fixed << QStringLiteral(PLUMO_CLI_IMAGES_INSTALLED);
 #endif
-        const QString path = ModuleFile::find(QStringLiteral("libplumo-cli-images.so"), {}, fixed);
-        // Never unloaded: libvips keeps threads and globals until the end.
-        void* module = path.isEmpty()
-                           ? nullptr
-                           : ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        const auto entry = module ? reinterpret_cast<cli::ImagesModule::Entry>(
-                                        ::dlsym(module, cli::ImagesModule::kEntryName))
-                                  : nullptr;
+        const auto entry = reinterpret_cast<cli::ImagesModule::Entry>(ModuleFile::entry(
+            ModuleFile::find(QStringLiteral("libplumo-cli-images.so"), {}, fixed),
+            cli::ImagesModule::kEntryName));
         const cli::ImagesModule::Functions* offered = entry ? entry() : nullptr;
         if (offered && offered->version == cli::ImagesModule::kVersion) functions = offered;
     });

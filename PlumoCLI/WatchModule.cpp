@@ -5,10 +5,6 @@
 
 #include "base/ModuleFile.h"
 
-#include <QFile>
-
-#include <dlfcn.h>
-
 namespace plumo::cli {
 
 int watchFromModule(const QStringList& args) {
@@ -16,12 +12,8 @@ int watchFromModule(const QStringList& args) {
 #ifdef PLUMO_CLI_WATCH_INSTALLED
     fixed << QStringLiteral(PLUMO_CLI_WATCH_INSTALLED);
 #endif
-    const QString path = ModuleFile::find(QStringLiteral("libplumo-cli-watch.so"), {}, fixed);
-    // Never unloaded: its libraries keep threads and globals until the end.
-    void* module =
-        path.isEmpty() ? nullptr : ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    const auto entry =
-        module ? reinterpret_cast<WatchEntry>(::dlsym(module, kWatchEntryName)) : nullptr;
+    const auto entry = reinterpret_cast<WatchEntry>(ModuleFile::entry(
+        ModuleFile::find(QStringLiteral("libplumo-cli-watch.so"), {}, fixed), kWatchEntryName));
     if (!entry) {
         err(CliText::tr("Le module des dossiers surveillés de Plumo (libplumo-cli-watch.so) "
                         "est introuvable."));

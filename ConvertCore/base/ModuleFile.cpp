@@ -1,6 +1,9 @@
 #include "base/ModuleFile.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <dlfcn.h>
 
 namespace plumo::ModuleFile {
 
@@ -16,6 +19,12 @@ QString find(const QString& name, const QStringList& given, const QStringList& f
     for (const QString& c : candidates)
         if (QFileInfo(c).isFile()) return QFileInfo(c).canonicalFilePath();
     return QString();
+}
+
+void* entry(const QString& path, const char* symbol) {
+    if (path.isEmpty()) return nullptr;
+    void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    return module ? ::dlsym(module, symbol) : nullptr;
 }
 
 }  // namespace plumo::ModuleFile

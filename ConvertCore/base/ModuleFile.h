@@ -11,4 +11,9 @@ namespace plumo::ModuleFile {
 
 QString find(const QString& name, const QStringList& given, const QStringList& fixed);
 
+// The address of `symbol` in the module at `path`, loaded once and never unloaded (its libraries
+// keep threads and globals for the rest of the process); null when the path is empty, the file
+// does not load or lacks the symbol.
+void* entry(const QString& path, const char* symbol);
+
 }  // namespace plumo::ModuleFile

@@ -6,10 +6,6 @@
 
 #include "base/ModuleFile.h"
 
-#include <QFile>
-
-#include <dlfcn.h>
-
 #include <mutex>
 
 namespace plumo::MediaEngine {
@@ -41,14 +37,9 @@ const Functions* get() {
     static const Functions* functions = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        const QString path = location();
-        if (path.isEmpty()) return;
-        void* module = ::dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) return;
-        const auto entry = reinterpret_cast<Entry>(::dlsym(module, kEntryName));
+        const auto entry = reinterpret_cast<Entry>(ModuleFile::entry(location(), kEntryName));
         const Functions* offered = entry ? entry(&kHost) : nullptr;
         if (offered && offered->version == kVersion) functions = offered;
-        // Never unloaded: its libraries hold threads and globals for the rest of the process.
     });
     return functions;
 }
