@@ -7,7 +7,6 @@
 #include "base/ProcessFd.h"
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
-#include "batch/WorkerEnvironment.h"
 #include "batch/SealedSpawn.h"
 #include "batch/WorkerProtocol.h"
 #include "batch/WorkerResult.h"
