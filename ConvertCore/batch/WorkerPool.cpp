@@ -7,7 +7,6 @@
 #include "base/ProcessFd.h"
 #include "base/Progress.h"
 #include "base/WorkFolder.h"
-#include "batch/WorkerEnvironment.h"
 #include "batch/SealedSpawn.h"
 #include "batch/WorkerProtocol.h"
 #include "batch/WorkerResult.h"
@@ -441,6 +440,15 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
         theirs = ::fcntl(ends[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         ::close(ends[1]);
     }
+    // However it started: nicer than us when asked, on its line, counted and busy.
+    const auto started = [&] {
+        yieldProcessor(worker->pid, settings_.niceness);
+        worker->channel = ends[0];
+        std::lock_guard lock(mutex_);
+        ++started_;
+        busy_.push_back(worker->pid);
+        return std::move(worker);
+    };
     // From the zygote when there is one (and no program was asked for by name).
     if (!settings_.program && Zygote::running()) {
         if (const std::optional<Zygote::Spawned> spawned = Zygote::spawn(theirs, worker->own)) {
@@ -448,13 +456,8 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
             worker->pid = spawned->pid;
             worker->pidfd = spawned->pidfd;
             worker->statusLine = spawned->status;
-            yieldProcessor(worker->pid, settings_.niceness);
-            worker->channel = ends[0];
             worker->ours = false;
-            std::lock_guard lock(mutex_);
-            ++started_;
-            busy_.push_back(worker->pid);
-            return worker;
+            return started();
         }
     }
     if (program_.isEmpty()) {
@@ -474,12 +477,7 @@ std::unique_ptr<Pool::Worker> Pool::take(QString* failure) {
     }
     worker->pid = pid;
     worker->pidfd = ProcessFd::open(pid);
-    yieldProcessor(pid, settings_.niceness);
-    worker->channel = ends[0];
-    std::lock_guard lock(mutex_);
-    ++started_;
-    busy_.push_back(pid);
-    return worker;
+    return started();
 }
 
 void Pool::give(std::unique_ptr<Worker> worker) {
