@@ -13,10 +13,7 @@ const cli::ImagesModule::Functions kFunctions{
     &cli::ImagesHere::start,
     &cli::ImagesHere::stop,
     &cli::infoCommand,
-    [](const QString& source, const ImageOptions& options, const QString& to, bool replace,
-       const std::optional<QString>& cwebp, WhenTaken whenTaken) {
-        return Converter::convert(source, options, to, replace, cwebp, whenTaken);
-    },
+    &Converter::convert,
 };
 
 }  // namespace
