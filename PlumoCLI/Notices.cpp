@@ -1,5 +1,4 @@
 #include "Notices.h"
-#include "Utf8.h"
 
 #include "CliText.h"
 
