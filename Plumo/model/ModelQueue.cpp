@@ -15,8 +15,10 @@ namespace plumo {
 
 namespace {
 
-const QString onlyMediaMessage =
-    ModelText::tr("Seuls les images, les vidéos et les sons sont pris.");
+// Asked for when needed: a text made at start-up is read before the translation is loaded.
+QString onlyMediaMessage() {
+    return ModelText::tr("Seuls les images, les vidéos et les sons sont pris.");
+}
 
 QString absolute(const QString& path) {
     return FilePaths::standardized(QDir::current().absoluteFilePath(path));
@@ -48,7 +50,7 @@ void Model::add(const QStringList& paths) {
     if (blocked) {
         setMessage(Tools::noFFmpeg());
     } else if (qsizetype(accepted.size()) < fresh.size()) {
-        setMessage(onlyMediaMessage);
+        setMessage(onlyMediaMessage());
     }
     if (lastKind) setKind(*lastKind);
     if (accepted.empty()) return;
