@@ -54,9 +54,8 @@ void Model::add(const QStringList& paths) {
     }
     if (lastKind) setKind(*lastKind);
     if (accepted.empty()) return;
-    // Grown by doubling: a folder's batches arriving one after another stay linear.
-    if (queue_.capacity() < queue_.size() + accepted.size())
-        queue_.reserve(std::max(queue_.size() + accepted.size(), 2 * queue_.capacity()));
+    // No reserve: push_back's own geometric growth keeps a folder's batches, arriving one after
+    // another, linear, where reserving the exact size would copy the whole queue for each.
     for (QueueItem& item : accepted) {
         queued_.insert(item.url);
         queue_.push_back(std::move(item));
