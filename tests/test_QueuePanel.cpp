@@ -14,6 +14,8 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace plumo;
@@ -283,6 +285,31 @@ TEST(QueuePanelThumbnails, ARequestReturnsAtOnceAndTheRowGetsItsPictureLater) {
     ASSERT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
     EXPECT_EQ(told, QStringList{photo});
     EXPECT_FALSE(thumbnailOf(panel, 0).isNull());
+}
+
+TEST(QueuePanelThumbnails, AFileDroppedTwiceAtOnceShowsItsPictureOnBothRows) {
+    test::ModelBox m;
+    QueuePanel panel(*m.model, Qt::red);
+    panel.thumbnails()->setFolder(m.box.path(QStringLiteral("cache")));
+    panel.thumbnails()->setMaker([](const QString&, const QString& target) {
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        return picture.save(target, "PNG");
+    });
+    const QString photo =
+        test::save(test::gradient(300, 200), m.box.path(QStringLiteral("photo.png")));
+    QList<int> told;
+    QObject::connect(panel.rows(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& first, const QModelIndex&, const QList<int>& roles) {
+                         if (roles.contains(QueueListModel::ThumbnailRole)) told << first.row();
+                     });
+    m.model->add(QStringList{photo, photo});
+    ASSERT_EQ(panel.rows()->rowCount(), 2);
+    ASSERT_TRUE(test::waitFor([&] { return !panel.thumbnails()->busy(); }));
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (QList<int>{0, 1}));
+    EXPECT_FALSE(thumbnailOf(panel, 0).isNull());
+    EXPECT_FALSE(thumbnailOf(panel, 1).isNull());
 }
 
 TEST(QueuePanelThumbnails, ThePictureIsKeptByPathSizeAndDateAChangedFileGetsANewOne) {

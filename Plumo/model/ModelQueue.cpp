@@ -15,8 +15,10 @@ namespace plumo {
 
 namespace {
 
-const QString onlyMediaMessage =
-    ModelText::tr("Seuls les images, les vidéos et les sons sont pris.");
+// Asked for when needed: a text made at start-up is read before the translation is loaded.
+QString onlyMediaMessage() {
+    return ModelText::tr("Seuls les images, les vidéos et les sons sont pris.");
+}
 
 QString absolute(const QString& path) {
     return FilePaths::standardized(QDir::current().absoluteFilePath(path));
@@ -48,13 +50,12 @@ void Model::add(const QStringList& paths) {
     if (blocked) {
         setMessage(Tools::noFFmpeg());
     } else if (qsizetype(accepted.size()) < fresh.size()) {
-        setMessage(onlyMediaMessage);
+        setMessage(onlyMediaMessage());
     }
     if (lastKind) setKind(*lastKind);
     if (accepted.empty()) return;
-    // Grown by doubling: a folder's batches arriving one after another stay linear.
-    if (queue_.capacity() < queue_.size() + accepted.size())
-        queue_.reserve(std::max(queue_.size() + accepted.size(), 2 * queue_.capacity()));
+    // No reserve: push_back's own geometric growth keeps a folder's batches, arriving one after
+    // another, linear, where reserving the exact size would copy the whole queue for each.
     for (QueueItem& item : accepted) {
         queued_.insert(item.url);
         queue_.push_back(std::move(item));

@@ -22,8 +22,9 @@ QueueListModel::QueueListModel(Model& model, QObject* parent, Thumbnails* thumbn
     if (thumbnails_) {
         connect(thumbnails_, &Thumbnails::ready, this, [this](const QString& path) {
             // A picture comes for each of a thousand rows dropped: found by path, not searched.
-            const auto row = rowOfPath_.constFind(path);
-            if (row != rowOfPath_.constEnd())
+            // A file dropped twice at once has two rows, and both show it.
+            for (auto row = rowOfPath_.constFind(path);
+                 row != rowOfPath_.constEnd() && row.key() == path; ++row)
                 Q_EMIT dataChanged(index(*row), index(*row), {ThumbnailRole});
         });
         askThumbnails(0);

@@ -67,7 +67,7 @@ private:
     Thumbnails* thumbnails_;
     std::vector<QueueItem> rows_;
     QHash<QUuid, int> rowOf_;
-    QHash<QString, int> rowOfPath_;
+    QMultiHash<QString, int> rowOfPath_;
     QHash<QString, int> nameCounts_;
     QSet<QString> sharedNames_;
 };

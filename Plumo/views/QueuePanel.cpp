@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <numeric>
+
 namespace plumo {
 
 namespace {
@@ -66,15 +68,22 @@ QueueListView::QueueListView(QWidget* parent) : QListView(parent) {
     setAccessibleName(ViewText::tr("Fichiers"));
 }
 
+std::vector<int> QueueListView::rowHeights() const {
+    std::vector<int> heights;
+    if (const auto* rows = qobject_cast<const QueueListModel*>(model())) {
+        const QFont f = font();
+        const int w = width();
+        heights.reserve(size_t(rows->rowCount()));
+        for (int r = 0; r < rows->rowCount(); ++r)
+            heights.push_back(QueueRow::height(f, rows->item(r), w));
+    }
+    return heights;
+}
+
 QSize QueueListView::sizeHint() const {
     if (height_ < 0) {
-        height_ = 0;
-        const QFont f = font();
-        if (const auto* rows = qobject_cast<const QueueListModel*>(model())) {
-            const int w = width();
-            for (int r = 0; r < rows->rowCount(); ++r)
-                height_ += QueueRow::height(f, rows->item(r), w);
-        }
+        const std::vector<int> heights = rowHeights();
+        height_ = std::accumulate(heights.begin(), heights.end(), 0);
     }
     return {200, height_ + 2 * frameWidth()};
 }
@@ -87,13 +96,7 @@ void QueueListView::relayout() {
 
 void QueueListView::doItemsLayout() {
     QListView::doItemsLayout();
-    laidOut_.clear();
-    if (const auto* rows = qobject_cast<const QueueListModel*>(model())) {
-        const QFont f = font();
-        laidOut_.reserve(size_t(rows->rowCount()));
-        for (int r = 0; r < rows->rowCount(); ++r)
-            laidOut_.push_back(QueueRow::height(f, rows->item(r), width()));
-    }
+    laidOut_ = rowHeights();
 }
 
 void QueueListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

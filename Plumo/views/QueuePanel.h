@@ -45,6 +45,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Each row's height as the delegate sizes it now.
+    std::vector<int> rowHeights() const;
     // The rows' total height, measured again after relayout().
     mutable int height_ = -1;
     // Each row's height when the list was last laid out.

@@ -104,9 +104,11 @@ void Thumbnails::setFolder(QString folder) {
 void Thumbnails::request(const QString& path) {
     if (!hasPicture(path)) return;
     ++lookups_;
-    lookupPool_.start([this, path, folder = folder_, generation = generation_] {
+    // The pictures held so far go along (a shared copy, safe to read there): the queue asks for
+    // every row again each time it is reset, and a picture already here is not read again.
+    lookupPool_.start([this, path, folder = folder_, generation = generation_, held = images_] {
         Found f{path, cacheName(path), {}};
-        if (!f.name.isEmpty()) {
+        if (!f.name.isEmpty() && !held.contains(f.name)) {
             const QString file = folder + QLatin1Char('/') + f.name;
             if (QFileInfo::exists(file)) f.picture = load(file);
         }
