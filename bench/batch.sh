@@ -7,6 +7,10 @@
 # UV_THREADPOOL_SIZE, the loop's threads), all on the processors CPUS (taskset).
 # libvips threads per file: plumo-cli's own rule, the same for the loop (VIPS_CONCURRENCY),
 # sharp's own (sharp.concurrency(), printed).
+# For WebP a fourth side, loop+cwebp, is that loop with plumo-cli's own hand-over (an
+# uncompressed PNG, then cwebp with its arguments): plumo-cli's pipeline without its worker
+# processes, so plumo-cli ÷ loop+cwebp is what the workers cost, and loop+cwebp ÷ loop what
+# the hand-over to cwebp costs.
 # Rounds alternate the sides; each time is the median of ROUNDS. Beside it: the mean SSIM (Y) of
 # the first three outputs against a Lanczos reduction of the whole decoded photo, and the bytes
 # written. Ratio = plumo-cli's time ÷ the other's (below 1: plumo-cli is faster).
@@ -88,6 +92,7 @@ loop_side() {
   fresh
   VIPS_CONCURRENCY=$(threads_for "$2") $pin $in "$work/vips-loop" "$1" "$2" "$work/out" "${photos[@]}"
 }
+loop+cwebp_side() { loop_side "$1-cwebp" "$2"; }
 
 # Mean SSIM (Y) of the first three outputs against their references; bytes of all outputs.
 ssim_of() {
@@ -103,9 +108,10 @@ ssim_of() {
 }
 written() { du -sb "$work/out" | awk '{ printf "%.2f", $1 / 1e6 }'; }
 
-sides=(plumo sharp loop)
-printf '\n%-6s %5s  %-8s %8s %8s %9s   %s\n' tâche "-j" côté "médiane" "SSIM Y" "Mo écrits" "plumo-cli ÷ côté"
+printf '\n%-6s %5s  %-10s %8s %8s %9s   %s\n' tâche "-j" côté "médiane" "SSIM Y" "Mo écrits" "plumo-cli ÷ côté"
 for task in $tasks; do
+  sides=(plumo sharp loop)
+  [ "$task" = webp ] && sides+=(loop+cwebp)
   for width in $widths; do
     declare -A times=() ssim=() bytes=()
     for r in $(seq "$rounds"); do
@@ -121,7 +127,7 @@ for task in $tasks; do
     declare -A med=()
     for side in "${sides[@]}"; do med[$side]=$(echo "${times[$side]}" | tr ' ' '\n' | grep -v '^$' | median); done
     for side in "${sides[@]}"; do
-      printf '%-6s %5s  %-8s %7ss %8s %9s   %s\n' "$task" "$width" "$side" "${med[$side]}" \
+      printf '%-6s %5s  %-10s %7ss %8s %9s   %s\n' "$task" "$width" "$side" "${med[$side]}" \
         "${ssim[$side]}" "${bytes[$side]}" "$(ratio "${med[plumo]}" "${med[$side]}")"
     done
   done
