@@ -2,7 +2,7 @@
 # One small photo (800x600 JPEG) through plumo-cli, start to end, against the vips command
 # copying it, in one run: each round runs every command once, in turn, pinned to the same
 # processors, so that a busy machine weighs on all of them alike. Prints the median of each, and
-# plumo-cli's ratio to `vips copy` (below 1.1 is the goal).
+# its ratio to `vips copy` writing the same format (below 1.1 is the goal).
 #   bench/one-photo.sh [BUILD_DIR | path/to/plumo-cli] [OTHER plumo-cli to compare]
 #   PLUMO_BENCH_ROUNDS=30 PLUMO_BENCH_CPUS=4-7
 set -euo pipefail
@@ -29,6 +29,7 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i "testsrc2=size=800x600" -frames:
 # name, then the command; each writes into the emptied $work/out.
 commands=(
   "vips copy" "vips copy $work/small.jpg $work/out/small.jpg"
+  "vips copy → WebP" "vips copy $work/small.jpg $work/out/small.webp"
   "plumo-cli (WebP, défaut)" "$plumo convert --output $work/out $work/small.jpg"
   "plumo-cli -f jpeg" "$plumo convert -f jpeg --output $work/out $work/small.jpg"
   "plumo-cli --version" "$plumo --version"
@@ -57,9 +58,11 @@ for argv in argvs:  # one warm-up each: the files in the page cache
 for _ in range(rounds):
     for name, argv in zip(names, argvs):
         times[name].append(once(argv))
-peer = statistics.median(times[names[0]])
+jpeg, webp = (statistics.median(times[n]) for n in names[:2])
 for name in names:
     m = statistics.median(times[name])
-    print(f"  {m:6.1f} ms  ×{m / peer:4.2f}  {name}")
+    # Each against vips writing the same format; --version against the JPEG copy.
+    peer, of = (webp, "WebP") if "WebP" in name else (jpeg, "JPEG")
+    print(f"  {m:6.1f} ms  ×{m / peer:4.2f} (÷ vips copy {of})  {name}")
 EOF
 echo "(médianes de $rounds tours alternés, processeurs $cpus ; charge au départ : $load, à la fin : $(cut -d' ' -f1-3 /proc/loadavg))"
