@@ -1,3 +1,4 @@
+#include "Fonts.h"
 #include "QueueListModel.h"
 #include "QueuePanel.h"
 #include "QueueRow.h"
@@ -125,6 +126,33 @@ TEST(QueueRow, AFailedRowsHeightFollowsItsTextWidthAndFont) {
         EXPECT_GT(QueueRow::height(font, failed(longError), 300), wide);
         EXPECT_GT(QueueRow::height(large, failed(longError), 600), wide);
         EXPECT_EQ(QueueRow::height(font, failed(longError), 600), wide);
+    }
+}
+
+// A failure's message starts on the name's line, where a finished file's arrow is, and its
+// row is tall enough for all of its lines below that.
+TEST(QueueRow, AFailedRowsMessageStartsOnTheNamesLineAndFitsItsRow) {
+    const QFont font = QApplication::font();
+    const QFontMetrics caption(Fonts::caption(font));
+    const QueueItem done = itemWith(QStringLiteral("/a/p.jpg"),
+                                    QueueItem::State::done(QStringLiteral("/a/p.webp"), std::nullopt));
+    const QString longError = QStringLiteral(
+        "Ce fichier ne s’ouvre pas comme une image : les données s’arrêtent avant la fin et le "
+        "décodeur n’a rien pu en tirer, même en ignorant les parties abîmées.");
+    for (const QString& text : {QStringLiteral("Échec"), longError}) {
+        for (int width : {600, 300}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(text.left(10)).arg(width).toStdString());
+            const QueueItem item =
+                itemWith(QStringLiteral("/a/p.jpg"), QueueItem::State::failed(text));
+            const QRect row(0, 40, width, QueueRow::height(font, item, width));
+            const QueueRow::Parts parts = QueueRow::parts(row, font, item);
+            const QRect doneRow(0, 40, width, QueueRow::height(font, done, width));
+            EXPECT_EQ(parts.status.top(), QueueRow::parts(doneRow, font, done).status.top());
+            const QRect needed = caption.boundingRect(QRect(0, 0, parts.status.width(), 100000),
+                                                      Qt::TextWordWrap, text);
+            EXPECT_GE(parts.status.height(), needed.height());
+            EXPECT_LE(parts.status.bottom(), row.bottom());
+        }
     }
 }
 

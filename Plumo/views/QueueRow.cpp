@@ -35,6 +35,13 @@ const QueueItem* itemAt(const QModelIndex& index) {
     return &list->item(index.row());
 }
 
+// How far below the row's padding the status text starts: its first line is centred on the
+// name's, a failure's message like a finished file's arrow.
+int captionDrop(const QFont& font) {
+    const int first = std::max(QFontMetrics(font).height(), QueueRow::iconSide);
+    return std::max(0, first / 2 - QFontMetrics(Fonts::caption(font)).height() / 2);
+}
+
 int statusWidth(const QFont& font, const QueueItem& item, int width) {
     const QFontMetrics caption(Fonts::caption(font));
     switch (item.state.kind()) {
@@ -114,10 +121,12 @@ int QueueRow::height(const QFont& font, const QueueItem& item, int width) {
     // the one-line height is measured once per font, a wrapped error once per text and width.
     static QFont measured;
     static int line = -1;
+    static int drop = 0;
     static QHash<std::pair<QString, int>, int> wrapped;
     if (line < 0 || font != measured) {
         measured = font;
         line = std::max(QFontMetrics(font).height(), iconSide) + 2 * padY;
+        drop = captionDrop(font);
         wrapped.clear();
     }
     if (!item.state.is(Case::failed)) return line;
@@ -128,7 +137,7 @@ int QueueRow::height(const QFont& font, const QueueItem& item, int width) {
     int h =
         caption.boundingRect(QRect(0, 0, w, 100000), Qt::TextWordWrap, statusText(item)).height();
     if (!helpPage(item).isEmpty()) h += caption.height() + 2;
-    h = std::max(line, h + 2 * padY);
+    h = std::max(line, h + 2 * padY + drop);
     // Bounded: a window resized by hand makes a new width at each step.
     if (wrapped.size() >= 4096) wrapped.clear();
     wrapped.insert(key, h);
@@ -159,7 +168,9 @@ QueueRow::Parts QueueRow::parts(const QRect& row, const QFont& font, const Queue
         p.status = QRect(right - 14 + 1, firstLine - 7, 14, 14);
     } else if (sw > 0) {
         const int helpLine = helpPage(item).isEmpty() ? 0 : caption.height() + 2;
-        p.status = QRect(right - sw + 1, row.top() + padY, sw, row.height() - 2 * padY - helpLine);
+        const int drop = captionDrop(font);
+        p.status = QRect(right - sw + 1, row.top() + padY + drop, sw,
+                         row.height() - 2 * padY - helpLine - drop);
         if (item.state.is(Case::done))
             p.status =
                 QRect(right - sw + 1, firstLine - caption.height() / 2, sw, caption.height());
