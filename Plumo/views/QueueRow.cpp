@@ -35,11 +35,15 @@ const QueueItem* itemAt(const QModelIndex& index) {
     return &list->item(index.row());
 }
 
+// The height of a row's first line: the name's, or the icon's when taller.
+int firstLineHeight(const QFont& font) {
+    return std::max(QFontMetrics(font).height(), QueueRow::iconSide);
+}
+
 // How far below the row's padding the status text starts: its first line is centred on the
 // name's, a failure's message like a finished file's arrow.
 int captionDrop(const QFont& font) {
-    const int first = std::max(QFontMetrics(font).height(), QueueRow::iconSide);
-    return std::max(0, first / 2 - QFontMetrics(Fonts::caption(font)).height() / 2);
+    return std::max(0, firstLineHeight(font) / 2 - QFontMetrics(Fonts::caption(font)).height() / 2);
 }
 
 int statusWidth(const QFont& font, const QueueItem& item, int width) {
@@ -125,7 +129,7 @@ int QueueRow::height(const QFont& font, const QueueItem& item, int width) {
     static QHash<std::pair<QString, int>, int> wrapped;
     if (line < 0 || font != measured) {
         measured = font;
-        line = std::max(QFontMetrics(font).height(), iconSide) + 2 * padY;
+        line = firstLineHeight(font) + 2 * padY;
         drop = captionDrop(font);
         wrapped.clear();
     }
@@ -147,7 +151,7 @@ int QueueRow::height(const QFont& font, const QueueItem& item, int width) {
 QueueRow::Parts QueueRow::parts(const QRect& row, const QFont& font, const QueueItem& item) {
     Parts p;
     const QFontMetrics body(font);
-    const int firstLine = row.top() + padY + std::max(body.height(), iconSide) / 2;
+    const int firstLine = row.top() + padY + firstLineHeight(font) / 2;
     auto square = [firstLine](int x) {
         return QRect(x, firstLine - iconSide / 2, iconSide, iconSide);
     };
@@ -168,12 +172,12 @@ QueueRow::Parts QueueRow::parts(const QRect& row, const QFont& font, const Queue
         p.status = QRect(right - 14 + 1, firstLine - 7, 14, 14);
     } else if (sw > 0) {
         const int helpLine = helpPage(item).isEmpty() ? 0 : caption.height() + 2;
-        const int drop = captionDrop(font);
-        p.status = QRect(right - sw + 1, row.top() + padY + drop, sw,
-                         row.height() - 2 * padY - helpLine - drop);
-        if (item.state.is(Case::done))
-            p.status =
-                QRect(right - sw + 1, firstLine - caption.height() / 2, sw, caption.height());
+        const int top = row.top() + padY + captionDrop(font);
+        // A finished file's one line; a failure's message down to the help line, or the padding.
+        const int height = item.state.is(Case::done)
+                               ? caption.height()
+                               : row.top() + row.height() - padY - helpLine - top;
+        p.status = QRect(right - sw + 1, top, sw, height);
         if (helpLine) {
             const int w = caption.horizontalAdvance(ViewText::tr("Comment l’installer"));
             p.help = QRect(right - w + 1, p.status.bottom() + 3, w, caption.height());
